@@ -1,0 +1,24 @@
+#pragma once
+// Random numbers for the game, seedable so tests are deterministic.
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace kvx {
+
+class Random {
+public:
+    static void InitState(std::uint32_t seed);
+    // Integer in [min, maxExclusive); returns min when the range is empty.
+    static int Range(int min, int maxExclusive);
+    // Float in [min, max].
+    static float Range(float min, float max);
+    static float value(); // [0, 1]
+    // A random GUID in its 36-character text form (version 4).
+    static std::string NewGuid();
+
+private:
+    static std::mt19937& Engine();
+};
+
+} // namespace kvx
