@@ -1,0 +1,499 @@
+#include "_Scripts/data/JsonBinding.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/io/Base64.h"
+
+namespace Json {
+
+// ---- Writer -----------------------------------------------------------------------
+
+void Writer::Int(std::int64_t v) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
+}
+
+void Writer::UInt(std::uint64_t v) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr);
+}
+
+namespace {
+
+template <class F>
+void WriteFloating(std::string& out, F v) {
+    if (!std::isfinite(v)) {
+        out.append(std::isnan(v) ? "\"NaN\"" : v > 0 ? "\"Infinity\"" : "\"-Infinity\"");
+        return;
+    }
+    char buf[40];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);  // shortest text that reads back exactly
+    out.append(buf, res.ptr);
+    for (const char* c = buf; c != res.ptr; ++c)
+        if (*c == '.' || *c == 'e') return;
+    out.append(".0");
+}
+
+} // namespace
+
+void Writer::Float(float v) { WriteFloating(out, v); }
+void Writer::Double(double v) { WriteFloating(out, v); }
+
+void Writer::String(std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back('"');
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const auto* end = p + s.size();
+    const auto* run = p;
+    while (p < end) {
+        const unsigned char c = *p;
+        char buf[8];
+        std::string_view esc;
+        std::size_t skip = 1;
+        if (c == '"') {
+            esc = "\\\"";
+        } else if (c == '\\') {
+            esc = "\\\\";
+        } else if (c < 0x20) {
+            switch (c) {
+            case '\b': esc = "\\b"; break;
+            case '\t': esc = "\\t"; break;
+            case '\n': esc = "\\n"; break;
+            case '\f': esc = "\\f"; break;
+            case '\r': esc = "\\r"; break;
+            default:
+                buf[0] = '\\', buf[1] = 'u', buf[2] = '0', buf[3] = '0';
+                buf[4] = kHex[c >> 4], buf[5] = kHex[c & 15];
+                esc = std::string_view(buf, 6);
+            }
+        } else if (c == 0xC2 && end - p >= 2 && p[1] == 0x85) {
+            esc = "\\u0085";
+            skip = 2;
+        } else if (c == 0xE2 && end - p >= 3 && p[1] == 0x80 && (p[2] == 0xA8 || p[2] == 0xA9)) {
+            esc = p[2] == 0xA8 ? "\\u2028" : "\\u2029";
+            skip = 3;
+        } else {
+            ++p;
+            continue;
+        }
+        out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+        out.append(esc);
+        p += skip;
+        run = p;
+    }
+    out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+    out.push_back('"');
+}
+
+// ---- Reader -----------------------------------------------------------------------
+
+void Reader::Fail(std::string_view what) const {
+    throw ReadError("JSON error at byte " + std::to_string(p_ - begin_) + ": " + std::string(what));
+}
+
+void Reader::Enter(char open, const char* what) {
+    SkipWs();
+    if (p_ >= end_ || *p_ != open) Fail(std::string("expected ") + what);
+    ++p_;
+    if (++depth_ > kMaxDepth) Fail("objects and arrays nested deeper than " + std::to_string(kMaxDepth) + " levels");
+}
+
+void Reader::Expect(char c) {
+    if (p_ >= end_ || *p_ != c) Fail(std::string("expected '") + c + "'");
+    ++p_;
+}
+
+bool Reader::TryNull() {
+    SkipWs();
+    if (end_ - p_ >= 4 && std::memcmp(p_, "null", 4) == 0) {
+        p_ += 4;
+        return true;
+    }
+    return false;
+}
+
+bool Reader::ReadBool() {
+    SkipWs();
+    if (end_ - p_ >= 4 && std::memcmp(p_, "true", 4) == 0) {
+        p_ += 4;
+        return true;
+    }
+    if (end_ - p_ >= 5 && std::memcmp(p_, "false", 5) == 0) {
+        p_ += 5;
+        return false;
+    }
+    if (TryNull()) Fail("null is not a valid bool");
+    Fail("expected true or false");
+}
+
+namespace {
+// Digits of a JSON integer: "0" or a non-zero digit followed by digits.
+// Returns false when the magnitude does not fit in 64 bits.
+bool ParseDigits(const char*& p, const char* end, std::uint64_t& value, bool& any) {
+    value = 0;
+    any = false;
+    const char* start = p;
+    while (p < end && *p >= '0' && *p <= '9') {
+        const unsigned d = static_cast<unsigned>(*p - '0');
+        if (value > (std::numeric_limits<std::uint64_t>::max() - d) / 10) return false;
+        value = value * 10 + d;
+        ++p;
+    }
+    any = p != start;
+    return true;
+}
+} // namespace
+
+std::int64_t Reader::ReadInt64() {
+    if (TryNull()) Fail("null is not a valid number");
+    const char* start = p_;
+    bool negative = false;
+    if (p_ < end_ && *p_ == '-') {
+        negative = true;
+        ++p_;
+    }
+    std::uint64_t mag;
+    bool any;
+    if (!ParseDigits(p_, end_, mag, any)) Fail("number out of range");
+    if (!any) {
+        p_ = start;
+        Fail("expected a number");
+    }
+    if (p_ < end_ && (*p_ == '.' || *p_ == 'e' || *p_ == 'E')) {
+        p_ = start;
+        Fail("expected an integer");
+    }
+    if (*(negative ? start + 1 : start) == '0' && p_ - start > (negative ? 2 : 1)) Fail("leading zeros in a number");
+    if (negative) {
+        if (mag > std::uint64_t{1} << 63) Fail("number out of range");
+        return mag == std::uint64_t{1} << 63 ? std::numeric_limits<std::int64_t>::min()
+                                             : -static_cast<std::int64_t>(mag);
+    }
+    if (mag > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) Fail("number out of range");
+    return static_cast<std::int64_t>(mag);
+}
+
+std::uint64_t Reader::ReadUInt64() {
+    if (TryNull()) Fail("null is not a valid number");
+    const char* start = p_;
+    if (p_ < end_ && *p_ == '-') {
+        // "-0" is zero; any other negative number is out of range.
+        std::int64_t v = ReadInt64();
+        if (v != 0) Fail("number out of range");
+        return 0;
+    }
+    std::uint64_t mag;
+    bool any;
+    if (!ParseDigits(p_, end_, mag, any)) Fail("number out of range");
+    if (!any) Fail("expected a number");
+    if (p_ < end_ && (*p_ == '.' || *p_ == 'e' || *p_ == 'E')) {
+        p_ = start;
+        Fail("expected an integer");
+    }
+    if (*start == '0' && p_ - start > 1) Fail("leading zeros in a number");
+    return mag;
+}
+
+void Reader::ScanNumber(bool& integral) {
+    const char* start = p_;
+    integral = true;
+    if (p_ < end_ && *p_ == '-') ++p_;
+    if (p_ >= end_ || *p_ < '0' || *p_ > '9') {
+        p_ = start;
+        Fail("expected a number");
+    }
+    if (*p_ == '0') {
+        ++p_;
+        if (p_ < end_ && *p_ >= '0' && *p_ <= '9') Fail("leading zeros in a number");
+    } else {
+        while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    }
+    if (p_ < end_ && *p_ == '.') {
+        integral = false;
+        ++p_;
+        if (p_ >= end_ || *p_ < '0' || *p_ > '9') Fail("expected digits after '.'");
+        while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    }
+    if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+        integral = false;
+        ++p_;
+        if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+        if (p_ >= end_ || *p_ < '0' || *p_ > '9') Fail("expected digits in an exponent");
+        while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    }
+}
+
+namespace {
+template <class F>
+bool NonFiniteFromText(const std::string& text, F& v) {
+    if (text == "NaN") v = std::numeric_limits<F>::quiet_NaN();
+    else if (text == "Infinity") v = std::numeric_limits<F>::infinity();
+    else if (text == "-Infinity") v = -std::numeric_limits<F>::infinity();
+    else return false;
+    return true;
+}
+} // namespace
+
+float Reader::ReadFloat() {
+    if (TryNull()) Fail("null is not a valid number");
+    if (p_ < end_ && *p_ == '"') {
+        std::string text;
+        ReadString(text);
+        float v;
+        if (!NonFiniteFromText(text, v)) Fail("expected a number");
+        return v;
+    }
+    const char* start = p_;
+    bool integral;
+    ScanNumber(integral);
+    float v = 0;
+    auto res = std::from_chars(start, p_, v);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Below the smallest float it reads as zero; above the largest it does not fit.
+        double d = 0;
+        auto rd = std::from_chars(start, p_, d);
+        if (rd.ec == std::errc() && std::fabs(d) <= std::numeric_limits<float>::max()) return static_cast<float>(d);
+        bool tiny = false;
+        for (const char* c = start; c != p_; ++c)
+            if ((*c == 'e' || *c == 'E') && c + 1 != p_ && c[1] == '-') tiny = true;
+        if (!tiny) Fail("number too large for a float");
+        return *start == '-' ? -0.0f : 0.0f;
+    }
+    if (res.ec != std::errc()) Fail("expected a number");
+    return v;
+}
+
+double Reader::ReadDouble() {
+    if (TryNull()) Fail("null is not a valid number");
+    if (p_ < end_ && *p_ == '"') {
+        std::string text;
+        ReadString(text);
+        double v;
+        if (!NonFiniteFromText(text, v)) Fail("expected a number");
+        return v;
+    }
+    const char* start = p_;
+    bool integral;
+    ScanNumber(integral);
+    double v = 0;
+    auto res = std::from_chars(start, p_, v);
+    if (res.ec == std::errc::result_out_of_range) {
+        bool tiny = false;
+        for (const char* c = start; c != p_; ++c)
+            if ((*c == 'e' || *c == 'E') && c + 1 != p_ && c[1] == '-') tiny = true;
+        if (!tiny) Fail("number too large for a double");
+        return *start == '-' ? -0.0 : 0.0;
+    }
+    if (res.ec != std::errc()) Fail("expected a number");
+    return v;
+}
+
+namespace {
+
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+constexpr std::uint32_t kReplacement = 0xFFFD;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Copies one UTF-8 sequence starting at p (a byte >= 0x80); an ill-formed one (its
+// maximal prefix) becomes one U+FFFD.
+const char* CopyUtf8Sequence(const char* p, const char* end, std::string& out) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    const unsigned char lead = u[0];
+    int need;
+    unsigned char lo = 0x80, hi = 0xBF;  // range of the first continuation byte
+    if (lead >= 0xC2 && lead <= 0xDF) need = 1;
+    else if (lead == 0xE0) need = 2, lo = 0xA0;
+    else if (lead >= 0xE1 && lead <= 0xEC) need = 2;
+    else if (lead == 0xED) need = 2, hi = 0x9F;
+    else if (lead >= 0xEE && lead <= 0xEF) need = 2;
+    else if (lead == 0xF0) need = 3, lo = 0x90;
+    else if (lead >= 0xF1 && lead <= 0xF3) need = 3;
+    else if (lead == 0xF4) need = 3, hi = 0x8F;
+    else {
+        AppendUtf8(out, kReplacement);
+        return p + 1;
+    }
+    int i = 1;
+    for (; i <= need; ++i) {
+        if (p + i >= end) break;
+        const unsigned char c = u[i];
+        if (c < (i == 1 ? lo : 0x80) || c > (i == 1 ? hi : 0xBF)) break;
+    }
+    if (i <= need) {
+        AppendUtf8(out, kReplacement);
+        return p + i;
+    }
+    out.append(p, static_cast<std::size_t>(need + 1));
+    return p + need + 1;
+}
+
+} // namespace
+
+// Reads the rest of a string after its opening quote.
+namespace {
+void ReadStringBody(const char*& p, const char* end, std::string& out, const Reader& r) {
+    for (;;) {
+        const char* run = p;
+        while (p < end) {
+            const auto c = static_cast<unsigned char>(*p);
+            if (c == '"' || c == '\\' || c >= 0x80) break;
+            ++p;
+        }
+        out.append(run, p);
+        if (p >= end) r.Fail("unterminated string");
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"') {
+            ++p;
+            return;
+        }
+        if (c >= 0x80) {
+            p = CopyUtf8Sequence(p, end, out);
+            continue;
+        }
+        // Escape sequence.
+        ++p;
+        if (p >= end) r.Fail("unterminated string");
+        const char e = *p++;
+        switch (e) {
+        case '"': out.push_back('"'); break;
+        case '\\': out.push_back('\\'); break;
+        case '/': out.push_back('/'); break;
+        case 'b': out.push_back('\b'); break;
+        case 'f': out.push_back('\f'); break;
+        case 'n': out.push_back('\n'); break;
+        case 'r': out.push_back('\r'); break;
+        case 't': out.push_back('\t'); break;
+        case 'u': {
+            auto hex4 = [&](const char* q) -> int {
+                if (end - q < 4) return -1;
+                int v = 0;
+                for (int k = 0; k < 4; ++k) {
+                    int d = HexDigit(q[k]);
+                    if (d < 0) return -1;
+                    v = v * 16 + d;
+                }
+                return v;
+            };
+            int cp = hex4(p);
+            if (cp < 0) r.Fail("bad \\u escape in a string");
+            p += 4;
+            std::uint32_t code = static_cast<std::uint32_t>(cp);
+            if (code >= 0xD800 && code <= 0xDBFF) {
+                int low = (end - p >= 6 && p[0] == '\\' && p[1] == 'u') ? hex4(p + 2) : -1;
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    code = 0x10000 + ((code - 0xD800) << 10) + (static_cast<std::uint32_t>(low) - 0xDC00);
+                    p += 6;
+                } else {
+                    code = kReplacement;
+                }
+            } else if (code >= 0xDC00 && code <= 0xDFFF) {
+                code = kReplacement;
+            }
+            AppendUtf8(out, code);
+            break;
+        }
+        default: r.Fail("bad escape in a string");
+        }
+    }
+}
+
+} // namespace
+
+void Reader::ReadString(std::string& out) {
+    SkipWs();
+    if (TryNull()) Fail("null is not a valid text here");
+    if (p_ >= end_ || *p_ != '"') Fail("expected a string");
+    ++p_;
+    out.clear();
+    ReadStringBody(p_, end_, out, *this);
+}
+
+std::string_view Reader::ReadKey() {
+    if (p_ >= end_ || *p_ != '"') Fail("expected a member name");
+    ++p_;
+    // Plain ASCII names need no copy.
+    const char* start = p_;
+    const char* q = p_;
+    while (q < end_) {
+        const auto c = static_cast<unsigned char>(*q);
+        if (c == '"' || c == '\\' || c >= 0x80) break;
+        ++q;
+    }
+    if (q < end_ && *q == '"') {
+        p_ = q + 1;
+        return std::string_view(start, static_cast<std::size_t>(q - start));
+    }
+    keyBuf_.clear();
+    ReadStringBody(p_, end_, keyBuf_, *this);
+    return keyBuf_;
+}
+
+void Reader::SkipValue() {
+    SkipWs();
+    if (p_ >= end_) Fail("expected a value");
+    switch (*p_) {
+    case '{': ReadObject([&](std::string_view) { SkipValue(); }); return;
+    case '[': ReadArray([&] { SkipValue(); }); return;
+    case '"': {
+        std::string scratch;
+        ReadString(scratch);
+        return;
+    }
+    case 't':
+    case 'f': ReadBool(); return;
+    case 'n':
+        if (!TryNull()) Fail("expected a value");
+        return;
+    default: {
+        bool integral;
+        ScanNumber(integral);
+    }
+    }
+}
+
+// ---- helpers ------------------------------------------------------------------------
+
+bool NameEqualsIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool DecodeBytes(std::string_view text, Bytes& out, std::string& error) {
+    return kvx::Base64::Decode(text, out, error);
+}
+
+std::string EncodeBytes(const Bytes& bytes) { return kvx::Base64::Encode(bytes); }
+
+} // namespace Json

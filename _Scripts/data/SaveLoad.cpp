@@ -1,0 +1,155 @@
+#include "_Scripts/data/SaveLoad.h"
+
+#include "Challenge Generation/Challenge.h"
+#include "engine/io/Base64.h"
+#include "engine/io/Sha256.h"
+
+namespace {
+
+// Characters as the container's text counts them (UTF-16 units), up to `limit`.
+std::size_t CountChars(std::string_view text, std::size_t limit) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < text.size() && n < limit; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xC0) == 0x80) continue;  // continuation byte
+        n += c >= 0xF0 ? 2 : 1;
+    }
+    return n;
+}
+
+} // namespace
+
+std::string SaveLoad::MakeContainer(std::string_view json) {
+    std::string out = kvx::Sha256::HexUpper(json);
+    out.reserve(out.size() + 1 + kvx::Base64::EncodedLength(json.size()));
+    out.push_back(',');
+    kvx::Base64::EncodeAppend(out, json);
+    return out;
+}
+
+std::string_view SaveLoad::BytesAsText(std::span<const std::uint8_t> bytes) {
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    return text;
+}
+
+bool SaveLoad::CheckContainer(std::string_view text, std::string& json, std::string* hash) {
+    if (CountChars(text, 10) < 10) {
+        kvx::Log::Error("Data too short");
+        return false;
+    }
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos) {
+        kvx::Log::Error("Insufficient data chunks");
+        return false;
+    }
+    const std::string_view stored = text.substr(0, comma);
+    std::string error;
+    if (!kvx::Base64::Decode(text.substr(comma + 1), json, error)) {
+        kvx::Log::Error(error);
+        return false;
+    }
+    if (kvx::Sha256::HexUpper(json) != stored) {
+        kvx::Log::Error("Hash doesn't match");
+        return false;
+    }
+    if (hash) *hash = std::string(stored);
+    return true;
+}
+
+std::string SaveLoad::GetHashFromBytes(std::span<const std::uint8_t> fileData) {
+    std::string json, hash;
+    if (!CheckContainer(BytesAsText(fileData), json, &hash)) return "";
+    return hash;
+}
+
+std::optional<LevelFile> SaveLoad::DeserializeLevelBytes(std::span<const std::uint8_t> data) {
+    return LoadFromBytes<LevelFile>(data);
+}
+
+std::optional<Challenge> SaveLoad::DeserializeChallengeBytes(std::span<const std::uint8_t> data) {
+    return LoadFromBytes<Challenge>(data);
+}
+
+CompressedLevelData SaveLoad::CompressLevelData(const LevelData& data) {
+    constexpr int W = LevelData::kWidth, H = LevelData::kHeight, L = LevelData::kLayers;
+    std::size_t filled = 0, objects = 0;
+    for (std::size_t c = 0; c < LevelData::kCells; ++c) {
+        const int* cell = &data.blocks[c * L];
+        if (cell[0] >= 0 || cell[3] >= 0 || cell[6] >= 0 || cell[8] >= 0) ++filled;
+        if (data.placements[c]) ++objects;
+    }
+
+    Json::Table<int> blocks(filled, CompressedLevelData::kColumns);
+    std::vector<std::optional<LocatedPlacement>> placements;
+    placements.reserve(objects);
+    int* row = blocks.data.data();
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < H; ++y) {
+            const int* cell = data.Cell(x, y);
+            if (cell[0] >= 0 || cell[3] >= 0 || cell[6] >= 0 || cell[8] >= 0) {
+                std::copy(cell, cell + L, row);
+                row[12] = x;
+                row[13] = y;
+                row += CompressedLevelData::kColumns;
+            }
+            if (const Placement* p = data.Placement(x, y))
+                placements.emplace_back(LocatedPlacement(std::make_unique<Placement>(p->Clone()), x, y));
+        }
+    }
+
+    OrderedDictionary<std::string, Placement> platforms;
+    for (const auto& [key, p] : data.platforms) platforms.Add(key, p.Clone());
+
+    CompressedLevelData out(std::move(blocks), std::move(placements), std::move(platforms));
+    out.waterLevel = data.waterLevel;
+    out.waterType = data.waterType;
+    out.background = data.background;
+    out.timer = data.timer;
+    out.startX = data.startPos.x;
+    out.startY = data.startPos.y;
+    out.defaultStatus = EnvironmentStatus::CopyOf(data.defaultStatus ? &*data.defaultStatus : nullptr);
+    out.playerStatus = PlayerStatus::CopyOf(data.playerStatus ? &*data.playerStatus : nullptr);
+    return out;
+}
+
+std::optional<LevelData> SaveLoad::DecompressLevelData(const CompressedLevelData& data) {
+    auto fail = [](const std::string& why) {
+        kvx::Log::Error("Stored area not valid: " + why);
+        return std::nullopt;
+    };
+    if (!data.blocks) return fail("no blocks");
+    if (!data.placements) return fail("no placements");
+    const Json::Table<int>& blocks = *data.blocks;
+    // An empty table has no rows to check (it is written as []).
+    if (blocks.rows > 0 && blocks.cols < CompressedLevelData::kColumns)
+        return fail("blocks have " + std::to_string(blocks.cols) + " columns");
+
+    LevelData area;
+    area.FillEmptyMarks();
+    for (std::size_t r = 0; r < blocks.rows; ++r) {
+        const int* row = &blocks.data[r * blocks.cols];
+        const int x = row[12], y = row[13];
+        if (!LevelData::OnGrid(x, y))
+            return fail("block row for cell (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+        std::copy(row, row + LevelData::kLayers, area.Cell(x, y));
+    }
+    for (const auto& entry : *data.placements) {
+        if (!entry) return fail("missing object entry");
+        if (!LevelData::OnGrid(entry->x, entry->y))
+            return fail("object for cell (" + std::to_string(entry->x) + ", " + std::to_string(entry->y) + ")");
+        area.SetPlacement(entry->x, entry->y,
+                          entry->placement ? std::make_unique<Placement>(entry->placement->Clone()) : nullptr);
+    }
+    if (data.platforms)
+        for (const auto& [key, p] : *data.platforms) area.platforms.Add(key, p.Clone());
+
+    area.waterLevel = data.waterLevel;
+    area.waterType = data.waterType;
+    area.background = data.background;
+    area.timer = data.timer;
+    area.startPos = {data.startX, data.startY};
+    area.defaultStatus = EnvironmentStatus::CopyOf(data.defaultStatus ? &*data.defaultStatus : nullptr);
+    area.playerStatus = PlayerStatus::CopyOf(data.playerStatus ? &*data.playerStatus : nullptr);
+    return area;
+}

@@ -1,0 +1,135 @@
+#include "engine/io/Base64.h"
+
+#include <array>
+
+namespace kvx {
+namespace {
+
+constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// 0-63: digit value; kSkip: ignorable white space; kPad: "="; kBad: anything else.
+constexpr std::uint8_t kSkip = 0xFD, kPad = 0xFE, kBad = 0xFF;
+
+constexpr std::array<std::uint8_t, 256> MakeTable() {
+    std::array<std::uint8_t, 256> t{};
+    for (auto& v : t) v = kBad;
+    for (int i = 0; i < 64; ++i) t[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::uint8_t>(i);
+    t[' '] = t['\t'] = t['\r'] = t['\n'] = kSkip;
+    t['='] = kPad;
+    return t;
+}
+constexpr auto kTable = MakeTable();
+
+const char* const kBadCharacter =
+    "The input is not a valid Base-64 string as it contains a non-base 64 character, more than two "
+    "padding characters, or an illegal character among the padding characters.";
+const char* const kBadLength = "Invalid length for a Base-64 char array or string.";
+
+template <class Out>
+bool DecodeInto(std::string_view text, Out& out, std::string& error) {
+    using Byte = typename Out::value_type;
+    out.resize(text.size() / 4 * 3 + 3);
+    Byte* o = out.data();
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+
+    std::uint32_t quad[4] = {0, 0, 0, 0};
+    int have = 0;  // digits collected for the current group
+    int pads = 0;  // "=" seen; after the first only "=" and white space may follow
+    auto fail = [&](const char* why) {
+        error = why;
+        out.clear();
+        return false;
+    };
+    while (p < end) {
+        // Fast path: four plain digits in a row.
+        if (have == 0 && pads == 0 && end - p >= 4) {
+            std::uint8_t a = kTable[p[0]], b = kTable[p[1]], c = kTable[p[2]], d = kTable[p[3]];
+            if ((a | b | c | d) < 64) {
+                std::uint32_t v = (std::uint32_t{a} << 18) | (std::uint32_t{b} << 12) | (std::uint32_t{c} << 6) | d;
+                o[0] = static_cast<Byte>(v >> 16);
+                o[1] = static_cast<Byte>((v >> 8) & 0xFF);
+                o[2] = static_cast<Byte>(v & 0xFF);
+                o += 3;
+                p += 4;
+                continue;
+            }
+        }
+        std::uint8_t v = kTable[*p++];
+        if (v == kSkip) continue;
+        if (v == kBad) return fail(kBadCharacter);
+        if (v == kPad) {
+            // Padding may only complete a group that already has two or three digits.
+            if (have + pads < 2 || have + pads >= 4) return fail(kBadCharacter);
+            ++pads;
+            continue;
+        }
+        if (pads > 0) return fail(kBadCharacter);  // a digit after padding
+        quad[have++] = v;
+        if (have == 4) {
+            std::uint32_t w = (quad[0] << 18) | (quad[1] << 12) | (quad[2] << 6) | quad[3];
+            o[0] = static_cast<Byte>(w >> 16);
+            o[1] = static_cast<Byte>((w >> 8) & 0xFF);
+            o[2] = static_cast<Byte>(w & 0xFF);
+            o += 3;
+            have = 0;
+        }
+    }
+    if (pads > 0) {
+        if (have + pads != 4) return fail(kBadLength);
+        std::uint32_t w = (quad[0] << 18) | (quad[1] << 12) | (have == 3 ? quad[2] << 6 : 0);
+        *o++ = static_cast<Byte>(w >> 16);
+        if (have == 3) *o++ = static_cast<Byte>((w >> 8) & 0xFF);
+    } else if (have != 0) {
+        return fail(kBadLength);
+    }
+    out.resize(static_cast<std::size_t>(o - out.data()));
+    return true;
+}
+
+} // namespace
+
+void Base64::EncodeAppend(std::string& out, std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    const std::size_t start = out.size();
+    out.resize(start + EncodedLength(n));
+    char* o = out.data() + start;
+    std::size_t i = 0;
+    for (; i + 3 <= n; i += 3) {
+        std::uint32_t v = (std::uint32_t{p[i]} << 16) | (std::uint32_t{p[i + 1]} << 8) | p[i + 2];
+        o[0] = kAlphabet[v >> 18];
+        o[1] = kAlphabet[(v >> 12) & 63];
+        o[2] = kAlphabet[(v >> 6) & 63];
+        o[3] = kAlphabet[v & 63];
+        o += 4;
+    }
+    if (i < n) {
+        std::uint32_t v = std::uint32_t{p[i]} << 16;
+        if (i + 1 < n) v |= std::uint32_t{p[i + 1]} << 8;
+        o[0] = kAlphabet[v >> 18];
+        o[1] = kAlphabet[(v >> 12) & 63];
+        o[2] = i + 1 < n ? kAlphabet[(v >> 6) & 63] : '=';
+        o[3] = '=';
+    }
+}
+
+std::string Base64::Encode(std::string_view bytes) {
+    std::string out;
+    EncodeAppend(out, bytes);
+    return out;
+}
+
+std::string Base64::Encode(std::span<const std::uint8_t> bytes) {
+    return Encode(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool Base64::Decode(std::string_view text, std::vector<std::uint8_t>& out, std::string& error) {
+    return DecodeInto(text, out, error);
+}
+
+bool Base64::Decode(std::string_view text, std::string& out, std::string& error) {
+    return DecodeInto(text, out, error);
+}
+
+} // namespace kvx
