@@ -12,7 +12,7 @@
 //
 // Game code reads the current instance through the static queries (no instance: nothing
 // pressed, no touches). The last Input made that is still alive is current, so a test makes
-// its own.
+// its own. Main thread only.
 #include <string>
 #include <vector>
 
