@@ -1,0 +1,297 @@
+#include "engine/io/Storage.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/io/Utf8.h"
+
+namespace kvx {
+namespace fs = std::filesystem;
+
+namespace {
+
+// A path as it may be shown in a log line: control bytes written as \xNN.
+std::string Printable(std::string_view path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (c < 0x20 || c == 0x7F) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string ErrnoText(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+void Fail(std::string_view what, std::string_view path, const std::string& reason) {
+    Log::Error("Storage: " + std::string(what) + " " + Printable(path) + ": " + reason);
+}
+
+// Reads up to `limit` bytes of a regular file.
+std::optional<std::vector<std::uint8_t>> ReadFile(const fs::path& real, std::string_view path, std::size_t limit) {
+    const int fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Fail("cannot read", path, ErrnoText(errno));
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        Fail("cannot read", path, "not a file");
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    bytes.resize(std::min<std::size_t>(limit, static_cast<std::size_t>(st.st_size)));
+    std::size_t done = 0;
+    // The file may grow or shrink while it is read; read until EOF or the limit.
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done >= limit) break;
+            bytes.resize(std::min(limit, done + 65536));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            Fail("cannot read", path, ErrnoText(err));
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(done);
+    return bytes;
+}
+
+void SyncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+fs::path Storage::DefaultRoot() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return fs::path(xdg) / "kvx";
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') home = pw->pw_dir;
+    }
+    if (home && home[0] == '/') return fs::path(home) / ".local" / "share" / "kvx";
+    std::error_code ec;
+    fs::path tmp = fs::temp_directory_path(ec);
+    Log::Warning("Storage: no home folder; keeping data under " + (tmp / "kvx").string());
+    return (ec ? fs::path("/tmp") : tmp) / "kvx";
+}
+
+Storage& Storage::Main() {
+    static Storage storage(DefaultRoot());
+    return storage;
+}
+
+Storage::Storage(fs::path root) : root_(std::move(root)) {
+    std::error_code ec;
+    fs::create_directories(root_, ec);
+    if (!fs::is_directory(root_, ec)) Log::Error("Storage: cannot create the data folder " + root_.string());
+}
+
+std::optional<fs::path> Storage::Resolve(std::string_view path) const {
+    const auto refuse = [&](const char* why) {
+        Log::Error("Storage: refused path \"" + Printable(path) + "\" (" + why + ")");
+        return std::nullopt;
+    };
+    if (path.empty() || path.front() != '/') return refuse("must begin with /");
+    if (path.find('\0') != std::string_view::npos) return refuse("NUL byte");
+    fs::path real = root_;
+    std::size_t pos = 0;
+    while (pos < path.size()) {
+        std::size_t end = path.find('/', pos);
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view part = path.substr(pos, end - pos);
+        pos = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") return refuse("leaves the data folder");
+        real /= std::string(part);
+    }
+    return real;
+}
+
+bool Storage::FileExists(std::string_view path) const {
+    const auto real = Resolve(path);
+    std::error_code ec;
+    return real && fs::is_regular_file(*real, ec);
+}
+
+bool Storage::FolderExists(std::string_view path) const {
+    const auto real = Resolve(path);
+    std::error_code ec;
+    return real && fs::is_directory(*real, ec);
+}
+
+std::optional<std::vector<std::uint8_t>> Storage::ReadBytes(std::string_view path) const {
+    const auto real = Resolve(path);
+    if (!real) return std::nullopt;
+    return ReadFile(*real, path, static_cast<std::size_t>(-1));
+}
+
+std::optional<std::string> Storage::ReadText(std::string_view path) const {
+    const auto bytes = ReadBytes(path);
+    if (!bytes) return std::nullopt;
+    const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    return std::string(Utf8::SkipBom(text));
+}
+
+std::optional<std::vector<std::uint8_t>> Storage::ReadFirstBytes(std::string_view path, std::size_t count) const {
+    const auto real = Resolve(path);
+    if (!real) return std::nullopt;
+    return ReadFile(*real, path, count);
+}
+
+bool Storage::Write(std::string_view path, std::span<const std::uint8_t> bytes) {
+    const auto real = Resolve(path);
+    if (!real) return false;
+    if (*real == root_) {
+        Fail("cannot write", path, "no file name");
+        return false;
+    }
+    const fs::path folder = real->parent_path();
+    std::string temp = (folder / (std::string(kTempPrefix) + "XXXXXX")).string();
+    if (Fails(WriteStep::Open)) {
+        Fail("cannot write", path, ErrnoText(ENOSPC));
+        return false;
+    }
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        Fail("cannot write", path, ErrnoText(errno));
+        return false;
+    }
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    bool fdOpen = true;
+    const auto abandon = [&](int err) {
+        if (fdOpen) ::close(fd);
+        ::unlink(temp.c_str());
+        Fail("cannot write", path, ErrnoText(err));
+        return false;
+    };
+    if (Fails(WriteStep::Write)) {
+        // A full disk stops part-way: leave half of the data in the temporary file.
+        ssize_t written = ::write(fd, bytes.data(), bytes.size() / 2);
+        (void)written;
+        return abandon(ENOSPC);
+    }
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return abandon(errno);
+        done += static_cast<std::size_t>(n);
+    }
+    if (Fails(WriteStep::Sync)) return abandon(EIO);
+    if (::fsync(fd) != 0) return abandon(errno);
+    fdOpen = false;
+    if (::close(fd) != 0) return abandon(errno);
+    if (Fails(WriteStep::Rename)) return abandon(EIO);
+    if (::rename(temp.c_str(), real->c_str()) != 0) return abandon(errno);
+    SyncFolder(folder);
+    return true;
+}
+
+bool Storage::WriteText(std::string_view path, std::string_view text) {
+    return Write(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+bool Storage::Copy(std::string_view from, std::string_view to) {
+    const auto bytes = ReadBytes(from);
+    return bytes && Write(to, *bytes);
+}
+
+bool Storage::Move(std::string_view from, std::string_view to) {
+    const auto realFrom = Resolve(from);
+    const auto realTo = Resolve(to);
+    if (!realFrom || !realTo) return false;
+    if (*realFrom == root_ || *realTo == root_) {
+        Fail("cannot move", from, "the data folder itself");
+        return false;
+    }
+    std::error_code ec;
+    fs::rename(*realFrom, *realTo, ec);
+    if (ec) {
+        Fail("cannot move", from, ec.message() + " (to " + Printable(to) + ")");
+        return false;
+    }
+    SyncFolder(realTo->parent_path());
+    return true;
+}
+
+bool Storage::Delete(std::string_view path) {
+    const auto real = Resolve(path);
+    if (!real) return false;
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(*real, ec);
+    if (st.type() == fs::file_type::not_found) return true;
+    if (st.type() == fs::file_type::directory) {
+        Fail("cannot delete", path, "is a folder");
+        return false;
+    }
+    if (!fs::remove(*real, ec) && ec) {
+        Fail("cannot delete", path, ec.message());
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> Storage::List(std::string_view folder, EntryKind kind) const {
+    std::vector<std::string> names;
+    const auto real = Resolve(folder);
+    if (!real) return names;
+    std::error_code ec;
+    fs::directory_iterator it(*real, ec);
+    if (ec) {
+        Fail("cannot list", folder, ec.message());
+        return names;
+    }
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) {
+            Fail("cannot list", folder, ec.message());
+            break;
+        }
+        std::error_code typeEc;
+        const bool match = kind == EntryKind::File ? it->is_regular_file(typeEc) : it->is_directory(typeEc);
+        std::string name = it->path().filename().string();
+        if (match && !name.starts_with(kTempPrefix)) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> Storage::ListFiles(std::string_view folder) const { return List(folder, EntryKind::File); }
+
+std::vector<std::string> Storage::ListFolders(std::string_view folder) const { return List(folder, EntryKind::Folder); }
+
+bool Storage::CreateFolder(std::string_view path) {
+    const auto real = Resolve(path);
+    if (!real) return false;
+    std::error_code ec;
+    fs::create_directories(*real, ec);
+    if (fs::is_directory(*real, ec)) return true;
+    Fail("cannot create folder", path, ec ? ec.message() : "a file has that name");
+    return false;
+}
+
+} // namespace kvx

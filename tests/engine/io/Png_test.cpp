@@ -1,0 +1,118 @@
+#include "engine/io/Png.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+using kvx::Png;
+using kvx::PngImage;
+using kvx::PngRows;
+
+namespace {
+
+// Every pixel distinct, alpha included, so a swapped channel or row shows.
+PngImage Pattern(int w, int h) {
+    PngImage image{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * w + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 16);
+            p[1] = static_cast<std::uint8_t>(y * 16);
+            p[2] = static_cast<std::uint8_t>(255 - x - y);
+            p[3] = static_cast<std::uint8_t>((x + y) % 2 ? 0 : 128 + y);
+        }
+    return image;
+}
+
+std::vector<std::uint8_t> FlipRows(const PngImage& image) {
+    std::vector<std::uint8_t> out(image.pixels.size());
+    const std::size_t row = static_cast<std::size_t>(image.width) * 4;
+    for (int y = 0; y < image.height; ++y)
+        std::copy_n(&image.pixels[y * row], row, &out[(image.height - 1 - y) * row]);
+    return out;
+}
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t n) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutBigEndian(std::uint8_t* p, std::uint32_t v) {
+    p[0] = static_cast<std::uint8_t>(v >> 24);
+    p[1] = static_cast<std::uint8_t>(v >> 16);
+    p[2] = static_cast<std::uint8_t>(v >> 8);
+    p[3] = static_cast<std::uint8_t>(v);
+}
+
+class PngTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kvx::Log::SetEcho(false);
+        kvx::Log::Clear();
+    }
+    void TearDown() override { kvx::Log::SetEcho(true); }
+};
+
+TEST_F(PngTest, RoundTripKeepsEveryPixel) {
+    for (auto [w, h] : {std::pair{15, 10}, std::pair{1, 1}, std::pair{250, 3}}) {
+        SCOPED_TRACE(w);
+        const PngImage image = Pattern(w, h);
+        const auto bytes = Png::Encode(image);
+        ASSERT_GT(bytes.size(), 8u);
+        EXPECT_EQ(bytes[1], 'P');
+        const PngImage back = Png::Decode(bytes);
+        EXPECT_EQ(back.width, w);
+        EXPECT_EQ(back.height, h);
+        EXPECT_EQ(back.pixels, image.pixels);
+    }
+}
+
+TEST_F(PngTest, BottomFirstBuffersAreStoredTopRowFirst) {
+    const PngImage texture = Pattern(4, 3); // row 0 is the bottom row of the texture
+    const auto bytes = Png::Encode(texture, PngRows::BottomFirst);
+    EXPECT_EQ(Png::Decode(bytes, PngRows::TopFirst).pixels, FlipRows(texture));
+    EXPECT_EQ(Png::Decode(bytes, PngRows::BottomFirst).pixels, texture.pixels);
+}
+
+TEST_F(PngTest, BadDataGivesAnEmptyImageAndALogLine) {
+    const auto good = Png::Encode(Pattern(8, 8));
+    ASSERT_FALSE(good.empty());
+
+    std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+    std::vector<std::uint8_t> corrupt = good;
+    for (std::size_t i = 40; i < corrupt.size() - 20; ++i) corrupt[i] ^= 0x5A; // inside the pixel data
+    // A valid header (with a correct checksum) claiming 100000 x 100000 pixels.
+    std::vector<std::uint8_t> huge = good;
+    PutBigEndian(&huge[16], 100000);
+    PutBigEndian(&huge[20], 100000);
+    PutBigEndian(&huge[29], Crc32(&huge[12], 17));
+
+    const std::vector<std::vector<std::uint8_t>> bad = {{}, {'n', 'o', 't', ' ', 'p', 'n', 'g'}, cut, corrupt, huge};
+    for (const auto& bytes : bad) {
+        SCOPED_TRACE(bytes.size());
+        kvx::Log::Clear();
+        EXPECT_TRUE(Png::Decode(bytes).empty());
+        EXPECT_TRUE(kvx::Log::Contains("PNG decode"));
+    }
+}
+
+TEST_F(PngTest, EncodeRefusesAnInconsistentImage) {
+    PngImage wrongSize = Pattern(4, 4);
+    wrongSize.pixels.pop_back();
+    for (const PngImage& image : {PngImage{}, PngImage{0, 4, {}}, wrongSize}) {
+        kvx::Log::Clear();
+        EXPECT_TRUE(Png::Encode(image).empty());
+        EXPECT_TRUE(kvx::Log::Contains("PNG encode"));
+    }
+}
+
+} // namespace
