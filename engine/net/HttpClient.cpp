@@ -161,7 +161,10 @@ std::shared_ptr<HttpRequest> HttpClient::Post(std::string_view path, std::string
 }
 
 std::shared_ptr<HttpRequest> HttpClient::Start(std::string_view path, bool post, std::span<const std::uint8_t> body) {
-    if (base_.empty()) return Refused(path, "no server address set");
+    if (base_.empty()) {
+        Log::Warning("HTTP: no server address set; request not sent");
+        return Refused(path, "no server address set");
+    }
     if (!multi_) return Refused(path, "HTTP client not available");
     if (path.empty() || path.front() != '/' || !PrintableAscii(path)) {
         Log::Error("HTTP: refused request path \"" + std::string(PrintableAscii(path) ? path : "(unprintable)") +

@@ -5,6 +5,7 @@
 // calls Poll() once per frame, which moves every transfer on and finishes those whose
 // reply has arrived. A routine waits for a request with
 //     co_await kvx::WaitDone(request);          // engine/core/Routine.h
+// (for an HttpRequestHandle: co_await kvx::WaitDone(handle.shared())).
 // Several requests may be in flight; each reply lands only in its own request.
 //
 // Only the configured server is contacted: a request names a path below the base
