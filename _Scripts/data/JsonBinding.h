@@ -320,13 +320,11 @@ void WriteKey(Writer& w, const K& key) {
     if constexpr (std::is_same_v<K, std::string>) {
         w.String(key);
     } else if constexpr (NamedEnum<K>) {
-        for (const auto& n : JsonEnumNames(key)) {
-            if (n.value == key) {
-                w.String(n.name);
-                return;
-            }
-        }
-        w.String(std::to_string(static_cast<std::int64_t>(key)));
+        std::string_view name;
+        for (const auto& n : JsonEnumNames(key))
+            if (n.value == key) name = n.name;
+        if (!name.empty()) w.String(name);
+        else w.String(std::to_string(static_cast<std::int64_t>(key)));
     } else if constexpr (std::is_enum_v<K> || std::is_integral_v<K>) {
         w.String(std::to_string(static_cast<std::int64_t>(key)));
     } else {

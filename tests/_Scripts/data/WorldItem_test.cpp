@@ -1,0 +1,60 @@
+#include "_Scripts/data/WorldItem.h"
+
+#include <gtest/gtest.h>
+
+#include "_Scripts/data/WorldData.h"
+#include "tests/_Scripts/data/WorldTestItems.h"
+
+namespace {
+
+using namespace worldtest;
+
+TEST(WorldItemTest, CatalogueLookupAndPathRecognition) {
+    std::vector<WorldItem> items = MakeItems();
+    WorldItem::InstallCatalogue(&items);
+    EXPECT_EQ(WorldItem::Get(kDirt), &items[kDirt]);
+    EXPECT_EQ(WorldItem::Get(-1), nullptr);
+    EXPECT_EQ(WorldItem::Get(kCatalogueSize), nullptr);
+    ASSERT_TRUE(TileSet::isPathItem);
+    EXPECT_TRUE(TileSet::isPathItem(kDirt));
+    EXPECT_FALSE(TileSet::isPathItem(kGrass));
+    EXPECT_FALSE(TileSet::isPathItem(500));
+
+    WorldPlacement placement(kSign, 1);
+    EXPECT_EQ(placement.GetItem(), &items[kSign]);
+    placement.type = -1;
+    EXPECT_EQ(placement.GetItem(), nullptr);
+
+    WorldItem::InstallCatalogue(nullptr);
+    EXPECT_EQ(WorldItem::Get(0), nullptr);
+    EXPECT_FALSE(TileSet::isPathItem);
+}
+
+TEST(WorldItemTest, LoaderRunsOnFirstUseOnly) {
+    static std::vector<WorldItem> items = MakeItems();
+    static int loads = 0;
+    loads = 0;
+    WorldItem::catalogueLoader = [] {
+        ++loads;
+        WorldItem::InstallCatalogue(&items);
+    };
+    EXPECT_EQ(WorldItem::Get(kWater), &items[kWater]);
+    EXPECT_EQ(WorldItem::Catalogue().size(), items.size());
+    EXPECT_EQ(loads, 1);
+    WorldItem::catalogueLoader = nullptr;
+    WorldItem::InstallCatalogue(nullptr);
+}
+
+TEST(WorldItemTest, NamesAndMenuData) {
+    WorldItem item;
+    item.itemName = "Castle";
+    item.itemNameJ = "しろ";
+    EXPECT_EQ(item.ItemName(false), "Castle");
+    EXPECT_EQ(item.ItemName(true), "しろ");
+    EXPECT_TRUE(item.menuItem);
+    EXPECT_FALSE(item.HasMenuData());
+    item.lowerVariation = 0;  // item 0 is a variant like any other
+    EXPECT_TRUE(item.HasMenuData());
+}
+
+} // namespace

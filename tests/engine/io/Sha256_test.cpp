@@ -1,0 +1,16 @@
+#include "engine/io/Sha256.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+TEST(Sha256, UpperCaseHexOfKnownDigests) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "E3B0C44298FC1C149AFBF4C8996FB92427AE41E4649B934CA495991B7852B855"},
+        {"abc", "BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248D6A61D20638B8E5C026930C3E6039A33CE45964FF2167F6ECEDD419DB06C1"},
+        {std::string(1000000, 'a'), "CDC76E5C9914FB9281A1C7E284D73E67F1809A48A497200E046D39CCC7112CD0"},
+    };
+    for (const auto& [input, hex] : cases) EXPECT_EQ(kvx::Sha256::HexUpper(input), hex);
+}
