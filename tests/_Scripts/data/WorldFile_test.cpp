@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
-#include <regex>
 
 #include "_Scripts/data/SaveLoad.h"
 #include "engine/core/Log.h"
@@ -45,6 +45,17 @@ WorldMaps SampleMaps() {
     return maps;
 }
 
+// Lower-case hexadecimal groups of 8, 4, 4, 4 and 12 digits joined by hyphens.
+bool IsGuidText(const std::string& text) {
+    if (text.size() != 36) return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        const char c = text[i];
+        if (hyphen ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
 TEST(WorldFileTest, MadeFromMapsCopiesThemAndGetsANewGuid) {
     WorldMaps maps = SampleMaps();
     WorldFile file("World", "ann", "guid-ann", "desc", maps);
@@ -57,7 +68,7 @@ TEST(WorldFileTest, MadeFromMapsCopiesThemAndGetsANewGuid) {
     EXPECT_FALSE(file.beaten || file.uploaded || file.saved);
     EXPECT_EQ(file.onlineId, -1);
     ASSERT_TRUE(file.worldGuid);
-    EXPECT_TRUE(std::regex_match(*file.worldGuid, std::regex("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}")));
+    EXPECT_TRUE(IsGuidText(*file.worldGuid)) << *file.worldGuid;
     EXPECT_NE(WorldFile("W", "a", "g", "d", maps).worldGuid, file.worldGuid);
 
     ASSERT_TRUE(file.datas);
