@@ -88,6 +88,28 @@ void Writer::String(std::string_view s) {
     out.push_back('"');
 }
 
+void Writer::IntTable(const int* data, std::size_t rows, std::size_t cols) {
+    // Room for about four characters a number: one allocation for a level's table.
+    const std::size_t need = out.size() + rows * (cols * 4 + 3) + 2;
+    if (out.capacity() < need) out.reserve(need);
+    out.push_back('[');
+    std::string row;
+    row.resize(cols * 12 + 3);
+    for (std::size_t r = 0; r < rows; ++r) {
+        char* o = row.data();
+        char* const end = o + row.size();
+        if (r) *o++ = ',';
+        *o++ = '[';
+        for (std::size_t c = 0; c < cols; ++c) {
+            if (c) *o++ = ',';
+            o = std::to_chars(o, end, data[r * cols + c]).ptr;
+        }
+        *o++ = ']';
+        out.append(row.data(), static_cast<std::size_t>(o - row.data()));
+    }
+    out.push_back(']');
+}
+
 // ---- Reader -----------------------------------------------------------------------
 
 void Reader::Fail(std::string_view what) const {
@@ -195,6 +217,118 @@ std::uint64_t Reader::ReadUInt64() {
     }
     if (*start == '0' && p_ - start > 1) Fail("leading zeros in a number");
     return mag;
+}
+
+int Reader::ReadInt32() {
+    const char* start = p_;
+    bool negative = false;
+    if (p_ < end_ && *p_ == '-') {
+        negative = true;
+        ++p_;
+    }
+    if (p_ >= end_ || *p_ < '0' || *p_ > '9') {
+        p_ = start;
+        if (TryNull()) Fail("null is not a valid number");
+        Fail("expected a number");
+    }
+    if (*p_ == '0' && p_ + 1 < end_ && p_[1] >= '0' && p_[1] <= '9') Fail("leading zeros in a number");
+    std::int64_t v = 0;
+    int digits = 0;
+    while (p_ < end_ && *p_ >= '0' && *p_ <= '9') {
+        if (++digits > 10) Fail("number out of range");
+        v = v * 10 + (*p_++ - '0');
+    }
+    if (p_ < end_ && (*p_ == '.' || *p_ == 'e' || *p_ == 'E')) {
+        p_ = start;
+        Fail("expected an integer");
+    }
+    if (negative) v = -v;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) Fail("number out of range");
+    return static_cast<int>(v);
+}
+
+void Reader::ReadIntTable(std::vector<int>& data, std::size_t& rows, std::size_t& cols) {
+    Enter('[', "an array");
+    SkipWs();
+    if (p_ < end_ && *p_ == ']') {
+        ++p_;
+        --depth_;
+        return;
+    }
+    if (depth_ + 1 > kMaxDepth) Enter('[', "an array");  // reports the depth error
+    // The hot loop works on a local cursor; p_ is brought up to date before any error.
+    const char* p = p_;
+    const char* const end = end_;
+    auto ws = [&] {
+        while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+    };
+    auto fail = [&](const char* at, const char* why) {
+        p_ = at;
+        Fail(why);
+    };
+    for (;;) {
+        ws();
+        if (p >= end || *p != '[') fail(p, "expected an array");
+        ++p;
+        std::size_t c = 0;
+        ws();
+        if (p < end && *p == ']') {
+            ++p;
+        } else {
+            for (;;) {
+                ws();
+                if (rows > 0 && c == cols) fail(p, "rows of a two-dimensional array differ in length");
+                const char* start = p;
+                const bool negative = p < end && *p == '-';
+                if (negative) ++p;
+                if (p >= end || static_cast<unsigned>(*p - '0') > 9) {
+                    p_ = start;
+                    ReadInt32();  // reports what is there instead of a number
+                }
+                std::int64_t v = *p++ - '0';
+                if (v == 0) {
+                    if (p < end && static_cast<unsigned>(*p - '0') <= 9) fail(start, "leading zeros in a number");
+                } else {
+                    int digits = 1;
+                    while (p < end && static_cast<unsigned>(*p - '0') <= 9) {
+                        if (++digits > 10) fail(start, "number out of range");
+                        v = v * 10 + (*p++ - '0');
+                    }
+                }
+                if (p < end && (*p == '.' || *p == 'e' || *p == 'E')) fail(start, "expected an integer");
+                if (negative) v = -v;
+                if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+                    fail(start, "number out of range");
+                data.push_back(static_cast<int>(v));
+                ++c;
+                ws();
+                if (p < end && *p == ',') {
+                    ++p;
+                    continue;
+                }
+                if (p < end && *p == ']') {
+                    ++p;
+                    break;
+                }
+                fail(p, "expected ',' or ']' in an array");
+            }
+        }
+        if (rows == 0) cols = c;
+        else if (c != cols) fail(p, "rows of a two-dimensional array differ in length");
+        ++rows;
+        ws();
+        if (p < end && *p == ',') {
+            ++p;
+            continue;
+        }
+        if (p < end && *p == ']') {
+            ++p;
+            break;
+        }
+        fail(p, "expected ',' or ']' in an array");
+    }
+    p_ = p;
+    --depth_;
 }
 
 void Reader::ScanNumber(bool& integral) {

@@ -164,6 +164,8 @@ public:
     void Bool(bool v) { Raw(v ? std::string_view("true") : std::string_view("false")); }
     void Null() { Raw(std::string_view("null")); }
     void String(std::string_view s);
+    // A two-dimensional integer array (the bulk of a level), written row by row.
+    void IntTable(const int* data, std::size_t rows, std::size_t cols);
 };
 
 class ReadError : public std::runtime_error {
@@ -192,6 +194,8 @@ public:
     double ReadDouble();
     void ReadString(std::string& out);
     void SkipValue();
+    // A rectangular two-dimensional integer array (the bulk of a level), appended to `data`.
+    void ReadIntTable(std::vector<int>& data, std::size_t& rows, std::size_t& cols);
 
     // Calls onMember(key) for each member; onMember must consume the value.
     template <class F>
@@ -255,6 +259,7 @@ private:
     void Expect(char c);
     std::string_view ReadKey();
     void ScanNumber(bool& integral);
+    int ReadInt32();
 
     const char* begin_;
     const char* p_;
@@ -390,6 +395,8 @@ void WriteValue(Writer& w, const T& v) {
         w.String(EncodeBytes(v));
     } else if constexpr (IsVector<T>::value || IsArray<T>::value || IsStdArray<T>::value) {
         WriteSequence(w, v);
+    } else if constexpr (std::is_same_v<T, Table<int>>) {
+        w.IntTable(v.data.data(), v.rows, v.cols);
     } else if constexpr (IsTable<T>::value) {
         w.Raw('[');
         for (std::size_t r = 0; r < v.rows; ++r) {
@@ -550,6 +557,10 @@ void ReadValue(Reader& r, T& v) {
             ReadValue(r, v[n++]);
         });
         if (n != v.size()) r.Fail("array shorter than its fixed length " + std::to_string(v.size()));
+    } else if constexpr (std::is_same_v<T, Table<int>>) {
+        v = T{};
+        if (r.TryNull()) return;
+        r.ReadIntTable(v.data, v.rows, v.cols);
     } else if constexpr (IsTable<T>::value) {
         v = T{};
         if (r.TryNull()) return;

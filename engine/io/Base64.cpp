@@ -1,5 +1,6 @@
 #include "engine/io/Base64.h"
 
+#include <algorithm>
 #include <array>
 
 namespace kvx {
@@ -89,28 +90,47 @@ bool DecodeInto(std::string_view text, Out& out, std::string& error) {
 
 } // namespace
 
+namespace {
+// Two output characters for each 12-bit half of a 3-byte group.
+struct PairTable {
+    char pairs[4096][2];
+    constexpr PairTable() : pairs() {
+        for (int i = 0; i < 4096; ++i) {
+            pairs[i][0] = kAlphabet[i >> 6];
+            pairs[i][1] = kAlphabet[i & 63];
+        }
+    }
+};
+constexpr PairTable kPairs;
+} // namespace
+
 void Base64::EncodeAppend(std::string& out, std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
-    const std::size_t start = out.size();
-    out.resize(start + EncodedLength(n));
-    char* o = out.data() + start;
+    out.reserve(out.size() + EncodedLength(n));
+    // Encoded in chunks through a small buffer: no zero-filling of the output first.
+    char buf[4096];
     std::size_t i = 0;
-    for (; i + 3 <= n; i += 3) {
-        std::uint32_t v = (std::uint32_t{p[i]} << 16) | (std::uint32_t{p[i + 1]} << 8) | p[i + 2];
-        o[0] = kAlphabet[v >> 18];
-        o[1] = kAlphabet[(v >> 12) & 63];
-        o[2] = kAlphabet[(v >> 6) & 63];
-        o[3] = kAlphabet[v & 63];
-        o += 4;
+    while (i + 3 <= n) {
+        char* o = buf;
+        const std::size_t groups = std::min<std::size_t>((n - i) / 3, sizeof buf / 4);
+        for (std::size_t g = 0; g < groups; ++g, i += 3, o += 4) {
+            const std::uint32_t v = (std::uint32_t{p[i]} << 16) | (std::uint32_t{p[i + 1]} << 8) | p[i + 2];
+            const char* a = kPairs.pairs[v >> 12];
+            const char* b = kPairs.pairs[v & 0xFFF];
+            o[0] = a[0];
+            o[1] = a[1];
+            o[2] = b[0];
+            o[3] = b[1];
+        }
+        out.append(buf, static_cast<std::size_t>(o - buf));
     }
     if (i < n) {
         std::uint32_t v = std::uint32_t{p[i]} << 16;
         if (i + 1 < n) v |= std::uint32_t{p[i + 1]} << 8;
-        o[0] = kAlphabet[v >> 18];
-        o[1] = kAlphabet[(v >> 12) & 63];
-        o[2] = i + 1 < n ? kAlphabet[(v >> 6) & 63] : '=';
-        o[3] = '=';
+        const char tail[4] = {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], i + 1 < n ? kAlphabet[(v >> 6) & 63] : '=',
+                              '='};
+        out.append(tail, 4);
     }
 }
 
