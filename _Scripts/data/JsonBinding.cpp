@@ -88,6 +88,28 @@ void Writer::String(std::string_view s) {
     out.push_back('"');
 }
 
+namespace {
+// Text of the small numbers that fill most cells (-1 for empty, items, shapes, colours).
+struct SmallInts {
+    static constexpr int kMin = -1, kMax = 999;
+    char text[kMax - kMin + 1][4];
+    unsigned char len[kMax - kMin + 1];
+    constexpr SmallInts() : text(), len() {
+        for (int v = kMin; v <= kMax; ++v) {
+            char* t = text[v - kMin];
+            int n = 0;
+            if (v < 0) t[n++] = '-';
+            const int a = v < 0 ? -v : v;
+            if (a >= 100) t[n++] = static_cast<char>('0' + a / 100);
+            if (a >= 10) t[n++] = static_cast<char>('0' + a / 10 % 10);
+            t[n++] = static_cast<char>('0' + a % 10);
+            len[v - kMin] = static_cast<unsigned char>(n);
+        }
+    }
+};
+constexpr SmallInts kSmallInts;
+} // namespace
+
 void Writer::IntTable(const int* data, std::size_t rows, std::size_t cols) {
     // Room for about four characters a number: one allocation for a level's table.
     const std::size_t need = out.size() + rows * (cols * 4 + 3) + 2;
@@ -102,7 +124,13 @@ void Writer::IntTable(const int* data, std::size_t rows, std::size_t cols) {
         *o++ = '[';
         for (std::size_t c = 0; c < cols; ++c) {
             if (c) *o++ = ',';
-            o = std::to_chars(o, end, data[r * cols + c]).ptr;
+            const int v = data[r * cols + c];
+            if (v >= SmallInts::kMin && v <= SmallInts::kMax) {
+                std::memcpy(o, kSmallInts.text[v - SmallInts::kMin], 4);  // row has slack past the end
+                o += kSmallInts.len[v - SmallInts::kMin];
+            } else {
+                o = std::to_chars(o, end, v).ptr;
+            }
         }
         *o++ = ']';
         out.append(row.data(), static_cast<std::size_t>(o - row.data()));
@@ -313,8 +341,15 @@ void Reader::ReadIntTable(std::vector<int>& data, std::size_t& rows, std::size_t
                 fail(p, "expected ',' or ']' in an array");
             }
         }
-        if (rows == 0) cols = c;
-        else if (c != cols) fail(p, "rows of a two-dimensional array differ in length");
+        if (rows == 0) {
+            cols = c;
+            // Room for as many more rows like the first as the text can hold; pages
+            // not filled are never touched.
+            const std::size_t rowBytes = static_cast<std::size_t>(p - p_) + 1;
+            if (cols > 0) data.reserve(cols * (static_cast<std::size_t>(end - p) / rowBytes + 1));
+        } else if (c != cols) {
+            fail(p, "rows of a two-dimensional array differ in length");
+        }
         ++rows;
         ws();
         if (p < end && *p == ',') {

@@ -485,14 +485,27 @@ bool TryReadMember(Reader& r, Obj& obj, const D& d, std::string_view key, bool e
     return true;
 }
 
+// Matches a member name: first the member after the last one matched (files list
+// members in order), then every member by exact name, then ignoring letter case.
+template <class T, class Members, std::size_t... I>
+bool ReadNamedMember(Reader& r, T& obj, const Members& m, std::string_view key, std::size_t& next,
+                     std::index_sequence<I...>) {
+    auto matched = [&](std::size_t i) {
+        next = i + 1;
+        return true;
+    };
+    return ((I == next && TryReadMember(r, obj, std::get<I>(m), key, true) && matched(I)) || ...) ||
+           ((I != next && TryReadMember(r, obj, std::get<I>(m), key, true) && matched(I)) || ...) ||
+           ((TryReadMember(r, obj, std::get<I>(m), key, false) && matched(I)) || ...);
+}
+
 template <class T>
 void ReadRecordMembers(Reader& r, T& obj) {
     const auto members = Binding<T>::Members();
+    constexpr std::size_t kCount = std::tuple_size_v<std::decay_t<decltype(members)>>;
+    std::size_t next = 0;
     r.ReadObject([&](std::string_view key) {
-        bool done = std::apply([&](const auto&... d) { return (TryReadMember(r, obj, d, key, true) || ...); }, members);
-        if (!done)
-            done = std::apply([&](const auto&... d) { return (TryReadMember(r, obj, d, key, false) || ...); }, members);
-        if (!done) r.SkipValue();
+        if (!ReadNamedMember(r, obj, members, key, next, std::make_index_sequence<kCount>{})) r.SkipValue();
     });
 }
 

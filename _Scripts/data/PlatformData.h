@@ -13,6 +13,7 @@
 
 #include "_Scripts/data/OrderedDictionary.h"
 #include "_Scripts/data/Placement.h"
+#include "engine/core/Handle.h"
 
 class ILevelDataManager;
 
@@ -20,8 +21,8 @@ class PlatformData {
 public:
     OrderedDictionary<std::uint32_t, std::vector<std::uint32_t>> endPoints;
     std::vector<std::uint32_t> platformRendered;
-    // The shown objects; kept up by whoever shows and hides them.
-    OrderedDictionary<std::uint32_t, ILevelDataManager*> platforms;
+    // The shown objects; kept up by whoever shows and hides them (a destroyed one reads as none).
+    OrderedDictionary<std::uint32_t, kvx::Handle<ILevelDataManager>> platforms;
     // The placement of each registered object, in the area's table (valid until that
     // table changes, after which the owner rebuilds the index).
     OrderedDictionary<std::uint32_t, const Placement*> playPlats;
