@@ -4,9 +4,11 @@
 
 WorldData::WorldData() {
     for (auto& column : ground)
-        for (auto& cell : column) cell.fill(-1);
+        for (auto& cell : column)
+            cell.fill(-1);
     for (auto& column : toppers)
-        for (auto& cell : column) cell.fill(-1);
+        for (auto& cell : column)
+            cell.fill(-1);
 }
 
 WorldData::WorldData(const WorldData& other)

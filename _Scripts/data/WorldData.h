@@ -24,13 +24,13 @@ class WorldProgress;
 
 class WorldPlacement {
 public:
-    int type = 0;    // world-item number of the object
-    int posZ = 0;    // the layer it stands on
-    int otherX = 0;  // carried with the object only
+    int type = 0;   // world-item number of the object
+    int posZ = 0;   // the layer it stands on
+    int otherX = 0; // carried with the object only
     int otherY = 0;
-    bool online = false;   // levelNumber is an online id, not a local slot
-    int levelNumber = -1;  // the attached level; -1 none
-    TextList texts;        // a level dot: [level name, creator]; a sign: [its text]
+    bool online = false;  // levelNumber is an online id, not a local slot
+    int levelNumber = -1; // the attached level; -1 none
+    TextList texts;       // a level dot: [level name, creator]; a sign: [its text]
 
     WorldPlacement() = default;
     WorldPlacement(int type, int posZ) : type(type), posZ(posZ) {}
@@ -39,12 +39,11 @@ public:
     const WorldItem* GetItem() const { return WorldItem::Get(type); }
 
     static auto Members() {
-        return std::make_tuple(Json::Field("type", &WorldPlacement::type), Json::Field("posZ", &WorldPlacement::posZ),
-                               Json::Field("otherX", &WorldPlacement::otherX),
-                               Json::Field("otherY", &WorldPlacement::otherY),
-                               Json::Field("online", &WorldPlacement::online),
-                               Json::Field("levelNumber", &WorldPlacement::levelNumber),
-                               Json::Field("texts", &WorldPlacement::texts));
+        return std::make_tuple(
+            Json::Field("type", &WorldPlacement::type), Json::Field("posZ", &WorldPlacement::posZ),
+            Json::Field("otherX", &WorldPlacement::otherX), Json::Field("otherY", &WorldPlacement::otherY),
+            Json::Field("online", &WorldPlacement::online), Json::Field("levelNumber", &WorldPlacement::levelNumber),
+            Json::Field("texts", &WorldPlacement::texts));
     }
 };
 
@@ -56,11 +55,11 @@ public:
     static constexpr int kDefaultStart = 1;
 
     template <class T>
-    using Grid = std::array<std::array<T, kSize>, kSize>;  // [x][y]
+    using Grid = std::array<std::array<T, kSize>, kSize>; // [x][y]
 
     Json::Text worldName;
-    Grid<std::array<int, kGroundLayers>> ground;   // world-item numbers; -1 empty
-    Grid<std::array<int, kTopperSlots>> toppers;   // world-item numbers; -1 empty
+    Grid<std::array<int, kGroundLayers>> ground; // world-item numbers; -1 empty
+    Grid<std::array<int, kTopperSlots>> toppers; // world-item numbers; -1 empty
     Grid<std::unique_ptr<WorldPlacement>> placements;
     Grid<int> connections{};
     int startX = kDefaultStart;
@@ -117,13 +116,12 @@ public:
     bool CheckIfEmpty() const;
 
     static auto Members() {
-        return std::make_tuple(Json::Field("worldName", &WorldData::worldName), Json::Field("ground", &WorldData::ground),
-                               Json::Field("toppers", &WorldData::toppers),
-                               Json::Field("placements", &WorldData::placements),
-                               Json::Field("connections", &WorldData::connections),
-                               Json::Field("startX", &WorldData::startX), Json::Field("startY", &WorldData::startY),
-                               Json::Field("fluidType", &WorldData::fluidType),
-                               Json::Field("isUsed", &WorldData::isUsed), Json::Field("music", &WorldData::music));
+        return std::make_tuple(
+            Json::Field("worldName", &WorldData::worldName), Json::Field("ground", &WorldData::ground),
+            Json::Field("toppers", &WorldData::toppers), Json::Field("placements", &WorldData::placements),
+            Json::Field("connections", &WorldData::connections), Json::Field("startX", &WorldData::startX),
+            Json::Field("startY", &WorldData::startY), Json::Field("fluidType", &WorldData::fluidType),
+            Json::Field("isUsed", &WorldData::isUsed), Json::Field("music", &WorldData::music));
     }
 
 private:

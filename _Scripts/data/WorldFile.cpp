@@ -40,7 +40,8 @@ WorldFile::WorldFile(Json::Text worldName, Json::Text creator, Json::Text creato
       ending(std::string()),
       datas(WorldMaps()) {
     datas->reserve(maps.size());
-    for (const auto& map : maps) datas->push_back(map ? std::make_unique<WorldData>(*map) : nullptr);
+    for (const auto& map : maps)
+        datas->push_back(map ? std::make_unique<WorldData>(*map) : nullptr);
 }
 
 WorldData* WorldFile::Map(int number) {

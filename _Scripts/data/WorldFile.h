@@ -38,8 +38,8 @@ public:
     Json::Text creator;
     Json::Text creatorGuid;
     Json::Text description;
-    Json::Text worldGuid;  // progress files belong to the world with the same guid
-    Json::Text ending;     // shown when the world is finished
+    Json::Text worldGuid; // progress files belong to the world with the same guid
+    Json::Text ending;    // shown when the world is finished
     int lives = 0;
     std::optional<WorldMaps> datas;
     bool beaten = false;
@@ -65,14 +65,12 @@ public:
     int CleanLevels(const LevelLoader& loadLevel);
 
     static auto Members() {
-        return std::make_tuple(Json::Field("worldName", &WorldFile::worldName),
-                               Json::Field("creator", &WorldFile::creator),
-                               Json::Field("creatorGuid", &WorldFile::creatorGuid),
-                               Json::Field("description", &WorldFile::description),
-                               Json::Field("worldGuid", &WorldFile::worldGuid),
-                               Json::Field("ending", &WorldFile::ending), Json::Field("lives", &WorldFile::lives),
-                               Json::Field("datas", &WorldFile::datas), Json::Field("beaten", &WorldFile::beaten),
-                               Json::Field("uploaded", &WorldFile::uploaded), Json::Field("saved", &WorldFile::saved),
-                               Json::Field("onlineId", &WorldFile::onlineId));
+        return std::make_tuple(
+            Json::Field("worldName", &WorldFile::worldName), Json::Field("creator", &WorldFile::creator),
+            Json::Field("creatorGuid", &WorldFile::creatorGuid), Json::Field("description", &WorldFile::description),
+            Json::Field("worldGuid", &WorldFile::worldGuid), Json::Field("ending", &WorldFile::ending),
+            Json::Field("lives", &WorldFile::lives), Json::Field("datas", &WorldFile::datas),
+            Json::Field("beaten", &WorldFile::beaten), Json::Field("uploaded", &WorldFile::uploaded),
+            Json::Field("saved", &WorldFile::saved), Json::Field("onlineId", &WorldFile::onlineId));
     }
 };

@@ -16,21 +16,21 @@ enum class WorldItemType { Ground = 0, Path = 1, Decoration = 2, Wall = 3, Objec
 
 class WorldItem {
 public:
-    std::string itemName;   // English
-    std::string itemNameJ;  // Japanese
-    std::string itemNameE;  // Spanish
+    std::string itemName;  // English
+    std::string itemNameJ; // Japanese
+    std::string itemNameE; // Spanish
     WorldItemType itemType = WorldItemType::Ground;
     int number = 0;
     bool menuItem = true;
-    bool isBridge = false;       // a ground item that the ground tool gives supports
-    int wallDirection = 0;       // the topper slot of a wall or ladder piece
-    int upperVariation = -1;     // numbers of the variants offered by the editor menu; -1 none
+    bool isBridge = false;   // a ground item that the ground tool gives supports
+    int wallDirection = 0;   // the topper slot of a wall or ladder piece
+    int upperVariation = -1; // numbers of the variants offered by the editor menu; -1 none
     int lowerVariation = -1;
-    std::string icon;            // sprite of the editor's tool button
+    std::string icon; // sprite of the editor's tool button
     kvx::Color thumbnailColor{0, 0, 0, 0};
-    TileSet tileSet;             // auto-tiling of the item's two tile maps
+    TileSet tileSet; // auto-tiling of the item's two tile maps
     TileSet tileSetT;
-    std::string worldObject;     // template of the map object
+    std::string worldObject; // template of the map object
     bool onlyOnPath = false;
 
     std::string ItemName(bool japanese) const { return japanese ? itemNameJ : itemName; }
@@ -50,9 +50,9 @@ public:
 
     // World-item numbers with a fixed role.
     static constexpr int kDefaultFluid = 1;
-    static constexpr int kLadderUp = 4;     // in topper slot 1
-    static constexpr int kLadderLeft = 5;   // in topper slot 2
-    static constexpr int kLadderRight = 6;  // in topper slot 3
+    static constexpr int kLadderUp = 4;    // in topper slot 1
+    static constexpr int kLadderLeft = 5;  // in topper slot 2
+    static constexpr int kLadderRight = 6; // in topper slot 3
     static constexpr int kLevelDot = 7;
     static constexpr int kFirstCastle = 19;
     static constexpr int kLastCastle = 25;

@@ -18,10 +18,10 @@ class WorldProgress {
 public:
     static constexpr int kMaps = 8;
     static constexpr int kSize = 32;
-    using PathGrid = std::array<std::array<std::array<bool, kSize>, kSize>, kMaps>;  // [map][x][y]
+    using PathGrid = std::array<std::array<std::array<bool, kSize>, kSize>, kMaps>; // [map][x][y]
 
     Json::Text worldGuid;
-    int fileIndex = 0;  // local slot or online id, stamped when saved
+    int fileIndex = 0; // local slot or online id, stamped when saved
     int lives = 0;
     int worldKeys = 0;
     int playerPosX = 0;
@@ -58,8 +58,10 @@ public:
             Json::Field("currentWorld", &WorldProgress::currentWorld),
             Json::Field("pathWalk", &WorldProgress::pathWalk),
             Json::Field("visitedWorld", &WorldProgress::visitedWorld),
-            Json::Collection("ClearedNormal", [](auto& p) -> auto& { return p.clearedNormal; }),
-            Json::Collection("ClearedSecret", [](auto& p) -> auto& { return p.clearedSecret; }));
+            Json::Collection(
+                "ClearedNormal", [](auto& p) -> auto& { return p.clearedNormal; }),
+            Json::Collection(
+                "ClearedSecret", [](auto& p) -> auto& { return p.clearedSecret; }));
     }
 
 private:

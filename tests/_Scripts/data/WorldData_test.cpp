@@ -21,7 +21,8 @@ TEST_F(WorldDataTest, NewMapHasTheDefaults) {
     EXPECT_EQ(map.music, 0);
     for (int x = 0; x < WorldData::kSize; ++x) {
         for (int y = 0; y < WorldData::kSize; ++y) {
-            for (int v : map.ground[x][y]) ASSERT_EQ(v, -1);
+            for (int v : map.ground[x][y])
+                ASSERT_EQ(v, -1);
             ASSERT_EQ(map.Toppers(x, y), (std::array<int, 4>{-1, -1, -1, -1}));
             ASSERT_EQ(map.Connections(x, y), 0);
             ASSERT_EQ(map.Placement(x, y), nullptr);
@@ -34,29 +35,29 @@ TEST_F(WorldDataTest, GroundAndPathAnswerOnlyTheirLayersAndKinds) {
     map.ground[5][5] = {kGrass, kGrass, kDirt, -1, -1};
     map.ground[6][6] = {kGrass, kStone, kGrass, kGrass, kDirt};
     map.ground[7][7] = {kGrass, kDirt, kFlower, kDirt, -1};
-    map.ground[8][8] = {kDirt, 999, -7, kGrass, kGrass};  // a path in layer 0, unknown numbers, ground in 4
+    map.ground[8][8] = {kDirt, 999, -7, kGrass, kGrass}; // a path in layer 0, unknown numbers, ground in 4
 
     struct Case {
         int x, y, z, ground, path;
     };
     const Case cases[] = {
         {5, 5, 0, kGrass, -1}, {5, 5, 1, kGrass, -1}, {5, 5, 2, -1, kDirt}, {5, 5, 3, -1, -1},
-        {6, 6, 1, kStone, -1}, {6, 6, 3, kGrass, -1}, {6, 6, 4, -1, kDirt},  // Ground never reports layer 4
-        {7, 7, 2, -1, -1},                                                   // a decoration is neither
-        {8, 8, 0, -1, -1},                                                   // Path never reports layer 0
-        {8, 8, 1, -1, -1},    {8, 8, 2, -1, -1},     {8, 8, 4, -1, -1},
-        {-1, 5, 0, -1, -1},   {5, 32, 2, -1, -1},    {5, 5, -1, -1, -1},   {5, 5, 5, -1, -1},
+        {6, 6, 1, kStone, -1}, {6, 6, 3, kGrass, -1}, {6, 6, 4, -1, kDirt}, // Ground never reports layer 4
+        {7, 7, 2, -1, -1},                                                  // a decoration is neither
+        {8, 8, 0, -1, -1},                                                  // Path never reports layer 0
+        {8, 8, 1, -1, -1},     {8, 8, 2, -1, -1},     {8, 8, 4, -1, -1},    {-1, 5, 0, -1, -1},
+        {5, 32, 2, -1, -1},    {5, 5, -1, -1, -1},    {5, 5, 5, -1, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " z" << c.z);
         EXPECT_EQ(map.Ground(c.x, c.y, c.z), c.ground);
         EXPECT_EQ(map.Path(c.x, c.y, c.z), c.path);
     }
-    EXPECT_EQ(map.Path(7, 7), kDirt);  // topmost of layers 4 to 1
+    EXPECT_EQ(map.Path(7, 7), kDirt); // topmost of layers 4 to 1
     EXPECT_EQ(map.Path(8, 8), -1);
     EXPECT_EQ(map.Path(40, 0), -1);
 
-    WorldItem::InstallCatalogue(nullptr);  // without a catalogue nothing has a kind
+    WorldItem::InstallCatalogue(nullptr); // without a catalogue nothing has a kind
     EXPECT_EQ(map.Ground(5, 5, 0), -1);
 }
 
@@ -64,14 +65,14 @@ TEST_F(WorldDataTest, LaddersAddLinks) {
     WorldData map;
     map.toppers[3][3][1] = WorldItem::kLadderUp;
     EXPECT_EQ(map.ConnectionsFull(3, 3), 8);
-    EXPECT_EQ(map.ConnectionsFull(3, 4), 4);  // the cell above gets down from the same ladder
-    EXPECT_EQ(map.Connections(3, 3), 0);      // stored bits unchanged
+    EXPECT_EQ(map.ConnectionsFull(3, 4), 4); // the cell above gets down from the same ladder
+    EXPECT_EQ(map.Connections(3, 3), 0);     // stored bits unchanged
     EXPECT_TRUE(map.ConnectUp(3, 3));
     EXPECT_TRUE(map.ConnectDown(3, 4));
     EXPECT_FALSE(map.ConnectDown(3, 3));
 
-    map.toppers[10][10][3] = WorldItem::kLadderRight;  // the left neighbour's ladder lets (11,10) go left
-    map.toppers[12][10][2] = WorldItem::kLadderLeft;   // the right neighbour's ladder lets (11,10) go right
+    map.toppers[10][10][3] = WorldItem::kLadderRight; // the left neighbour's ladder lets (11,10) go left
+    map.toppers[12][10][2] = WorldItem::kLadderLeft;  // the right neighbour's ladder lets (11,10) go right
     map.connections[11][10] = 8;
     EXPECT_EQ(map.ConnectionsFull(11, 10), 8 | 2 | 1);
     EXPECT_TRUE(map.ConnectLeft(11, 10));
@@ -92,7 +93,8 @@ TEST_F(WorldDataTest, LaddersAddLinks) {
 
 TEST_F(WorldDataTest, ClearConnectionsClearsTheLinksPointingAtTheCell) {
     WorldData map;
-    for (auto& column : map.connections) column.fill(15);
+    for (auto& column : map.connections)
+        column.fill(15);
     map.ClearConnections(0, 0);
     EXPECT_EQ(map.Connections(0, 0), 0);
     EXPECT_EQ(map.Connections(0, 1), 15 & ~4);
@@ -128,7 +130,7 @@ TEST_F(WorldDataTest, EmptyMeansNoLayerNoTopperAndNothingButTheStart) {
     WorldData map;
     EXPECT_TRUE(map.CheckIfEmpty());
     map.placements[map.startX][map.startY] = std::make_unique<WorldPlacement>(kSign, 0);
-    EXPECT_TRUE(map.CheckIfEmpty());  // the start object alone
+    EXPECT_TRUE(map.CheckIfEmpty()); // the start object alone
 
     WorldData ground = map;
     ground.ground[20][20][0] = kGrass;
@@ -180,11 +182,11 @@ TEST_F(WorldDataTest, LevelAndCastleCountsFollowTheClearedLists) {
     };
     put(1, 1, WorldItem::kLevelDot, 0);
     put(2, 1, WorldItem::kLevelDot, 5);
-    put(3, 1, WorldItem::kLevelDot, -1);  // no level: never counts
+    put(3, 1, WorldItem::kLevelDot, -1); // no level: never counts
     put(4, 1, 19, 6);
     put(5, 1, 25, 7);
-    put(6, 1, 26, 8);                     // past the castles: not a level dot
-    put(7, 1, kSign, 9);                  // not a level dot
+    put(6, 1, 26, 8);    // past the castles: not a level dot
+    put(7, 1, kSign, 9); // not a level dot
 
     WorldProgress progress;
     EXPECT_EQ(map.GetLevelCount(2, progress), 4);
@@ -192,7 +194,7 @@ TEST_F(WorldDataTest, LevelAndCastleCountsFollowTheClearedLists) {
 
     progress.ClearNormal(2, 1, 1);
     progress.ClearSecret(2, 4, 1);
-    progress.ClearNormal(3, 5, 1);  // another map's key
+    progress.ClearNormal(3, 5, 1); // another map's key
     EXPECT_EQ(map.GetLevelCount(2, progress), 2);
     EXPECT_EQ(map.GetCastleCount(2, progress), 1);
     EXPECT_EQ(map.GetLevelCount(3, progress), 3);

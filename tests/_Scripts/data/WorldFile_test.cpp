@@ -94,11 +94,28 @@ TEST(WorldFileTest, StoredFormRoundTripsInMemberOrder) {
 
     const std::string json = Json::Write(file);
     // Members in declaration order; grids nested x first; empty cells null.
-    const char* order[] = {"\"worldName\":", "\"creator\":", "\"creatorGuid\":", "\"description\":", "\"worldGuid\":",
-                           "\"ending\":", "\"lives\":5", "\"datas\":[{\"worldName\":", "\"ground\":[[[0,0,2,-1,-1],[-1,",
-                           "\"toppers\":[[[", "\"placements\":[[null,", "\"connections\":[[9,0,", "\"startX\":4",
-                           "\"startY\":5", "\"fluidType\":1", "\"isUsed\":true", "\"music\":3", "},null,{",
-                           "\"beaten\":false", "\"uploaded\":true", "\"saved\":false", "\"onlineId\":77}"};
+    const char* order[] = {"\"worldName\":",
+                           "\"creator\":",
+                           "\"creatorGuid\":",
+                           "\"description\":",
+                           "\"worldGuid\":",
+                           "\"ending\":",
+                           "\"lives\":5",
+                           "\"datas\":[{\"worldName\":",
+                           "\"ground\":[[[0,0,2,-1,-1],[-1,",
+                           "\"toppers\":[[[",
+                           "\"placements\":[[null,",
+                           "\"connections\":[[9,0,",
+                           "\"startX\":4",
+                           "\"startY\":5",
+                           "\"fluidType\":1",
+                           "\"isUsed\":true",
+                           "\"music\":3",
+                           "},null,{",
+                           "\"beaten\":false",
+                           "\"uploaded\":true",
+                           "\"saved\":false",
+                           "\"onlineId\":77}"};
     std::size_t at = 0;
     for (const char* part : order) {
         const std::size_t found = json.find(part, at);
@@ -138,17 +155,20 @@ TEST(WorldFileTest, MissingMembersKeepTheirDefaults) {
 std::string Nested(const std::vector<int>& shape, const std::string& value, std::size_t level = 0) {
     if (level == shape.size()) return value;
     std::string out = "[";
-    for (int i = 0; i < shape[level]; ++i) out += (i ? "," : "") + Nested(shape, value, level + 1);
+    for (int i = 0; i < shape[level]; ++i)
+        out += (i ? "," : "") + Nested(shape, value, level + 1);
     return out + "]";
 }
 
 TEST(WorldFileTest, WrongShapesAndTooManyMapsAreReadErrors) {
     const std::string map = "{\"worldName\":\"m\"}";
     std::string nineMaps = "[";
-    for (int i = 0; i < 9; ++i) nineMaps += (i ? "," : "") + map;
+    for (int i = 0; i < 9; ++i)
+        nineMaps += (i ? "," : "") + map;
     nineMaps += "]";
     std::string eightMaps = "[null";
-    for (int i = 1; i < 8; ++i) eightMaps += "," + map;
+    for (int i = 1; i < 8; ++i)
+        eightMaps += "," + map;
     eightMaps += "]";
 
     struct Case {
@@ -189,16 +209,16 @@ TEST(WorldFileTest, CleanLevelsRemovesLocalDotsWhoseLevelChanged) {
     maps.push_back(std::make_unique<WorldData>());
     WorldData& a = *maps[0];
     WorldData& b = *maps[2];
-    a.placements[1][1] = Dot(0, "Same", "ann");      // kept
-    a.placements[2][1] = Dot(1, "Old name", "ann");  // renamed: removed
-    a.placements[3][1] = Dot(2, "Gone", "ann");      // file missing: removed
-    a.placements[4][1] = Dot(3, "Other", "ann");     // another creator now: removed
-    a.placements[5][1] = Dot(404, "Online", "bob", true);  // online: kept
+    a.placements[1][1] = Dot(0, "Same", "ann");           // kept
+    a.placements[2][1] = Dot(1, "Old name", "ann");       // renamed: removed
+    a.placements[3][1] = Dot(2, "Gone", "ann");           // file missing: removed
+    a.placements[4][1] = Dot(3, "Other", "ann");          // another creator now: removed
+    a.placements[5][1] = Dot(404, "Online", "bob", true); // online: kept
     auto sign = std::make_unique<WorldPlacement>(kSign, 1);
-    a.placements[6][1] = std::move(sign);                  // no level: kept
-    b.placements[7][7] = Dot(0, "Same", "ann");            // kept
+    a.placements[6][1] = std::move(sign);       // no level: kept
+    b.placements[7][7] = Dot(0, "Same", "ann"); // kept
     auto bare = std::make_unique<WorldPlacement>(WorldItem::kLevelDot, 1);
-    bare->levelNumber = 0;                                 // no texts at all: removed
+    bare->levelNumber = 0; // no texts at all: removed
     b.placements[8][8] = std::move(bare);
 
     WorldFile file("W", "ann", "g", "d", maps);

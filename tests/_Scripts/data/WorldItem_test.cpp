@@ -53,7 +53,7 @@ TEST(WorldItemTest, NamesAndMenuData) {
     EXPECT_EQ(item.ItemName(true), "しろ");
     EXPECT_TRUE(item.menuItem);
     EXPECT_FALSE(item.HasMenuData());
-    item.lowerVariation = 0;  // item 0 is a variant like any other
+    item.lowerVariation = 0; // item 0 is a variant like any other
     EXPECT_TRUE(item.HasMenuData());
 }
 

@@ -26,8 +26,10 @@ TEST(WorldProgressTest, ANewRunStartsOnTheFirstMapsStartCell) {
     ASSERT_TRUE(progress.pathWalk && progress.visitedWorld);
     for (const auto& map : *progress.pathWalk)
         for (const auto& column : map)
-            for (bool walked : column) ASSERT_FALSE(walked);
-    for (bool visited : *progress.visitedWorld) EXPECT_FALSE(visited);
+            for (bool walked : column)
+                ASSERT_FALSE(walked);
+    for (bool visited : *progress.visitedWorld)
+        EXPECT_FALSE(visited);
     EXPECT_TRUE(progress.ClearedNormal().empty());
 
     // A world whose first map is missing starts where a new map would.
@@ -48,7 +50,7 @@ TEST(WorldProgressTest, ClearedKeysAreAddedOnce) {
     EXPECT_EQ(progress.ClearedNormal(), (std::vector<std::string>{"2,5,17"}));
     EXPECT_EQ(progress.ClearedSecret(), (std::vector<std::string>{"2,5,17", "0,31,0"}));
     EXPECT_TRUE(progress.IsCleared(0, 31, 0));
-    EXPECT_FALSE(progress.IsCleared(0, 3, 10));  // "0,3,10" is not "0,31,0"
+    EXPECT_FALSE(progress.IsCleared(0, 3, 10)); // "0,3,10" is not "0,31,0"
 
     WorldProgress::PathGrid grid{};
     grid[7][31][31] = true;

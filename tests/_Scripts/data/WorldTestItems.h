@@ -10,13 +10,13 @@
 namespace worldtest {
 
 // Numbers of the fixture catalogue.
-inline constexpr int kGrass = 0;     // Ground, opaque green
-inline constexpr int kWater = 1;     // Fluid, opaque blue
-inline constexpr int kDirt = 2;      // Path, opaque brown
-inline constexpr int kFlower = 3;    // Decoration
-inline constexpr int kGhostFluid = 8;  // Fluid, nearly transparent
-inline constexpr int kStone = 9;     // Ground, grey
-inline constexpr int kSign = 10;     // Object
+inline constexpr int kGrass = 0;      // Ground, opaque green
+inline constexpr int kWater = 1;      // Fluid, opaque blue
+inline constexpr int kDirt = 2;       // Path, opaque brown
+inline constexpr int kFlower = 3;     // Decoration
+inline constexpr int kGhostFluid = 8; // Fluid, nearly transparent
+inline constexpr int kStone = 9;      // Ground, grey
+inline constexpr int kSign = 10;      // Object
 inline constexpr int kCatalogueSize = 26;
 
 inline std::vector<WorldItem> MakeItems() {

@@ -1,0 +1,68 @@
+// The preview work of every level save: the 250 x 250 level image of a dense area
+// (front and back items in every cell, objects on a tenth of them) and its PNG file.
+#include <benchmark/benchmark.h>
+
+#include "_Scripts/data/LevelData.h"
+#include "_Scripts/data/SaveLoadPreview.h"
+
+namespace {
+
+const LevelData& DenseArea() {
+    static const LevelData area = [] {
+        LevelData a;
+        a.FillEmptyMarks();
+        a.background = 3;
+        a.startPos = {120, 40};
+        for (int x = 0; x < LevelData::kWidth; ++x) {
+            for (int y = 0; y < LevelData::kHeight; ++y) {
+                int* cell = a.Cell(x, y);
+                if ((x + y) % 3) cell[0] = (x * 7 + y) % 300;
+                cell[2] = (x + y) % 18;
+                cell[3] = (x * 3 + y * 5) % 300;
+                if ((x * 31 + y * 17) % 10 == 0) {
+                    auto p = std::make_unique<Placement>();
+                    p->type = 100 + (x + y) % 200;
+                    p->color = x % 18;
+                    a.SetPlacement(x, y, std::move(p));
+                }
+            }
+        }
+        return a;
+    }();
+    return area;
+}
+
+const PreviewPalette& Palette() {
+    static const PreviewPalette palette = [] {
+        std::vector<PreviewPalette::Entry> entries(300);
+        for (int n = 0; n < 300; ++n)
+            entries[n] = {{n / 300.0f, 0.5f, 1 - n / 300.0f, 1}, n % 4 == 0, true};
+        return PreviewPalette(std::move(entries));
+    }();
+    return palette;
+}
+
+void BM_LevelImage(benchmark::State& state) {
+    auto texture = kvx::Texture::Create(SaveLoadPreview::kImageSize, SaveLoadPreview::kImageSize);
+    for (auto _ : state) {
+        SaveLoadPreview::GenerateLevelImage(*texture, DenseArea(), Palette());
+        benchmark::DoNotOptimize(texture->data());
+    }
+}
+BENCHMARK(BM_LevelImage)->Unit(benchmark::kMillisecond);
+
+void BM_LevelImagePng(benchmark::State& state) {
+    auto texture = kvx::Texture::Create(SaveLoadPreview::kImageSize, SaveLoadPreview::kImageSize);
+    SaveLoadPreview::GenerateLevelImage(*texture, DenseArea(), Palette());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(texture->EncodeToPNG());
+}
+BENCHMARK(BM_LevelImagePng)->Unit(benchmark::kMillisecond);
+
+void BM_ThumbnailText(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SaveLoadPreview::GenerateThumbnailText(DenseArea(), Palette()));
+}
+BENCHMARK(BM_ThumbnailText)->Unit(benchmark::kMicrosecond);
+
+} // namespace
