@@ -52,12 +52,13 @@ void RectTransform::SetPivot(Vector2 v) {
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 v) {
+    anchoredPosition_ = v;
     if (!ParentRect()) {
         const Vector3 lp = transform().localPosition();
         transform().SetLocalPosition({v.x, v.y, lp.z});
+        size_ = sizeDelta_;
         return;
     }
-    anchoredPosition_ = v;
     placed_ = false; // the new value replaces any direct Transform write
     Refresh();
 }
@@ -79,6 +80,8 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 void RectTransform::Place() {
     const RectTransform* p = ParentRect();
     if (!p) {
+        // Kept for when the object is put under a rectangle (a template copied into a canvas).
+        anchoredPosition_ = transform().localPosition();
         size_ = sizeDelta_;
         placed_ = false;
         return;
