@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "_Scripts/data/Item.h"
 #include "_Scripts/data/LevelData.h"
 #include "_Scripts/data/WorldFile.h"
 #include "engine/core/Log.h"
@@ -103,6 +104,25 @@ protected:
     const std::vector<Color> tiles = SaveLoadPreview::GetTileColors();
     const std::vector<Color> backs = SaveLoadPreview::GetBackColors();
 };
+
+TEST(PreviewPaletteTest, MadeFromTheItemCatalogue) {
+    std::vector<Item> items(3);
+    items[1].colorChange = true;
+    items[2].thumbnailColor = kYellow;
+    const PreviewPalette palette = PreviewPalette::FromItems(items);
+    ASSERT_TRUE(palette.Find(1) && palette.Find(2));
+    EXPECT_TRUE(palette.Find(1)->colorChange);
+    EXPECT_EQ(palette.Find(2)->thumbnailColor, kYellow);
+    EXPECT_EQ(palette.Find(3), nullptr);
+    EXPECT_EQ(palette.Find(-1), nullptr);
+
+    // A list of pointers may have gaps; a gap is no item.
+    const std::vector<const Item*> pointers = {&items[0], nullptr, &items[2]};
+    const PreviewPalette gaps = PreviewPalette::FromItems(pointers);
+    EXPECT_NE(gaps.Find(0), nullptr);
+    EXPECT_EQ(gaps.Find(1), nullptr);
+    EXPECT_EQ(gaps.Find(2)->thumbnailColor, kYellow);
+}
 
 TEST_F(SaveLoadPreviewTest, ThumbnailWindowStaysOnTheGridAndMarksTheStart) {
     struct Case {
