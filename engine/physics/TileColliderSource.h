@@ -1,0 +1,39 @@
+#pragma once
+// What a tile map tells its collider, cell by cell. The tile map implements this (as a
+// component on the same object, or passed to TilemapCollider::SetSource) and calls
+// TilemapCollider::MarkCellDirty when a cell's collider type, shape or transform
+// changes; the collider rebuilds the touched chunks once before the next step.
+//
+// Cell (x, y) covers [x, x + 1) x [y, y + 1) in cell units; local coordinates are cell
+// units times colliderCellSize().
+#include <span>
+
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Vector.h"
+
+namespace kvx {
+
+enum class TileColliderType : unsigned char {
+    None = 0,   // no collider
+    Sprite = 1, // the outlines of the tile sprite's physics shape
+    Grid = 2,   // the whole cell
+};
+
+class TileColliderSource {
+public:
+    virtual ~TileColliderSource() = default;
+    // Cells that may hold colliders: [min, min + count) on both axes.
+    virtual Vector2Int colliderCellMin() const = 0;
+    virtual Vector2Int colliderCellCount() const = 0;
+    virtual Vector2 colliderCellSize() const { return {1, 1}; }
+    virtual TileColliderType GetColliderType(int x, int y) const = 0;
+    // Sprite cells: outlines in cell units about the cell centre (a full cell spans
+    // -0.5 .. 0.5), before the cell transform. Any winding.
+    virtual int GetSpriteShapeCount(int x, int y) const = 0;
+    virtual std::span<const Vector2> GetSpriteShape(int x, int y, int index) const = 0;
+    // Rotation and mirroring of the cell about its centre (translation in cell units).
+    // Grid cells always fill the whole cell.
+    virtual Matrix4x4 GetCellTransform(int /*x*/, int /*y*/) const { return Matrix4x4::identity(); }
+};
+
+} // namespace kvx

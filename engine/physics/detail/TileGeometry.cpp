@@ -1,0 +1,495 @@
+#include "engine/physics/detail/TileGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace kvx::detail {
+
+namespace {
+
+constexpr int Q = 1024; // snapping grid per cell
+
+struct IP {
+    std::int32_t x = 0, y = 0;
+    friend bool operator==(IP a, IP b) { return a.x == b.x && a.y == b.y; }
+};
+
+struct Edge {
+    IP p, q;
+    int owner = -1;
+    int nextSame = -1; // next edge starting at the same point
+};
+
+// A piece of a cell side lying on a grid line, whose exposure depends on the cell across.
+struct Piece {
+    std::uint64_t seg = 0; // orientation, line and unit index
+    int lo = 0, hi = 0;    // along the line, lo < hi
+    int dir = 0;           // +1 along the line's axis, -1 against
+    int owner = -1;
+};
+
+enum Kind : std::uint8_t { Empty = 0, Full = 1, Shape = 2 };
+
+std::uint64_t PointKey(IP p) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.x)) << 32) | static_cast<std::uint32_t>(p.y);
+}
+
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+std::uint64_t SegKey(bool vertical, int line, int unit) {
+    return (static_cast<std::uint64_t>(vertical) << 63) |
+           (static_cast<std::uint64_t>(static_cast<std::uint32_t>(line + (1 << 30))) << 31) |
+           static_cast<std::uint32_t>(unit + (1 << 30));
+}
+
+std::int64_t Cross(IP o, IP a, IP b) {
+    return static_cast<std::int64_t>(a.x - o.x) * (b.y - o.y) - static_cast<std::int64_t>(a.y - o.y) * (b.x - o.x);
+}
+
+// Transformed sprite outlines of a cell in cell units, counter-clockwise.
+void SpriteOutlines(const TileColliderSource& src, int x, int y, std::vector<std::vector<Vector2>>& out) {
+    const Matrix4x4 m = src.GetCellTransform(x, y);
+    const float a = m.m(0, 0), b = m.m(1, 0), c = m.m(0, 1), d = m.m(1, 1), tx = m.m(0, 3), ty = m.m(1, 3);
+    const int n = src.GetSpriteShapeCount(x, y);
+    for (int i = 0; i < n; ++i) {
+        const auto pts = src.GetSpriteShape(x, y, i);
+        if (pts.size() < 3) continue;
+        std::vector<Vector2> poly;
+        poly.reserve(pts.size());
+        for (const Vector2& p : pts)
+            poly.push_back({a * p.x + c * p.y + tx + static_cast<float>(x) + 0.5f,
+                            b * p.x + d * p.y + ty + static_cast<float>(y) + 0.5f});
+        float area = 0;
+        for (std::size_t k = 0; k < poly.size(); ++k) {
+            const Vector2 p = poly[k], q = poly[(k + 1) % poly.size()];
+            area += p.x * q.y - q.x * p.y;
+        }
+        if (std::fabs(area) < 1e-6f) continue;
+        if (area < 0) std::reverse(poly.begin(), poly.end());
+        out.push_back(std::move(poly));
+    }
+}
+
+class OutlineBuilder {
+public:
+    OutlineBuilder(const TileColliderSource& src, const ChunkLayout& layout, const std::vector<int>& owned)
+        : src_(src), layout_(layout) {
+        const int chunkCount = layout.chunksX * ChunksY();
+        ownedFlag_.assign(static_cast<std::size_t>(chunkCount), owned.empty() ? 1 : 0);
+        int cx0 = layout.chunksX, cy0 = ChunksY(), cx1 = -1, cy1 = -1;
+        if (owned.empty()) {
+            cx0 = cy0 = 0;
+            cx1 = layout.chunksX - 1;
+            cy1 = ChunksY() - 1;
+        }
+        for (int c : owned) {
+            if (c < 0 || c >= chunkCount) continue;
+            ownedFlag_[static_cast<std::size_t>(c)] = 1;
+            cx0 = std::min(cx0, c % layout.chunksX);
+            cx1 = std::max(cx1, c % layout.chunksX);
+            cy0 = std::min(cy0, c / layout.chunksX);
+            cy1 = std::max(cy1, c / layout.chunksX);
+        }
+        empty_ = cx1 < cx0;
+        // Window: the owned chunks plus a ring of one cell (enough for the ghosts).
+        wx0_ = layout.cellMin.x + cx0 * layout.chunkSize - 1;
+        wy0_ = layout.cellMin.y + cy0 * layout.chunkSize - 1;
+        wx1_ = std::min(layout.cellMin.x + (cx1 + 1) * layout.chunkSize, layout.cellMin.x + layout.cellCount.x) + 1;
+        wy1_ = std::min(layout.cellMin.y + (cy1 + 1) * layout.chunkSize, layout.cellMin.y + layout.cellCount.y) + 1;
+    }
+
+    void Run(std::vector<TileChain>& out) {
+        if (empty_) return;
+        ReadKinds();
+        EmitEdges();
+        ResolvePieces();
+        CancelGeneric();
+        LinkAndWalk(out);
+    }
+
+private:
+    int ChunksY() const {
+        return layout_.chunksX == 0 ? 0 : (layout_.cellCount.y + layout_.chunkSize - 1) / layout_.chunkSize;
+    }
+    int W() const { return wx1_ - wx0_ + 2; }
+    // Kind grid covers the window plus one more empty cell all round.
+    Kind KindAt(int x, int y) const {
+        const int i = (y - wy0_ + 1) * W() + (x - wx0_ + 1);
+        if (x < wx0_ - 1 || x > wx1_ || y < wy0_ - 1 || y > wy1_) return Empty;
+        return static_cast<Kind>(kinds_[static_cast<std::size_t>(i)]);
+    }
+    int OwnerOf(int x, int y) const {
+        if (x < layout_.cellMin.x || y < layout_.cellMin.y || x >= layout_.cellMin.x + layout_.cellCount.x ||
+            y >= layout_.cellMin.y + layout_.cellCount.y)
+            return -1;
+        const int c = layout_.ChunkOf(x, y);
+        return ownedFlag_[static_cast<std::size_t>(c)] ? c : -1;
+    }
+    bool InSource(int x, int y) const {
+        return x >= layout_.cellMin.x && y >= layout_.cellMin.y && x < layout_.cellMin.x + layout_.cellCount.x &&
+               y < layout_.cellMin.y + layout_.cellCount.y;
+    }
+
+    void ReadKinds() {
+        const int h = wy1_ - wy0_ + 2;
+        kinds_.assign(static_cast<std::size_t>(W() * h), Empty);
+        for (int y = wy0_; y < wy1_; ++y)
+            for (int x = wx0_; x < wx1_; ++x) {
+                if (!InSource(x, y)) continue;
+                const TileColliderType t = src_.GetColliderType(x, y);
+                Kind k = Empty;
+                if (t == TileColliderType::Grid) k = Full;
+                else if (t == TileColliderType::Sprite && src_.GetSpriteShapeCount(x, y) > 0) k = Shape;
+                kinds_[static_cast<std::size_t>((y - wy0_ + 1) * W() + (x - wx0_ + 1))] = k;
+            }
+    }
+
+    void AddEdge(IP p, IP q, int owner) { edges_.push_back({p, q, owner, -1}); }
+
+    void SideOfFull(int x, int y, bool vertical, int line, int unit, int dir, Kind across) {
+        const int owner = OwnerOf(x, y);
+        if (across == Full) return;
+        if (across == Empty) {
+            EmitPiece(vertical, line, unit * Q, (unit + 1) * Q, dir, owner);
+            return;
+        }
+        pieces_.push_back({SegKey(vertical, line, unit), unit * Q, (unit + 1) * Q, dir, owner});
+    }
+
+    void EmitPiece(bool vertical, int line, int lo, int hi, int dir, int owner) {
+        const int L = line * Q;
+        if (vertical) {
+            if (dir > 0) AddEdge({L, lo}, {L, hi}, owner);
+            else AddEdge({L, hi}, {L, lo}, owner);
+        } else {
+            if (dir > 0) AddEdge({lo, L}, {hi, L}, owner);
+            else AddEdge({hi, L}, {lo, L}, owner);
+        }
+    }
+
+    void EmitEdges() {
+        std::vector<std::vector<Vector2>> polys;
+        for (int y = wy0_; y < wy1_; ++y)
+            for (int x = wx0_; x < wx1_; ++x) {
+                const Kind k = KindAt(x, y);
+                if (k == Full) {
+                    SideOfFull(x, y, false, y, x, +1, KindAt(x, y - 1));     // bottom, rightward
+                    SideOfFull(x, y, true, x + 1, y, +1, KindAt(x + 1, y));  // right, upward
+                    SideOfFull(x, y, false, y + 1, x, -1, KindAt(x, y + 1)); // top, leftward
+                    SideOfFull(x, y, true, x, y, -1, KindAt(x - 1, y));      // left, downward
+                } else if (k == Shape) {
+                    polys.clear();
+                    SpriteOutlines(src_, x, y, polys);
+                    for (const auto& poly : polys) AddShapeEdges(x, y, poly);
+                }
+            }
+    }
+
+    void AddShapeEdges(int cx, int cy, const std::vector<Vector2>& poly) {
+        const int owner = OwnerOf(cx, cy);
+        std::vector<IP> ip;
+        ip.reserve(poly.size());
+        for (const Vector2& v : poly) {
+            const IP p{static_cast<std::int32_t>(std::lround(v.x * Q)), static_cast<std::int32_t>(std::lround(v.y * Q))};
+            if (ip.empty() || !(ip.back() == p)) ip.push_back(p);
+        }
+        while (ip.size() > 1 && ip.front() == ip.back()) ip.pop_back();
+        if (ip.size() < 3) return;
+        for (std::size_t i = 0; i < ip.size(); ++i) {
+            const IP p = ip[i], q = ip[(i + 1) % ip.size()];
+            if (p.x == q.x && p.x % Q == 0) {
+                const int line = p.x / Q;
+                const int dir = q.y > p.y ? 1 : -1;
+                SplitOnLine(true, line, std::min(p.y, q.y), std::max(p.y, q.y), dir, owner);
+            } else if (p.y == q.y && p.y % Q == 0) {
+                const int line = p.y / Q;
+                const int dir = q.x > p.x ? 1 : -1;
+                SplitOnLine(false, line, std::min(p.x, q.x), std::max(p.x, q.x), dir, owner);
+            } else {
+                generic_.push_back({p, q, owner, -1});
+            }
+        }
+    }
+
+    // A sprite edge on a grid line, cut at cell corners; each part checks the cell across.
+    void SplitOnLine(bool vertical, int line, int lo, int hi, int dir, int owner) {
+        for (int unit = FloorDiv(lo, Q); unit * Q < hi; ++unit) {
+            const int a = std::max(lo, unit * Q), b = std::min(hi, (unit + 1) * Q);
+            if (a >= b) continue;
+            // Solid lies left of the direction of travel; the cell across is on the right.
+            Kind across;
+            if (vertical) across = dir > 0 ? KindAt(line, unit) : KindAt(line - 1, unit);
+            else across = dir > 0 ? KindAt(unit, line - 1) : KindAt(unit, line);
+            if (across == Full) continue; // the full cell covers this part
+            if (across == Empty) EmitPiece(vertical, line, a, b, dir, owner);
+            else pieces_.push_back({SegKey(vertical, line, unit), a, b, dir, owner});
+        }
+    }
+
+    // Parts of shared cell sides covered from one side only stay; the rest cancels.
+    void ResolvePieces() {
+        std::sort(pieces_.begin(), pieces_.end(), [](const Piece& a, const Piece& b) { return a.seg < b.seg; });
+        std::vector<int> cuts;
+        for (std::size_t i = 0; i < pieces_.size();) {
+            std::size_t j = i;
+            while (j < pieces_.size() && pieces_[j].seg == pieces_[i].seg) ++j;
+            const bool vertical = (pieces_[i].seg >> 63) != 0;
+            const int line =
+                static_cast<int>(static_cast<std::int64_t>((pieces_[i].seg >> 31) & 0xFFFFFFFFull) - (1 << 30));
+            cuts.clear();
+            for (std::size_t k = i; k < j; ++k) {
+                cuts.push_back(pieces_[k].lo);
+                cuts.push_back(pieces_[k].hi);
+            }
+            std::sort(cuts.begin(), cuts.end());
+            cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+            int runDir = 0, runLo = 0, runOwner = -1;
+            for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
+                const int a = cuts[c], b = cuts[c + 1];
+                int plusOwner = -2, minusOwner = -2;
+                for (std::size_t k = i; k < j; ++k)
+                    if (pieces_[k].lo <= a && pieces_[k].hi >= b) {
+                        if (pieces_[k].dir > 0 && plusOwner == -2) plusOwner = pieces_[k].owner;
+                        if (pieces_[k].dir < 0 && minusOwner == -2) minusOwner = pieces_[k].owner;
+                    }
+                int dir = 0, owner = -1;
+                if (plusOwner != -2 && minusOwner == -2) dir = 1, owner = plusOwner;
+                else if (minusOwner != -2 && plusOwner == -2) dir = -1, owner = minusOwner;
+                if (dir != runDir || owner != runOwner) {
+                    if (runDir != 0) EmitPiece(vertical, line, runLo, a, runDir, runOwner);
+                    runDir = dir;
+                    runOwner = owner;
+                    runLo = a;
+                }
+            }
+            if (runDir != 0) EmitPiece(vertical, line, runLo, cuts.back(), runDir, runOwner);
+            i = j;
+        }
+    }
+
+    // Sprite edges off the grid lines cancel only against an exact opposite edge.
+    void CancelGeneric() {
+        if (generic_.empty()) return;
+        auto canon = [](const Edge& e) {
+            const bool fwd = PointKey(e.p) < PointKey(e.q);
+            return std::pair<std::uint64_t, std::uint64_t>(fwd ? PointKey(e.p) : PointKey(e.q),
+                                                           fwd ? PointKey(e.q) : PointKey(e.p));
+        };
+        std::sort(generic_.begin(), generic_.end(), [&](const Edge& a, const Edge& b) { return canon(a) < canon(b); });
+        for (std::size_t i = 0; i < generic_.size();) {
+            std::size_t j = i;
+            while (j < generic_.size() && canon(generic_[j]) == canon(generic_[i])) ++j;
+            // Within a group, forward and backward copies cancel pairwise.
+            std::vector<const Edge*> fwd, back;
+            for (std::size_t k = i; k < j; ++k)
+                (PointKey(generic_[k].p) < PointKey(generic_[k].q) ? fwd : back).push_back(&generic_[k]);
+            const std::size_t n = std::min(fwd.size(), back.size());
+            for (std::size_t k = n; k < fwd.size(); ++k) edges_.push_back(*fwd[k]);
+            for (std::size_t k = n; k < back.size(); ++k) edges_.push_back(*back[k]);
+            i = j;
+        }
+    }
+
+    int Find(IP p) const {
+        const std::uint64_t key = PointKey(p);
+        std::size_t h = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
+        while (slots_[h] >= 0) {
+            if (edges_[static_cast<std::size_t>(slots_[h])].p == p) return slots_[h];
+            h = (h + 1) & mask_;
+        }
+        return -1;
+    }
+
+    void LinkAndWalk(std::vector<TileChain>& out) {
+        const std::size_t n = edges_.size();
+        if (n == 0) return;
+        std::size_t cap = 16;
+        while (cap < n * 2) cap <<= 1;
+        mask_ = cap - 1;
+        slots_.assign(cap, -1);
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint64_t key = PointKey(edges_[i].p);
+            std::size_t h = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & mask_;
+            while (slots_[h] >= 0 && !(edges_[static_cast<std::size_t>(slots_[h])].p == edges_[i].p))
+                h = (h + 1) & mask_;
+            if (slots_[h] >= 0) edges_[i].nextSame = slots_[h];
+            slots_[h] = static_cast<int>(i);
+        }
+        std::vector<char> used(n, 0);
+        std::vector<int> loop;
+        for (std::size_t start = 0; start < n; ++start) {
+            if (used[start]) continue;
+            loop.clear();
+            loop.push_back(static_cast<int>(start));
+            used[start] = 1;
+            int cur = static_cast<int>(start);
+            bool closed = false;
+            for (;;) {
+                const Edge& e = edges_[static_cast<std::size_t>(cur)];
+                const std::int64_t dx = e.q.x - e.p.x, dy = e.q.y - e.p.y;
+                int best = -1;
+                double bestTurn = -10;
+                auto consider = [&](int cand) {
+                    const Edge& c = edges_[static_cast<std::size_t>(cand)];
+                    const std::int64_t vx = c.q.x - c.p.x, vy = c.q.y - c.p.y;
+                    const double turn = std::atan2(static_cast<double>(dx * vy - dy * vx), static_cast<double>(dx * vx + dy * vy));
+                    if (turn > bestTurn) {
+                        bestTurn = turn;
+                        best = cand;
+                    }
+                };
+                for (int c = Find(e.q); c >= 0; c = edges_[static_cast<std::size_t>(c)].nextSame)
+                    if (!used[static_cast<std::size_t>(c)] || c == static_cast<int>(start)) consider(c);
+                if (best < 0) break;
+                if (best == static_cast<int>(start)) {
+                    closed = true;
+                    break;
+                }
+                used[static_cast<std::size_t>(best)] = 1;
+                loop.push_back(best);
+                cur = best;
+            }
+            EmitLoop(loop, closed, out);
+        }
+    }
+
+    Vector2 ToCell(IP p) const {
+        return {static_cast<float>(p.x) / static_cast<float>(Q), static_cast<float>(p.y) / static_cast<float>(Q)};
+    }
+
+    // Drops vertices between collinear edges (the ends of open runs stay).
+    static void MergeCollinear(std::vector<IP>& v, bool closed) {
+        if (v.size() < 3) return;
+        std::vector<IP> r;
+        r.reserve(v.size());
+        const std::size_t n = v.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!closed && (i == 0 || i + 1 == n)) {
+                r.push_back(v[i]);
+                continue;
+            }
+            const IP a = v[(i + n - 1) % n], b = v[i], c = v[(i + 1) % n];
+            const std::int64_t dot = static_cast<std::int64_t>(b.x - a.x) * (c.x - b.x) +
+                                     static_cast<std::int64_t>(b.y - a.y) * (c.y - b.y);
+            if (Cross(a, b, c) == 0 && dot > 0) continue;
+            r.push_back(b);
+        }
+        v.swap(r);
+    }
+
+    void EmitLoop(const std::vector<int>& loop, bool closed, std::vector<TileChain>& out) {
+        const std::size_t n = loop.size();
+        auto E = [&](std::size_t i) -> const Edge& { return edges_[static_cast<std::size_t>(loop[i % n])]; };
+        bool same = true;
+        for (std::size_t i = 1; i < n && same; ++i) same = E(i).owner == E(0).owner;
+        std::vector<IP> v;
+        if (closed && same) {
+            if (E(0).owner < 0) return;
+            for (std::size_t i = 0; i < n; ++i) v.push_back(E(i).p);
+            MergeCollinear(v, true);
+            if (v.size() < 3) return;
+            TileChain c;
+            c.chunk = E(0).owner;
+            c.loop = true;
+            for (IP p : v) c.points.push_back(ToCell(p));
+            out.push_back(std::move(c));
+            return;
+        }
+        // Runs of one owner; a closed loop is rotated to start at an owner change.
+        std::size_t first = 0;
+        if (closed)
+            for (std::size_t i = 0; i < n; ++i)
+                if (E(i).owner != E(i + n - 1).owner) {
+                    first = i;
+                    break;
+                }
+        for (std::size_t i = 0; i < n;) {
+            const int owner = E(first + i).owner;
+            std::size_t j = i;
+            while (j < n && E(first + j).owner == owner) ++j;
+            if (owner >= 0) {
+                v.clear();
+                for (std::size_t k = i; k < j; ++k) v.push_back(E(first + k).p);
+                v.push_back(E(first + j - 1).q);
+                MergeCollinear(v, false);
+                TileChain c;
+                c.chunk = owner;
+                for (IP p : v) c.points.push_back(ToCell(p));
+                const Edge& before = (closed || i > 0) ? E(first + i + n - 1) : E(first + i);
+                const Edge& after = (closed || j < n) ? E(first + j) : E(first + j - 1);
+                c.prev = (closed || i > 0) ? ToCell(before.p) : ToCell(before.p) * 2.0f - ToCell(before.q);
+                c.next = (closed || j < n) ? ToCell(after.q) : ToCell(after.q) * 2.0f - ToCell(after.p);
+                out.push_back(std::move(c));
+            }
+            i = j;
+        }
+    }
+
+    const TileColliderSource& src_;
+    const ChunkLayout& layout_;
+    std::vector<char> ownedFlag_;
+    bool empty_ = false;
+    int wx0_ = 0, wy0_ = 0, wx1_ = 0, wy1_ = 0;
+    std::vector<std::uint8_t> kinds_;
+    std::vector<Edge> edges_;
+    std::vector<Edge> generic_;
+    std::vector<Piece> pieces_;
+    std::vector<int> slots_;
+    std::size_t mask_ = 0;
+};
+
+} // namespace
+
+void Outline(const TileColliderSource& src, const ChunkLayout& layout, const std::vector<int>& owned,
+             std::vector<TileChain>& out) {
+    OutlineBuilder b(src, layout, owned);
+    b.Run(out);
+}
+
+void CellPolygons(const TileColliderSource& src, int x, int y, std::vector<std::vector<Vector2>>& out) {
+    const TileColliderType t = src.GetColliderType(x, y);
+    if (t == TileColliderType::Grid) {
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        out.push_back({{fx, fy}, {fx + 1, fy}, {fx + 1, fy + 1}, {fx, fy + 1}});
+    } else if (t == TileColliderType::Sprite) {
+        SpriteOutlines(src, x, y, out);
+    }
+}
+
+void FilledShapes(const TileColliderSource& src, const ChunkLayout& layout, int chunk,
+                  std::vector<std::vector<Vector2>>& out) {
+    const int cx = chunk % layout.chunksX, cy = chunk / layout.chunksX;
+    const int x0 = layout.cellMin.x + cx * layout.chunkSize, y0 = layout.cellMin.y + cy * layout.chunkSize;
+    const int x1 = std::min(x0 + layout.chunkSize, layout.cellMin.x + layout.cellCount.x);
+    const int y1 = std::min(y0 + layout.chunkSize, layout.cellMin.y + layout.cellCount.y);
+    const int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0) return;
+    std::vector<char> full(static_cast<std::size_t>(w * h), 0);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const TileColliderType t = src.GetColliderType(x, y);
+            if (t == TileColliderType::Grid) full[static_cast<std::size_t>((y - y0) * w + (x - x0))] = 1;
+            else if (t == TileColliderType::Sprite) SpriteOutlines(src, x, y, out);
+        }
+    // Greedy rectangles: widest run along x, then as many rows up as match.
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!full[static_cast<std::size_t>(y * w + x)]) continue;
+            int rw = 0;
+            while (x + rw < w && full[static_cast<std::size_t>(y * w + x + rw)]) ++rw;
+            int rh = 1;
+            for (; y + rh < h; ++rh) {
+                bool row = true;
+                for (int k = 0; k < rw && row; ++k) row = full[static_cast<std::size_t>((y + rh) * w + x + k)] != 0;
+                if (!row) break;
+            }
+            for (int j = 0; j < rh; ++j)
+                for (int k = 0; k < rw; ++k) full[static_cast<std::size_t>((y + j) * w + x + k)] = 0;
+            const float fx = static_cast<float>(x0 + x), fy = static_cast<float>(y0 + y);
+            out.push_back({{fx, fy}, {fx + static_cast<float>(rw), fy}, {fx + static_cast<float>(rw), fy + static_cast<float>(rh)},
+                           {fx, fy + static_cast<float>(rh)}});
+        }
+}
+
+} // namespace kvx::detail
