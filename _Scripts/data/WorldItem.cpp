@@ -13,9 +13,11 @@ bool IsPathItem(int number) {
 
 void (*WorldItem::catalogueLoader)() = nullptr;
 
-void WorldItem::InstallCatalogue(const std::vector<WorldItem>* items) {
+const std::vector<WorldItem>* WorldItem::InstallCatalogue(const std::vector<WorldItem>* items) {
+    const std::vector<WorldItem>* previous = installed;
     installed = items;
     TileSet::isPathItem = items ? &IsPathItem : nullptr;
+    return previous;
 }
 
 std::span<const WorldItem> WorldItem::Catalogue() {

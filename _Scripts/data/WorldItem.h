@@ -38,8 +38,8 @@ public:
 
     // The catalogue in use (GameVar's world-item list). Installing it also lets the
     // tile sets recognise path items (TileSet::isPathItem). The list must stay alive
-    // and unchanged while installed; nullptr uninstalls.
-    static void InstallCatalogue(const std::vector<WorldItem>* items);
+    // and unchanged while installed; nullptr uninstalls. Returns the list installed before.
+    static const std::vector<WorldItem>* InstallCatalogue(const std::vector<WorldItem>* items);
     // Called by Catalogue() while nothing is installed, so the world previews can load
     // the catalogues on first use (GameVar::LoadItems).
     static void (*catalogueLoader)();

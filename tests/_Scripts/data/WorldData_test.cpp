@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "_Scripts/data/WorldProgress.h"
 #include "tests/_Scripts/data/WorldTestItems.h"
 
@@ -57,8 +59,11 @@ TEST_F(WorldDataTest, GroundAndPathAnswerOnlyTheirLayersAndKinds) {
     EXPECT_EQ(map.Path(8, 8), -1);
     EXPECT_EQ(map.Path(40, 0), -1);
 
-    WorldItem::InstallCatalogue(nullptr); // without a catalogue nothing has a kind
+    // Without a catalogue nothing has a kind.
+    auto* const loader = std::exchange(WorldItem::catalogueLoader, nullptr);
+    WorldItem::InstallCatalogue(nullptr);
     EXPECT_EQ(map.Ground(5, 5, 0), -1);
+    WorldItem::catalogueLoader = loader;
 }
 
 TEST_F(WorldDataTest, LaddersAddLinks) {

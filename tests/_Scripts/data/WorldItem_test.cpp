@@ -11,7 +11,7 @@ using namespace worldtest;
 
 TEST(WorldItemTest, CatalogueLookupAndPathRecognition) {
     std::vector<WorldItem> items = MakeItems();
-    WorldItem::InstallCatalogue(&items);
+    const std::vector<WorldItem>* before = WorldItem::InstallCatalogue(&items);
     EXPECT_EQ(WorldItem::Get(kDirt), &items[kDirt]);
     EXPECT_EQ(WorldItem::Get(-1), nullptr);
     EXPECT_EQ(WorldItem::Get(kCatalogueSize), nullptr);
@@ -25,15 +25,18 @@ TEST(WorldItemTest, CatalogueLookupAndPathRecognition) {
     placement.type = -1;
     EXPECT_EQ(placement.GetItem(), nullptr);
 
-    WorldItem::InstallCatalogue(nullptr);
+    EXPECT_EQ(WorldItem::InstallCatalogue(nullptr), &items);
     EXPECT_EQ(WorldItem::Get(0), nullptr);
     EXPECT_FALSE(TileSet::isPathItem);
+    WorldItem::InstallCatalogue(before);
 }
 
 TEST(WorldItemTest, LoaderRunsOnFirstUseOnly) {
     static std::vector<WorldItem> items = MakeItems();
     static int loads = 0;
     loads = 0;
+    const std::vector<WorldItem>* before = WorldItem::InstallCatalogue(nullptr);
+    auto* const previousLoader = WorldItem::catalogueLoader;
     WorldItem::catalogueLoader = [] {
         ++loads;
         WorldItem::InstallCatalogue(&items);
@@ -41,8 +44,8 @@ TEST(WorldItemTest, LoaderRunsOnFirstUseOnly) {
     EXPECT_EQ(WorldItem::Get(kWater), &items[kWater]);
     EXPECT_EQ(WorldItem::Catalogue().size(), items.size());
     EXPECT_EQ(loads, 1);
-    WorldItem::catalogueLoader = nullptr;
-    WorldItem::InstallCatalogue(nullptr);
+    WorldItem::catalogueLoader = previousLoader;
+    WorldItem::InstallCatalogue(before);
 }
 
 TEST(WorldItemTest, NamesAndMenuData) {

@@ -44,13 +44,15 @@ inline std::vector<WorldItem> MakeItems() {
     return items;
 }
 
-// Installs the fixture catalogue for the duration of a test.
+// Installs the fixture catalogue for the duration of a test, then puts back the one
+// installed before (the run's catalogue, when another test loaded it).
 class WorldItemsTest : public ::testing::Test {
 protected:
-    void SetUp() override { WorldItem::InstallCatalogue(&items); }
-    void TearDown() override { WorldItem::InstallCatalogue(nullptr); }
+    void SetUp() override { previous = WorldItem::InstallCatalogue(&items); }
+    void TearDown() override { WorldItem::InstallCatalogue(previous); }
 
     std::vector<WorldItem> items = MakeItems();
+    const std::vector<WorldItem>* previous = nullptr;
 };
 
 } // namespace worldtest
