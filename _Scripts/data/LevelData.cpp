@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "_Scripts/data/GameVar.h"
+
 // ---- EnvironmentStatus --------------------------------------------------------------
 
 EnvironmentStatus::EnvironmentStatus(const EnvironmentStatus& other)
@@ -80,4 +82,14 @@ void LevelData::FillEmptyMarks() {
         int* cell = &blocks[c * kLayers];
         cell[0] = cell[3] = cell[6] = cell[8] = -1;
     }
+}
+
+std::string LevelData::Print(int xPos, int yPos) const {
+    auto name = [](int number) -> std::string {
+        const Item* item = number >= 0 ? GameVar::GetItem(number) : nullptr;
+        return item ? item->type : "blank";
+    };
+    const ::Placement* p = Placement(xPos, yPos);
+    return "FRONT: " + name(Block(xPos, yPos, 0)) + "\nBACK: " + name(Block(xPos, yPos, 3)) +
+           "\nPLACE: " + name(p ? p->type : -1);
 }

@@ -121,6 +121,10 @@ public:
     // Puts an object on a cell of the grid (none clears it); off the grid nothing happens.
     void SetPlacement(int xPos, int yPos, std::unique_ptr<::Placement> placement);
 
+    // Debugging aid: the English names of the front, back and placed items of a cell,
+    // "blank" for each that is absent (or unknown to the catalogue).
+    std::string Print(int xPos, int yPos) const;
+
     // Writes the empty marks: -1 in layers 0, 3, 6 and 8 of every cell.
     void FillEmptyMarks();
 };

@@ -1,5 +1,6 @@
 #include "_Scripts/data/Placement.h"
 
+#include "_Scripts/data/GameVar.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -111,6 +112,8 @@ Placement& Placement::operator=(const Placement& other) {
 }
 
 Placement Placement::Clone() const { return Placement(*this, 0, true); }
+
+const Item* Placement::GetItem() const { return GameVar::GetItem(type); }
 
 void Placement::SetInner(const Placement* placement) {
     inner = placement ? std::make_unique<Placement>(*placement) : nullptr;

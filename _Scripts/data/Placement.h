@@ -17,6 +17,7 @@
 #include "_Scripts/data/JsonBinding.h"
 #include "engine/core/Vector.h"
 
+class Item;
 class Placement;
 
 // A list of texts that may be missing as a whole, each text itself possibly missing.
@@ -94,6 +95,9 @@ public:
         otherX = pos.x;
         otherY = pos.y;
     }
+
+    // The catalogue entry of `type`; none for a number the catalogue lacks (a newer or broken file).
+    const Item* GetItem() const;
 
     // `inner` becomes a copy of the given placement, or none.
     void SetInner(const Placement* placement);

@@ -1,5 +1,7 @@
 #include "_Scripts/data/LevelData.h"
 
+#include "_Scripts/data/GameVar.h"
+
 #include <gtest/gtest.h>
 
 TEST(LevelData, QueriesOffTheGridAnswerNone) {
@@ -85,4 +87,24 @@ TEST(LevelData, StatusCopies) {
     copy.storedHands.push_back(3);
     EXPECT_EQ(player.storedHands.size(), 2u);
     EXPECT_TRUE(PlayerStatus::CopyOf(nullptr).storedHands.empty());
+}
+
+TEST(LevelData, PrintNamesTheItemsOfACell) {
+    const auto saved = GameVar::items;
+    GameVar::items.assign(3, Item());
+    GameVar::items[1].type = "Ground";
+    GameVar::items[2].type = "Coin";
+    LevelData area;
+    area.FillEmptyMarks();
+    area.Cell(4, 4)[0] = 1;
+    area.Cell(4, 4)[3] = 777;  // unknown to the catalogue
+    auto p = std::make_unique<Placement>();
+    p->type = 2;
+    area.SetPlacement(4, 4, std::move(p));
+    EXPECT_EQ(area.Print(4, 4), "FRONT: Ground\nBACK: blank\nPLACE: Coin");
+    EXPECT_EQ(area.Print(5, 5), "FRONT: blank\nBACK: blank\nPLACE: blank");
+    EXPECT_EQ(area.Placement(4, 4)->GetItem(), &GameVar::items[2]);
+    area.Placement(4, 4)->type = 3;
+    EXPECT_EQ(area.Placement(4, 4)->GetItem(), nullptr);
+    GameVar::items = saved;
 }
