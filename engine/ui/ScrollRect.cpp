@@ -13,7 +13,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
     RectTransform* view = viewport();
     if (!view || !content_) return;
     dragging_ = true;
-    pointerStart_ = view->WorldToLocal(e.position);
+    // From the press, so the content stays under the finger over the drag threshold too.
+    pointerStart_ = view->WorldToLocal(e.pressPosition);
     contentStart_ = content_->anchoredPosition();
 }
 

@@ -29,7 +29,7 @@ ScreenPainter::~ScreenPainter() {
 }
 
 void ScreenPainter::Flush() {
-    if (!indices_.empty()) system_.SubmitGeometry(sdl_, vertices_, indices_);
+    if (!indices_.empty()) system_.SubmitGeometry(sdl_, vertices_, indices_, true);
     vertices_.clear();
     indices_.clear();
 }
@@ -48,7 +48,7 @@ void ScreenPainter::Quad(const Texture* texture, const Vector3 (&c)[4], const Ve
         SDL_Vertex v;
         v.position = {c[i].x, height_ - c[i].y};
         v.color = {color.r, color.g, color.b, color.a};
-        v.tex_coord = {uv[i].x, uv[i].y};
+        v.tex_coord = {uv[i].x, 1.0f - uv[i].y}; // the uploaded rows run from the top
         vertices_.push_back(v);
     }
     const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
