@@ -111,9 +111,10 @@ constexpr SmallInts kSmallInts;
 } // namespace
 
 void Writer::IntTable(const int* data, std::size_t rows, std::size_t cols) {
-    // Room for about four characters a number: one allocation for a level's table.
+    // Room for about four characters a number, doubled so that a second table (the
+    // other area of a level) fits as well; reserved pages never written cost nothing.
     const std::size_t need = out.size() + rows * (cols * 4 + 3) + 2;
-    if (out.capacity() < need) out.reserve(need);
+    if (out.capacity() < need) out.reserve(2 * need);
     out.push_back('[');
     std::string row;
     row.resize(cols * 12 + 3);
