@@ -1,0 +1,339 @@
+// Level and world files of the local library, and the file layer under every save.
+#include <cstdio>
+#include <cstdlib>
+
+#include "_Scripts/data/EditorSaves.h"
+#include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/PlayerProfile.h"
+#include "_Scripts/data/SaveLoad.h"
+#include "_Scripts/data/SaveLoadPreview.h"
+#include "_Scripts/data/WorldFile.h"
+#include "engine/io/Storage.h"
+
+namespace {
+
+kvx::Storage* g_folder = nullptr;
+
+constexpr int kSlotCount = 10000;
+
+PreviewPalette ItemPalette() { return PreviewPalette::FromItems(GameVar::items); }
+
+void SetLevelPhase(ILevelEditorSaves* editor, int phase) {
+    if (editor) editor->SetSavingPhase(phase);
+}
+void SetWorldPhase(IWorldEditorSaves* editor, int phase) {
+    if (editor) editor->SetSavingPhase(phase);
+}
+
+// Enters a name under a slot, replacing an entry of that slot.
+void EnterName(PlayerProfile::SlotList& list, int slot, const Json::Text& name) { list.Set(slot, name.value_or("")); }
+
+std::vector<std::uint8_t> ReadBytesOrEmpty(const std::string& path) {
+    if (!SaveLoad::Folder().FileExists(path)) {
+        kvx::Log::Error("File doesn't exist");
+        return {};
+    }
+    auto bytes = SaveLoad::Folder().ReadBytes(path);
+    return bytes ? std::move(*bytes) : std::vector<std::uint8_t>{};
+}
+
+} // namespace
+
+// ---- the file layer ------------------------------------------------------------------
+
+kvx::Storage& SaveLoad::Folder() { return g_folder ? *g_folder : kvx::Storage::Main(); }
+
+void SaveLoad::SetFolder(kvx::Storage* folder) { g_folder = folder; }
+
+bool SaveLoad::WriteContainerFile(std::string_view text, std::string_view filePath) {
+    kvx::Storage& folder = Folder();
+    const std::size_t slash = filePath.rfind('/');
+    if (slash != std::string_view::npos && slash > 0) {
+        const std::string_view parent = filePath.substr(0, slash);
+        if (!folder.FolderExists(parent) && !folder.CreateFolder(parent)) return false;
+    }
+    return folder.WriteText(filePath, text);
+}
+
+std::optional<std::string> SaveLoad::ReadContainerFile(std::string_view filePath) {
+    if (!Folder().FileExists(filePath)) {
+        kvx::Log::Error("File doesn't exist");
+        return std::nullopt;
+    }
+    return Folder().ReadText(filePath);
+}
+
+std::string SaveLoad::Padded(int number, int digits) {
+    char text[24];
+    const long long n = number;
+    std::snprintf(text, sizeof text, "%s%0*lld", n < 0 ? "-" : "", digits, std::llabs(n));
+    return text;
+}
+
+std::string SaveLoad::LevelPath(int slot) { return "/level_" + Padded(slot) + ".kvx"; }
+
+std::string SaveLoad::WorldPath(int slot) { return "/world_" + Padded(slot) + ".kwx"; }
+
+int SaveLoad::GetOpenLevelNumber() {
+    for (int n = 0; n < kSlotCount; ++n)
+        if (!Folder().FileExists(LevelPath(n))) return n;
+    return -1;
+}
+
+int SaveLoad::GetOpenWorldNumber() {
+    for (int n = 0; n < kSlotCount; ++n)
+        if (!Folder().FileExists(WorldPath(n))) return n;
+    return -1;
+}
+
+bool SaveLoad::WriteLevelFile(int slot, const LevelFile& file) { return SaveToFile(file, LevelPath(slot)); }
+
+bool SaveLoad::WriteWorldFile(int slot, const WorldFile& file) { return SaveToFile(file, WorldPath(slot)); }
+
+// A preview that cannot be written is logged by its writer; the file is what counts.
+void SaveLoad::WriteLevelPreviews(int slot, const LevelData& main) {
+    const PreviewPalette palette = ItemPalette();
+    SaveLoadPreview::GenerateThumbnail(slot, main, palette, Folder());
+    SaveLoadPreview::GenerateLevelImage(slot, main, palette, Folder());
+}
+
+void SaveLoad::WriteWorldPreviews(int slot, std::span<const std::unique_ptr<WorldData>> datas) {
+    SaveLoadPreview::GenerateThumbnailW(slot, datas.empty() ? nullptr : datas[0].get(), Folder());
+    SaveLoadPreview::GenerateWorldImage(slot, datas, Folder());
+}
+
+// ---- levels ----------------------------------------------------------------------------
+
+bool SaveLoad::SaveNewLevel(const std::string& levelName, const LevelData& main, const LevelData& sub) {
+    const int slot = GetOpenLevelNumber();
+    GameVar::levelNumber = slot;
+    if (slot < 0) return false;
+
+    PlayerProfile profile = LoadProfile();
+    ILevelEditorSaves* editor = EditorLinks::LevelEditor();
+    SetLevelPhase(editor, 1);
+    WriteLevelPreviews(slot, main);
+    LevelFile file(levelName, "", "", main, sub);
+    file.creator = profile.creatorName;
+    file.creatorGuid = profile.guid;
+    if (!WriteLevelFile(slot, file)) {
+        GameVar::levelNumber = -1;  // the slot was not taken
+        return false;
+    }
+    // Listed only once the file exists, so the library never shows a level without one.
+    EnterName(profile.LevelList(), slot, levelName);
+    const bool listed = SaveProfile(profile);
+    SetLevelPhase(editor, 2);
+    return listed;
+}
+
+bool SaveLoad::SaveLevel(const std::string& levelName, bool changeName, const LevelData& main, const LevelData& sub) {
+    ILevelEditorSaves* editor = EditorLinks::LevelEditor();
+    const int slot = GameVar::levelNumber;
+    if (slot < 0) {
+        // The editor asks for a name and saves it as a new level.
+        if (editor) editor->NewLevelName();
+        else kvx::Log::Warning("A level without a slot can only be saved from the level editor");
+        return false;
+    }
+
+    PlayerProfile profile = LoadProfile();
+    SetLevelPhase(editor, 1);
+    WriteLevelPreviews(slot, main);
+    const std::optional<LevelFile> old = LoadLevel(slot);
+    LevelFile file(levelName, "", "", main, sub);
+    file.creator = profile.creatorName;
+    file.creatorGuid = profile.guid;
+    if (old) {
+        file.uploaded = old->uploaded;
+        file.saved = old->saved;
+        file.uploaded2 = old->uploaded2;
+    }
+    if (!WriteLevelFile(slot, file)) return false;
+    bool ok = true;
+    if (changeName) {
+        // Removed first so that the entry is made anew under the new name.
+        profile.LevelList().Remove(slot);
+        EnterName(profile.LevelList(), slot, levelName);
+        ok = SaveProfile(profile);
+    }
+    SetLevelPhase(editor, 2);
+    return ok;
+}
+
+bool SaveLoad::SaveLevel(const LevelData& main, const LevelData& sub) {
+    std::string name;
+    if (GameVar::levelNumber >= 0) {
+        const PlayerProfile profile = LoadProfile();
+        if (const std::string* listed = profile.LevelList().Find(GameVar::levelNumber)) name = *listed;
+        else kvx::Log::Warning("Level " + Padded(GameVar::levelNumber) + " is not in the level list");
+    }
+    return SaveLevel(name, false, main, sub);
+}
+
+bool SaveLoad::SaveLevel(int slot, const LevelFile& levelFile, bool addToList) {
+    if (levelFile.mainData) {
+        if (std::optional<LevelData> main = DecompressLevelData(*levelFile.mainData)) WriteLevelPreviews(slot, *main);
+    }
+    if (!WriteLevelFile(slot, levelFile)) return false;
+    if (!addToList) return true;
+    PlayerProfile profile = LoadProfile();
+    EnterName(profile.LevelList(), slot, levelFile.levelName);
+    return SaveProfile(profile);
+}
+
+std::optional<LevelFile> SaveLoad::LoadLevel(int slot) {
+    const std::string path = LevelPath(slot);
+    if (!Folder().FileExists(path)) {
+        kvx::Log::Error("File " + Padded(slot) + " doesn't exist");
+        return std::nullopt;
+    }
+    return LoadFromFile<LevelFile>(path);
+}
+
+int SaveLoad::SaveOnlineLevel(LevelFile& levelFile, int onlineId) {
+    const int slot = GetOpenLevelNumber();
+    if (slot < 0) return -1;
+    levelFile.beaten = true;
+    levelFile.uploaded = true;
+    if (levelFile.mainData) {
+        if (std::optional<LevelData> main = DecompressLevelData(*levelFile.mainData)) WriteLevelPreviews(slot, *main);
+    }
+    levelFile.onlineId = onlineId;
+    if (!WriteLevelFile(slot, levelFile)) return -1;
+    PlayerProfile profile = LoadProfile();
+    EnterName(profile.LevelList(), slot, levelFile.levelName);
+    // The level is kept even when the list is not saved; a list rebuild finds it.
+    SaveProfile(profile);
+    return slot;
+}
+
+std::vector<std::uint8_t> SaveLoad::LoadLevelBytes(int slot) { return ReadBytesOrEmpty(LevelPath(slot)); }
+
+bool SaveLoad::SetLevelBool(int slot, std::string_view variable, bool boolValue) {
+    std::optional<LevelFile> file = LoadLevel(slot);
+    if (!file) return false;
+    if (variable == "uploaded2") file->uploaded2 = boolValue;
+    else if (variable == "uploaded") file->uploaded = boolValue;
+    else if (variable == "allowOtherMaps") file->allowOtherMaps = boolValue;
+    else if (variable == "bugReported") file->bugReported = boolValue;
+    else if (variable == "beaten") file->beaten = boolValue;
+    else if (variable == "saved") file->saved = boolValue;
+    else if (variable == "lost") file->lost = boolValue;
+    return WriteLevelFile(slot, *file);
+}
+
+bool SaveLoad::ClearLevelBugInfo(int slot) {
+    std::optional<LevelFile> file = LoadLevel(slot);
+    if (!file) return false;
+    file->bugInfo.reset();
+    return WriteLevelFile(slot, *file);
+}
+
+bool SaveLoad::SetLevelOnlineId(int levelNumber, int newId) {
+    std::optional<LevelFile> file = LoadLevel(levelNumber);
+    if (!file) return false;
+    file->onlineId = newId;
+    return WriteLevelFile(levelNumber, *file);
+}
+
+// ---- worlds ----------------------------------------------------------------------------
+
+bool SaveLoad::SaveNewWorld(const std::string& worldName, const std::string& description, const std::string& ending,
+                            std::span<const std::unique_ptr<WorldData>> datas) {
+    const int slot = GetOpenWorldNumber();
+    GameVar::worldNumber = slot;
+    if (slot < 0) return false;
+
+    PlayerProfile profile = LoadProfile();
+    IWorldEditorSaves* editor = EditorLinks::WorldEditor();
+    SetWorldPhase(editor, 1);
+    WriteWorldPreviews(slot, datas);
+    WorldFile file(worldName, profile.creatorName, profile.guid, description, datas);
+    file.ending = ending;
+    file.lives = editor ? editor->Lives() : 0;
+    if (!WriteWorldFile(slot, file)) {
+        GameVar::worldNumber = -1;
+        return false;
+    }
+    EnterName(profile.WorldList(), slot, worldName);
+    const bool listed = SaveProfile(profile);
+    SetWorldPhase(editor, 2);
+    GameVar::worldGuid = file.worldGuid;
+    return listed;
+}
+
+bool SaveLoad::SaveWorld(const std::string& worldName, const std::string& description, const std::string& ending,
+                         bool changeName, std::span<const std::unique_ptr<WorldData>> datas) {
+    IWorldEditorSaves* editor = EditorLinks::WorldEditor();
+    const int slot = GameVar::worldNumber;
+    if (slot < 0) {
+        if (editor) editor->NewWorldName();
+        else kvx::Log::Warning("A world without a slot can only be saved from the world editor");
+        return false;
+    }
+
+    PlayerProfile profile = LoadProfile();
+    SetWorldPhase(editor, 1);
+    WriteWorldPreviews(slot, datas);
+    const std::optional<WorldFile> old = LoadWorld(slot);
+    WorldFile file(worldName, profile.creatorName, profile.guid, description, datas);
+    file.ending = ending;
+    file.lives = editor ? editor->Lives() : 0;
+    if (old) file.uploaded = old->uploaded;
+    if (!WriteWorldFile(slot, file)) return false;
+    bool ok = true;
+    if (changeName) {
+        profile.WorldList().Remove(slot);
+        EnterName(profile.WorldList(), slot, worldName);
+        ok = SaveProfile(profile);
+    }
+    SetWorldPhase(editor, 2);
+    GameVar::worldGuid = file.worldGuid;
+    return ok;
+}
+
+bool SaveLoad::SaveWorld(const WorldFile& file, int slot) {
+    if (file.datas) WriteWorldPreviews(slot, *file.datas);
+    else WriteWorldPreviews(slot, {});
+    return WriteWorldFile(slot, file);
+}
+
+std::optional<WorldFile> SaveLoad::LoadWorld(int slot) {
+    std::optional<WorldFile> world = LoadFromFile<WorldFile>(WorldPath(slot));
+    if (world) GameVar::worldGuid = world->worldGuid;
+    return world;
+}
+
+int SaveLoad::SaveOnlineWorld(WorldFile& worldFile, int /*onlineId*/) {
+    // The record keeps the id it was downloaded with.
+    const int slot = GetOpenWorldNumber();
+    if (slot < 0) return -1;
+    worldFile.beaten = true;
+    worldFile.uploaded = true;
+    if (worldFile.datas) WriteWorldPreviews(slot, *worldFile.datas);
+    else WriteWorldPreviews(slot, {});
+    if (!WriteWorldFile(slot, worldFile)) return -1;
+    PlayerProfile profile = LoadProfile();
+    EnterName(profile.WorldList(), slot, worldFile.worldName);
+    SaveProfile(profile);
+    return slot;
+}
+
+std::vector<std::uint8_t> SaveLoad::LoadWorldBytes(int slot) { return ReadBytesOrEmpty(WorldPath(slot)); }
+
+bool SaveLoad::SetWorldBool(int slot, std::string_view variable, bool boolValue) {
+    std::optional<WorldFile> file = LoadWorld(slot);
+    if (!file) return false;
+    if (variable == "beaten") file->beaten = boolValue;
+    else if (variable == "uploaded") file->uploaded = boolValue;
+    else if (variable == "saved") file->saved = boolValue;
+    return WriteWorldFile(slot, *file);
+}
+
+bool SaveLoad::SetWorldOnlineId(int worldNumber, int newId) {
+    std::optional<WorldFile> file = LoadWorld(worldNumber);
+    if (!file) return false;
+    file->onlineId = newId;
+    return WriteWorldFile(worldNumber, *file);
+}

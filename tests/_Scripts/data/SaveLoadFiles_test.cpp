@@ -1,0 +1,283 @@
+// Level and world files: names, free slots, saving new and again, keeping downloads,
+// loading, flag and id changes, and the atomic write under every save.
+#include <gtest/gtest.h>
+
+#include "_Scripts/data/WorldFile.h"
+#include "tests/_Scripts/data/FilesTestSupport.h"
+
+namespace {
+
+using filestest::DataFolderTest;
+using filestest::EmptyArea;
+
+class SaveLoadFilesTest : public DataFolderTest {
+protected:
+    // A level file in a slot, written directly.
+    void PutLevel(int slot, const std::string& name) {
+        LevelFile file(name, "someone", "guid", EmptyArea(), EmptyArea());
+        ASSERT_TRUE(SaveLoad::SaveToFile(file, SaveLoad::LevelPath(slot)));
+    }
+    PlayerProfile Profile() {
+        auto p = SaveLoad::LoadFromFile<PlayerProfile>(SaveLoad::kProfilePath);
+        return p ? std::move(*p) : PlayerProfile();
+    }
+    static WorldMaps TwoMaps() {
+        WorldMaps maps;
+        maps.push_back(std::make_unique<WorldData>());
+        maps.push_back(std::make_unique<WorldData>());
+        return maps;
+    }
+};
+
+TEST(SaveLoadFileNames, SlotsAndIndexesArePaddedButNeverCut) {
+    EXPECT_EQ(SaveLoad::LevelPath(12), "/level_0012.kvx");
+    EXPECT_EQ(SaveLoad::WorldPath(0), "/world_0000.kwx");
+    EXPECT_EQ(SaveLoad::LevelPath(9999), "/level_9999.kvx");
+    EXPECT_EQ(SaveLoad::WorldProgressPath(3, false), "/wp/local_0003.kwp");
+    EXPECT_EQ(SaveLoad::WorldProgressPath(51234, true), "/wp/online_51234.kwp");
+    EXPECT_EQ(SaveLoad::ChallengeProgressPath(4), "/progress_04.chp");
+    EXPECT_EQ(SaveLoad::ChallengeProgressPath(12), "/progress_12.chp");
+    EXPECT_EQ(SaveLoad::SpecialHatPath(7), "/hat_0007.hat");
+    EXPECT_EQ(SaveLoad::Padded(-1), "-0001");
+}
+
+TEST_F(SaveLoadFilesTest, NewLevelFillsTheFirstGapAndIsListedWithItsFile) {
+    PutLevel(0, "a");
+    PutLevel(1, "b");
+    PutLevel(3, "d");
+    PlayerProfile profile("maker");
+    ASSERT_TRUE(SaveLoad::SaveProfile(profile));
+
+    ASSERT_TRUE(SaveLoad::SaveNewLevel("Cave", levelEditor.main, levelEditor.sub));
+    EXPECT_EQ(GameVar::levelNumber, 2);
+    EXPECT_EQ(levelEditor.phases, (std::vector<int>{1, 2}));
+    const auto file = SaveLoad::LoadLevel(2);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->levelName, "Cave");
+    EXPECT_EQ(file->creator, "maker");
+    EXPECT_EQ(file->creatorGuid, profile.guid);
+    EXPECT_FALSE(file->beaten);
+    EXPECT_EQ(file->onlineId, -1);
+    EXPECT_TRUE(file->allowOtherMaps);
+    ASSERT_TRUE(file->mainData);
+    EXPECT_EQ(file->mainData->background, 1);
+    EXPECT_EQ(*Profile().LevelList().Find(2), "Cave");
+    EXPECT_TRUE(Exists("/Thumb_0002.png"));
+    EXPECT_TRUE(Exists("/Big_0002.png"));
+
+    // The next one goes after the last.
+    ASSERT_TRUE(SaveLoad::SaveNewLevel("Next", levelEditor.main, levelEditor.sub));
+    EXPECT_EQ(GameVar::levelNumber, 4);
+}
+
+TEST_F(SaveLoadFilesTest, NewLevelWhoseFileCannotBeWrittenTakesNoSlotAndNoListEntry) {
+    std::filesystem::create_directories(root / "level_0000.kvx");  // a folder where the file would go
+    ASSERT_FALSE(SaveLoad::SaveNewLevel("Lost", levelEditor.main, levelEditor.sub));
+    EXPECT_EQ(GameVar::levelNumber, -1);
+    EXPECT_FALSE(Profile().LevelList().ContainsKey(0));
+    EXPECT_NE(levelEditor.phases.back(), 2);  // never shown as saved
+}
+
+TEST_F(SaveLoadFilesTest, SavingAgainKeepsTheUploadFlagsAndResetsTheRest) {
+    struct Case {
+        const char* what;
+        std::string oldFile;  // "good", "damaged" or "missing"
+        bool flagsKept;
+    };
+    for (const Case& c : {Case{"old file read", "good", true}, Case{"old file damaged", "damaged", false},
+                          Case{"old file missing", "missing", false}}) {
+        SCOPED_TRACE(c.what);
+        SaveLoad::Folder().Delete(SaveLoad::LevelPath(5));
+        if (c.oldFile == "good") {
+            LevelFile old("Old", "x", "y", EmptyArea(), EmptyArea());
+            old.beaten = old.uploaded = old.uploaded2 = old.saved = old.lost = old.bugReported = true;
+            old.onlineId = 77;
+            old.allowOtherMaps = false;
+            old.bugInfo.emplace().description = "crash";
+            ASSERT_TRUE(SaveLoad::SaveToFile(old, SaveLoad::LevelPath(5)));
+        } else if (c.oldFile == "damaged") {
+            WriteRaw(SaveLoad::LevelPath(5), "broken");
+        }
+        PlayerProfile profile("maker");
+        profile.LevelList().Set(5, "Old");
+        profile.LevelList().Set(6, "Other");
+        ASSERT_TRUE(SaveLoad::SaveProfile(profile));
+        GameVar::levelNumber = 5;
+
+        ASSERT_TRUE(SaveLoad::SaveLevel("Renamed", false, levelEditor.main, levelEditor.sub));
+        auto file = SaveLoad::LoadLevel(5);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->levelName, "Renamed");
+        EXPECT_EQ(file->uploaded, c.flagsKept);
+        EXPECT_EQ(file->uploaded2, c.flagsKept);
+        EXPECT_EQ(file->saved, c.flagsKept);
+        EXPECT_FALSE(file->beaten);
+        EXPECT_FALSE(file->lost);
+        EXPECT_FALSE(file->bugReported);
+        EXPECT_FALSE(file->bugInfo);
+        EXPECT_EQ(file->onlineId, -1);
+        EXPECT_TRUE(file->allowOtherMaps);
+        EXPECT_EQ(*Profile().LevelList().Find(5), "Old");  // without changeName the list stays
+
+        ASSERT_TRUE(SaveLoad::SaveLevel("Renamed", true, levelEditor.main, levelEditor.sub));
+        const PlayerProfile after = Profile();
+        EXPECT_EQ(*after.LevelList().Find(5), "Renamed");
+        EXPECT_EQ(after.LevelList().begin()->first, 5);  // a renamed level keeps its place
+    }
+}
+
+TEST_F(SaveLoadFilesTest, SavingWithoutASlotAsksTheEditorForANameAndWritesNothing) {
+    EXPECT_FALSE(SaveLoad::SaveLevel("x", true, levelEditor.main, levelEditor.sub));
+    EXPECT_FALSE(SaveLoad::SaveLevel(levelEditor.main, levelEditor.sub));
+    EXPECT_EQ(levelEditor.namesAsked, 2);
+    EXPECT_TRUE(levelEditor.phases.empty());
+    EXPECT_FALSE(SaveLoad::SaveWorld("w", "", "", false, {}));
+    EXPECT_EQ(worldEditor.namesAsked, 1);
+    EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(SaveLoadFilesTest, KeepingADownloadMarksTheCallersRecord) {
+    PutLevel(0, "mine");
+    LevelFile level("Online", "other", "g", EmptyArea(), EmptyArea());
+    EXPECT_EQ(SaveLoad::SaveOnlineLevel(level, 4321), 1);
+    EXPECT_TRUE(level.beaten);
+    EXPECT_TRUE(level.uploaded);
+    EXPECT_EQ(level.onlineId, 4321);
+    EXPECT_EQ(Json::Write(*SaveLoad::LoadLevel(1)), Json::Write(level));
+    EXPECT_EQ(*Profile().LevelList().Find(1), "Online");
+
+    WorldFile world("Far", "other", "g", "desc", TwoMaps());
+    world.onlineId = 99;
+    EXPECT_EQ(SaveLoad::SaveOnlineWorld(world, 12345), 0);
+    EXPECT_TRUE(world.beaten);
+    EXPECT_TRUE(world.uploaded);
+    EXPECT_EQ(world.onlineId, 99);  // the id it was downloaded with
+    EXPECT_EQ(SaveLoad::LoadWorld(0)->onlineId, 99);
+    EXPECT_EQ(*Profile().WorldList().Find(0), "Far");
+    EXPECT_TRUE(Exists("/ThumbW_0000.png"));
+    EXPECT_TRUE(Exists("/BigW_0000.png"));
+}
+
+TEST_F(SaveLoadFilesTest, WorldsAreSavedNewThenAgainWithANewGuidKeepingOnlyUploaded) {
+    const WorldMaps maps = TwoMaps();
+    ASSERT_TRUE(SaveLoad::SaveNewWorld("Isles", "d", "The end", maps));
+    EXPECT_EQ(GameVar::worldNumber, 0);
+    EXPECT_EQ(worldEditor.phases, (std::vector<int>{1, 2}));
+    auto first = SaveLoad::LoadWorld(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->ending, "The end");
+    EXPECT_EQ(first->lives, 5);
+    EXPECT_EQ(first->datas->size(), 2u);
+    EXPECT_EQ(GameVar::worldGuid, first->worldGuid);
+
+    first->uploaded = first->beaten = first->saved = true;
+    first->onlineId = 8;
+    ASSERT_TRUE(SaveLoad::SaveWorld(*first, 0));
+    worldEditor.lives = 2;
+    ASSERT_TRUE(SaveLoad::SaveWorld("Isles 2", "d2", "", true, maps));
+    const auto again = SaveLoad::LoadWorld(0);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->uploaded);
+    EXPECT_FALSE(again->beaten);
+    EXPECT_FALSE(again->saved);
+    EXPECT_EQ(again->onlineId, -1);
+    EXPECT_EQ(again->lives, 2);
+    EXPECT_NE(again->worldGuid, first->worldGuid);
+    EXPECT_EQ(GameVar::worldGuid, again->worldGuid);
+    EXPECT_EQ(*Profile().WorldList().Find(0), "Isles 2");
+}
+
+TEST_F(SaveLoadFilesTest, OneMemberIsChangedByNameAndAnUnknownNameRewritesTheFileUnchanged) {
+    PutLevel(2, "flags");
+    const std::string before = Raw("/level_0002.kvx");
+    for (const char* name : {"uploaded2", "uploaded", "bugReported", "beaten", "saved", "lost"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(SaveLoad::SetLevelBool(2, name, true));
+        const std::string json = Json::Write(*SaveLoad::LoadLevel(2));
+        EXPECT_NE(json.find("\"" + std::string(name) + "\":true"), std::string::npos);
+        ASSERT_TRUE(SaveLoad::SetLevelBool(2, name, false));
+    }
+    ASSERT_TRUE(SaveLoad::SetLevelBool(2, "allowOtherMaps", false));
+    EXPECT_FALSE(SaveLoad::LoadLevel(2)->allowOtherMaps);
+    ASSERT_TRUE(SaveLoad::SetLevelBool(2, "allowOtherMaps", true));
+    EXPECT_EQ(Raw("/level_0002.kvx"), before);
+    ASSERT_TRUE(SaveLoad::SetLevelBool(2, "Beaten", true));
+    EXPECT_EQ(Raw("/level_0002.kvx"), before);
+
+    ASSERT_TRUE(SaveLoad::SetLevelOnlineId(2, 555));
+    EXPECT_EQ(SaveLoad::LoadLevel(2)->onlineId, 555);
+    ASSERT_TRUE(SaveLoad::SetLevelBool(2, "bugReported", true));
+    ASSERT_TRUE(SaveLoad::ClearLevelBugInfo(2));
+    EXPECT_FALSE(SaveLoad::LoadLevel(2)->bugInfo);
+
+    WorldFile world("W", "c", "g", "", TwoMaps());
+    ASSERT_TRUE(SaveLoad::SaveToFile(world, SaveLoad::WorldPath(1)));
+    ASSERT_TRUE(SaveLoad::SetWorldBool(1, "saved", true));
+    ASSERT_TRUE(SaveLoad::SetWorldOnlineId(1, 31));
+    EXPECT_TRUE(SaveLoad::LoadWorld(1)->saved);
+    EXPECT_EQ(SaveLoad::LoadWorld(1)->onlineId, 31);
+
+    // A missing or damaged file is left alone.
+    WriteRaw("/level_0004.kvx", "damaged");
+    EXPECT_FALSE(SaveLoad::SetLevelBool(4, "beaten", true));
+    EXPECT_EQ(Raw("/level_0004.kvx"), "damaged");
+    EXPECT_FALSE(SaveLoad::SetLevelOnlineId(8, 1));
+    EXPECT_FALSE(SaveLoad::SetWorldBool(8, "beaten", true));
+    EXPECT_FALSE(Exists("/level_0008.kvx"));
+    EXPECT_FALSE(Exists("/world_0008.kwx"));
+}
+
+TEST_F(SaveLoadFilesTest, LoadsAndBytes) {
+    EXPECT_FALSE(SaveLoad::LoadLevel(12));
+    EXPECT_TRUE(kvx::Log::Contains("File 0012 doesn't exist"));
+    EXPECT_FALSE(SaveLoad::LoadWorld(12));
+    EXPECT_TRUE(kvx::Log::Contains("File doesn't exist"));
+    EXPECT_TRUE(SaveLoad::LoadLevelBytes(12).empty());
+
+    GameVar::worldGuid = "before";
+    WriteRaw("/world_0001.kwx", "damaged");
+    EXPECT_FALSE(SaveLoad::LoadWorld(1));
+    EXPECT_EQ(GameVar::worldGuid, "before");  // only a world that loads sets it
+
+    PutLevel(3, "bytes");
+    const std::string raw = Raw("/level_0003.kvx");
+    const std::vector<std::uint8_t> bytes = SaveLoad::LoadLevelBytes(3);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), raw);
+    EXPECT_EQ(SaveLoad::GetHashFromBytes(bytes), raw.substr(0, 64));
+}
+
+TEST_F(SaveLoadFilesTest, AWriteStoppedBeforeItsRenameLeavesThePreviousFileLoadable) {
+    PutLevel(3, "Before");
+    PlayerProfile profile("maker");
+    profile.LevelList().Set(3, "Before");
+    ASSERT_TRUE(SaveLoad::SaveProfile(profile));
+    const std::string before = Raw("/level_0003.kvx");
+    GameVar::levelNumber = 3;
+
+    // The process dies after writing the new data but before the rename: the data
+    // stay behind in the temporary file only.
+    folder->SetFaultHook([](kvx::Storage::WriteStep step) { return step == kvx::Storage::WriteStep::Rename; });
+    EXPECT_FALSE(SaveLoad::SaveLevel("After", true, levelEditor.main, levelEditor.sub));
+    folder->SetFaultHook(nullptr);
+    const std::string leftover = std::string(kvx::Storage::kTempPrefix) + "Qx81Zt";
+    WriteRaw("/" + leftover, SaveLoad::ToText(LevelFile("After", "m", "g", EmptyArea(), EmptyArea())));
+
+    EXPECT_EQ(Raw("/level_0003.kvx"), before);
+    EXPECT_EQ(SaveLoad::LoadLevel(3)->levelName, "Before");
+    EXPECT_EQ(*Profile().LevelList().Find(3), "Before");
+    // The temporary file is neither a level for the list nor a taken slot.
+    PlayerProfile rebuilt;
+    EXPECT_EQ(SaveLoad::RebuildLevelList(rebuilt, true), "RELOADED LEVELS!");
+    EXPECT_EQ(rebuilt.LevelList().Count(), 1u);
+    GameVar::levelNumber = -1;
+    ASSERT_TRUE(SaveLoad::SaveNewLevel("New", levelEditor.main, levelEditor.sub));
+    EXPECT_EQ(GameVar::levelNumber, 0);
+}
+
+TEST_F(SaveLoadFilesTest, SaveToFileCreatesAMissingFolder) {
+    ChallengeHat hat;
+    ASSERT_TRUE(SaveLoad::SaveToFile(hat, "/wp/deeper/x.hat"));
+    EXPECT_TRUE(SaveLoad::LoadFromFile<ChallengeHat>("/wp/deeper/x.hat"));
+}
+
+} // namespace
