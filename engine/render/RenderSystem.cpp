@@ -1,0 +1,609 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SortingLayer.h"
+#include "engine/render/SpriteMask.h"
+#include "engine/render/Texture.h"
+
+namespace kvx {
+
+namespace {
+RenderSystem* g_current = nullptr;
+constexpr std::uint64_t kSweepInterval = 120; // frames between drops of dead textures' uploads
+} // namespace
+
+RenderSystem::RenderSystem(RenderConfig config)
+    : config_(std::move(config)), previous_(g_current), self_(std::make_shared<RenderSystem*>(this)) {
+    g_current = this;
+}
+
+RenderSystem::~RenderSystem() {
+    self_.reset();
+    Close();
+    if (g_current == this) g_current = previous_;
+}
+
+RenderSystem* RenderSystem::Current() { return g_current; }
+
+Input* RenderSystem::input() const {
+    const Engine* engine = Engine::TryCurrent();
+    if (InputSystem* is = engine ? engine->GetSystem<InputSystem>() : nullptr) return &is->input();
+    return Input::Current();
+}
+
+void RenderSystem::ListenToInputSystem() {
+    if (listening_) return;
+    const Engine* engine = Engine::TryCurrent();
+    InputSystem* is = engine ? engine->GetSystem<InputSystem>() : nullptr;
+    if (!is) return;
+    std::weak_ptr<RenderSystem*> self = self_;
+    is->AddEventListener([self](const SDL_Event& e) {
+        if (auto s = self.lock()) (*s)->HandleWindowEvent(e);
+    });
+    listening_ = true;
+}
+
+bool RenderSystem::Open() {
+    if (isOpen()) return true;
+    error_.clear();
+    const bool ok = config_.offscreen ? OpenOffscreen() : OpenWindow();
+    if (!ok) {
+        Log::Warning("render: " + error_);
+        Close();
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    UpdateSize();
+    if (Input* in = input()) {
+        int w = width_, h = height_;
+        if (window_) SDL_GetWindowSize(window_, &w, &h);
+        in->SetScreenSize(w, h);
+    }
+    if (config_.platform) {
+        config_.platform->ReportScreen(width_, height_, false);
+        if (window_) {
+            SDL_DisplayMode mode;
+            const int display = SDL_GetWindowDisplayIndex(window_);
+            std::vector<int> rates;
+            for (int i = 0, n = SDL_GetNumDisplayModes(display); i < n; ++i)
+                if (SDL_GetDisplayMode(display, i, &mode) == 0 && mode.refresh_rate > 0 &&
+                    std::find(rates.begin(), rates.end(), mode.refresh_rate) == rates.end())
+                    rates.push_back(mode.refresh_rate);
+            const int current =
+                SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+            if (rates.empty()) rates.push_back(current);
+            config_.platform->SetRefreshRates(current, rates);
+        }
+    }
+    return true;
+}
+
+bool RenderSystem::OpenWindow() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = std::string("cannot open a display: ") + SDL_GetError();
+        return false;
+    }
+    videoInit_ = true;
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (config_.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(1, config_.width), std::max(1, config_.height), flags);
+    if (!window_) {
+        error_ = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    const Uint32 vsync = config_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (!config_.software) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsync);
+        accelerated_ = renderer_ != nullptr;
+    }
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) {
+        error_ = std::string("cannot create a renderer: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+bool RenderSystem::OpenOffscreen() {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, config_.width), std::max(1, config_.height), 32,
+                                              SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) {
+        error_ = std::string("cannot create the offscreen surface: ") + SDL_GetError();
+        return false;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        error_ = std::string("cannot create the offscreen renderer: ") + SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+void RenderSystem::Close() {
+    for (auto& [key, e] : gpu_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    gpu_.clear();
+    if (maskShade_) SDL_DestroyTexture(maskShade_);
+    if (maskColor_) SDL_DestroyTexture(maskColor_);
+    maskShade_ = maskColor_ = nullptr;
+    maskWidth_ = maskHeight_ = 0;
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoInit_ = false;
+    accelerated_ = false;
+    software_ = false;
+}
+
+std::string RenderSystem::driverName() const {
+    SDL_RendererInfo info;
+    if (!renderer_ || SDL_GetRendererInfo(renderer_, &info) != 0) return {};
+    return info.name ? info.name : "";
+}
+
+void RenderSystem::UpdateSize() {
+    int w = 0, h = 0;
+    if (renderer_ && SDL_GetRendererOutputSize(renderer_, &w, &h) == 0) {
+        width_ = w;
+        height_ = h;
+    }
+}
+
+void RenderSystem::Resize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    if (!isOpen()) {
+        config_.width = width;
+        config_.height = height;
+        return;
+    }
+    if (config_.offscreen) {
+        Close();
+        config_.width = width;
+        config_.height = height;
+        Open();
+        return;
+    }
+    SDL_SetWindowSize(window_, width, height);
+    UpdateSize();
+}
+
+// ---- events -------------------------------------------------------------------------
+
+void RenderSystem::PollInput() {
+    if (!isOpen() || !window_) return;
+    ListenToInputSystem();
+    if (!listening_) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (!HandleWindowEvent(e))
+                if (Input* in = Input::Current()) in->HandleSdlEvent(e);
+    }
+    if (config_.platform)
+        if (auto request = config_.platform->TakeResolutionRequest()) {
+            SDL_SetWindowFullscreen(window_, request->fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            if (!request->fullScreen && request->width > 0 && request->height > 0)
+                SDL_SetWindowSize(window_, request->width, request->height);
+            UpdateSize();
+            config_.platform->ReportScreen(width_, height_, request->fullScreen);
+        }
+}
+
+bool RenderSystem::HandleWindowEvent(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) {
+        if (config_.platform) config_.platform->Notify(PlatformNotice::Quit);
+        if (Engine* engine = Engine::TryCurrent()) engine->Quit();
+        return true;
+    }
+    if (e.type != SDL_WINDOWEVENT || !window_ || e.window.windowID != SDL_GetWindowID(window_)) return false;
+    Input* in = input();
+    switch (e.window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        UpdateSize();
+        int w = width_, h = height_;
+        SDL_GetWindowSize(window_, &w, &h);
+        if (in) in->SetScreenSize(w, h);
+        if (config_.platform)
+            config_.platform->ReportScreen(width_, height_, (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0);
+        break;
+    }
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        if (in) in->ReleaseAll();
+        if (config_.platform) config_.platform->Notify(PlatformNotice::FocusLost);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        if (config_.platform) config_.platform->Notify(PlatformNotice::Paused);
+        break;
+    default: break;
+    }
+    return true;
+}
+
+// ---- frame ----------------------------------------------------------------------------
+
+void RenderSystem::Render() { DrawFrame(); }
+
+void RenderSystem::EndFrame() {
+    if (!isOpen()) return;
+    if (window_) SDL_RenderPresent(renderer_);
+    if (frame_ % kSweepInterval == 0) SweepTextures();
+}
+
+void RenderSystem::DrawFrame() {
+    if (!isOpen()) return;
+    ++frame_;
+    stats_ = {};
+    UpdateSize();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const Color32 clear = config_.clearColor;
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+    for (Camera* camera : Camera::allCameras()) DrawCamera(*camera);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    Renderer::SetRenderedFrame(frame_);
+}
+
+void RenderSystem::DrawCamera(const Camera& camera) {
+    const CameraView view(camera, width_, height_);
+    SDL_Rect clip = view.pixelClip();
+    SDL_RenderSetClipRect(renderer_, &clip);
+    if (camera.clearFlags() == CameraClearFlags::SolidColor) {
+        const Color32 bg = camera.backgroundColor();
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+        SDL_RenderFillRect(renderer_, &clip);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+
+    std::vector<DrawItem> items;
+    const std::uint32_t mask = camera.cullingMask();
+    for (Renderer* r : Renderer::All()) {
+        if (!r->isActiveAndEnabled()) continue;
+        const int layer = r->gameObject().layer();
+        if (layer >= 0 && layer < 32 && !(mask & (1u << layer))) continue;
+        Bounds b;
+        if (!r->GetWorldBounds(b)) continue;
+        if (!view.IsVisible(b)) {
+            ++stats_.renderersCulled;
+            continue;
+        }
+        items.push_back({r, SortingLayer::GetLayerValueFromID(r->sortingLayerID()), r->sortingOrder(),
+                         view.Depth(b.center()), r->creationOrder()});
+    }
+    std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.depth != b.depth) return a.depth > b.depth; // farther first
+        return a.creation < b.creation;
+    });
+
+    RenderContext ctx(*this, view, frame_);
+    for (std::size_t i = 0; i < items.size();) {
+        if (items[i].renderer->maskInteraction() == SpriteMaskInteraction::VisibleOutsideMask) {
+            std::size_t j = i;
+            while (j < items.size() && items[j].renderer->maskInteraction() == SpriteMaskInteraction::VisibleOutsideMask)
+                ++j;
+            DrawMaskedRun(ctx, items, i, j);
+            i = j;
+            continue;
+        }
+        items[i].renderer->Draw(ctx);
+        items[i].renderer->MarkVisible(frame_);
+        ++stats_.renderersDrawn;
+        ++i;
+    }
+    ctx.Flush();
+}
+
+bool RenderSystem::EnsureMaskTargets() {
+    if (!SDL_RenderTargetSupported(renderer_)) return false;
+    if (maskShade_ && maskWidth_ == width_ && maskHeight_ == height_) return true;
+    if (maskShade_) SDL_DestroyTexture(maskShade_);
+    if (maskColor_) SDL_DestroyTexture(maskColor_);
+    maskShade_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    maskColor_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    if (!maskShade_ || !maskColor_) {
+        Log::Warning(std::string("render: no mask targets: ") + SDL_GetError());
+        if (maskShade_) SDL_DestroyTexture(maskShade_);
+        if (maskColor_) SDL_DestroyTexture(maskColor_);
+        maskShade_ = maskColor_ = nullptr;
+        return false;
+    }
+    SDL_SetTextureBlendMode(maskShade_, SDL_BLENDMODE_MOD);
+    SDL_SetTextureBlendMode(maskColor_, SDL_BLENDMODE_ADD);
+    maskWidth_ = width_;
+    maskHeight_ = height_;
+    return true;
+}
+
+// A masked renderer of alpha a under masks of coverage m must end up drawn with alpha
+// a * (1 - m). Blend modes that scale the target's alpha are not available everywhere (the
+// software renderer has none), so the result is composed in two screen-sized passes:
+// the target is multiplied by 1 - a(1 - m) (white, the renderers in black, the masks in
+// white) and then gets c * a * (1 - m) added (black, the renderers in colour, the masks
+// in black) - which is exactly alpha blending with the cut-out alpha.
+void RenderSystem::DrawMaskedRun(RenderContext& ctx, const std::vector<DrawItem>& items, std::size_t begin,
+                                 std::size_t end) {
+    ctx.Flush();
+    const auto drawItems = [&] {
+        for (std::size_t k = begin; k < end; ++k) items[k].renderer->Draw(ctx);
+        ctx.Flush();
+    };
+    for (std::size_t k = begin; k < end; ++k) {
+        items[k].renderer->MarkVisible(frame_);
+        ++stats_.renderersDrawn;
+    }
+    if (!EnsureMaskTargets()) {
+        drawItems();
+        return;
+    }
+    const Camera& camera = ctx.view().camera();
+    std::vector<const SpriteMask*> masks;
+    for (const SpriteMask* m : SpriteMask::All()) {
+        if (!m->isActiveAndEnabled()) continue;
+        const int layer = m->gameObject().layer();
+        if (layer >= 0 && layer < 32 && !(camera.cullingMask() & (1u << layer))) continue;
+        Bounds b;
+        if (m->GetWorldBounds(b) && ctx.view().IsVisible(b)) masks.push_back(m);
+    }
+    const auto drawMasks = [&] {
+        for (const SpriteMask* m : masks) m->DrawMask(ctx);
+        ctx.Flush();
+    };
+    SDL_Rect clip = ctx.view().pixelClip();
+    const auto beginTarget = [&](SDL_Texture* target, Uint8 level) {
+        SDL_SetRenderTarget(renderer_, target);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, level, level, level, 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_RenderSetClipRect(renderer_, &clip);
+    };
+
+    beginTarget(maskShade_, 255);
+    ctx.SetColorMode(RenderContext::ColorMode::Black);
+    drawItems();
+    ctx.SetColorMode(RenderContext::ColorMode::White);
+    drawMasks();
+
+    beginTarget(maskColor_, 0);
+    ctx.SetColorMode(RenderContext::ColorMode::Normal);
+    drawItems();
+    ctx.SetColorMode(RenderContext::ColorMode::Black);
+    drawMasks();
+    ctx.SetColorMode(RenderContext::ColorMode::Normal);
+
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_RenderCopy(renderer_, maskShade_, nullptr, nullptr);
+    SDL_RenderCopy(renderer_, maskColor_, nullptr, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    stats_.drawCalls += 2;
+    ++stats_.maskPasses;
+}
+
+// ---- textures and geometry -----------------------------------------------------------
+
+namespace {
+// SDL textures keep their top row first; the texture's rows start at the bottom.
+void Upload(SDL_Texture* target, const Texture& texture) {
+    const int w = texture.width(), h = texture.height();
+    std::vector<Color32> flipped(static_cast<std::size_t>(w) * h);
+    const Color32* src = texture.GetPixels32().data();
+    for (int y = 0; y < h; ++y)
+        std::memcpy(flipped.data() + static_cast<std::size_t>(h - 1 - y) * w, src + static_cast<std::size_t>(y) * w,
+                    static_cast<std::size_t>(w) * sizeof(Color32));
+    SDL_UpdateTexture(target, nullptr, flipped.data(), w * 4);
+    SDL_SetTextureScaleMode(target, texture.filterMode() == FilterMode::Point ? SDL_ScaleModeNearest
+                                                                              : SDL_ScaleModeLinear);
+}
+} // namespace
+
+SDL_Texture* RenderSystem::GpuTexture(const Texture& texture) {
+    if (!renderer_) return nullptr;
+    auto it = gpu_.find(&texture);
+    if (it != gpu_.end()) {
+        GpuEntry& e = it->second;
+        if (e.owner.expired()) { // another texture now lives at this address
+            if (e.texture) SDL_DestroyTexture(e.texture);
+            gpu_.erase(it);
+        } else if (e.version == texture.version()) {
+            return e.texture;
+        } else if (e.texture && e.width == texture.width() && e.height == texture.height()) {
+            Upload(e.texture, texture);
+            e.version = texture.version();
+            return e.texture;
+        } else {
+            if (e.texture) SDL_DestroyTexture(e.texture);
+            gpu_.erase(it);
+        }
+    }
+    GpuEntry e;
+    e.owner = texture.weak_from_this();
+    e.version = texture.version();
+    e.width = texture.width();
+    e.height = texture.height();
+    if (texture.width() > 0 && texture.height() > 0)
+        e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.width(),
+                                      texture.height());
+    if (e.texture) {
+        Upload(e.texture, texture);
+        SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    } else {
+        // Kept as a failed entry so the warning comes once per version, not every frame.
+        Log::Warning("render: cannot upload texture \"" + texture.name + "\" (" + std::to_string(texture.width()) +
+                     "x" + std::to_string(texture.height()) + "): " + SDL_GetError());
+    }
+    SDL_Texture* result = e.texture;
+    gpu_[&texture] = std::move(e);
+    return result;
+}
+
+void RenderSystem::SweepTextures() {
+    for (auto it = gpu_.begin(); it != gpu_.end();) {
+        if (it->second.owner.expired()) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = gpu_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// The software renderer's triangle filler samples textures inexactly (a texture's last
+// column and row get almost no room), so there every quad that is a screen-aligned
+// rectangle - upright, mirrored or turned by quarter turns - is drawn as a rectangle copy,
+// which is exact; only other shapes go through the triangle filler.
+void RenderSystem::SubmitGeometry(SDL_Texture* texture, const std::vector<SDL_Vertex>& vertices,
+                                  const std::vector<int>& indices, bool quads) {
+    if (!renderer_ || indices.empty()) return;
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<int>(indices.size() / 3);
+    if (!software_ || !quads) {
+        SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                           static_cast<int>(indices.size()));
+        return;
+    }
+    std::vector<int> rest;
+    const auto flushRest = [&] {
+        if (rest.empty()) return;
+        SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()), rest.data(),
+                           static_cast<int>(rest.size()));
+        rest.clear();
+    };
+    for (std::size_t i = 0; i + 5 < indices.size(); i += 6) {
+        const int base = indices[i];
+        if (CopyQuad(texture, &vertices[static_cast<std::size_t>(base)])) {
+            ++stats_.quadCopies;
+            continue;
+        }
+        rest.insert(rest.end(), indices.begin() + static_cast<std::ptrdiff_t>(i),
+                    indices.begin() + static_cast<std::ptrdiff_t>(i) + 6);
+    }
+    flushRest();
+    if (texture) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+}
+
+// q: four corners in the order the context writes them (texture's lower left, lower right,
+// upper right, upper left). False when the quad is no screen-aligned rectangle.
+bool RenderSystem::CopyQuad(SDL_Texture* texture, const SDL_Vertex* q) {
+    constexpr float eps = 1e-3f;
+    const auto same = [](float a, float b) { return std::fabs(a - b) < eps; };
+    for (int k = 1; k < 4; ++k)
+        if (std::memcmp(&q[k].color, &q[0].color, sizeof(SDL_Color)) != 0) return false;
+    // The texture's own axes in the quad: along u (corner 0 to 1) and along v (corner 0 to 3).
+    const SDL_FPoint du{q[1].position.x - q[0].position.x, q[1].position.y - q[0].position.y};
+    const SDL_FPoint dv{q[3].position.x - q[0].position.x, q[3].position.y - q[0].position.y};
+    if (!same(q[2].position.x, q[1].position.x + dv.x) || !same(q[2].position.y, q[1].position.y + dv.y)) return false;
+    const bool uHorizontal = same(du.y, 0) && same(dv.x, 0);
+    const bool uVertical = same(du.x, 0) && same(dv.y, 0);
+    if (!uHorizontal && !uVertical) return false;
+    // Texture coordinates must be a plain rectangle along the same corners.
+    if (!same(q[0].tex_coord.y, q[1].tex_coord.y) || !same(q[3].tex_coord.y, q[2].tex_coord.y) ||
+        !same(q[0].tex_coord.x, q[3].tex_coord.x) || !same(q[1].tex_coord.x, q[2].tex_coord.x))
+        return false;
+    const SDL_Color c = q[0].color;
+
+    if (!texture) {
+        SDL_FRect r{std::min(q[0].position.x, q[2].position.x), std::min(q[0].position.y, q[2].position.y),
+                    std::fabs(q[2].position.x - q[0].position.x), std::fabs(q[2].position.y - q[0].position.y)};
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer_, &r);
+        return true;
+    }
+    int tw = 0, th = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+    const float u0 = std::min(q[0].tex_coord.x, q[1].tex_coord.x), u1 = std::max(q[0].tex_coord.x, q[1].tex_coord.x);
+    const float t0 = std::min(q[0].tex_coord.y, q[3].tex_coord.y), t1 = std::max(q[0].tex_coord.y, q[3].tex_coord.y);
+    SDL_Rect src{static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround(t0 * th)), 0, 0};
+    src.w = static_cast<int>(std::lround(u1 * tw)) - src.x;
+    src.h = static_cast<int>(std::lround(t1 * th)) - src.y;
+    if (src.w <= 0 || src.h <= 0) return true; // nothing to show
+    // Screen directions in which the picture's columns and rows advance.
+    const float sgnU = q[1].tex_coord.x >= q[0].tex_coord.x ? 1.0f : -1.0f;
+    const float sgnV = q[3].tex_coord.y >= q[0].tex_coord.y ? 1.0f : -1.0f;
+    const SDL_FPoint colDir{du.x * sgnU, du.y * sgnU}, rowDir{dv.x * sgnV, dv.y * sgnV};
+    const float w = std::hypot(du.x, du.y), h = std::hypot(dv.x, dv.y);
+    if (w < eps || h < eps) return true;
+    // SDL mirrors the picture horizontally, then turns it clockwise (y down) by the angle.
+    double angle = 0;
+    bool mirror = false, found = false;
+    for (int turn = 0; turn < 4 && !found; ++turn)
+        for (int m = 0; m < 2 && !found; ++m) {
+            float cx = m ? -1.0f : 1.0f, cy = 0, rx = 0, ry = 1;
+            for (int k = 0; k < turn; ++k) {
+                std::swap(cx, cy);
+                cx = -cx;
+                std::swap(rx, ry);
+                rx = -rx;
+            }
+            if (cx * colDir.x + cy * colDir.y > 0 && rx * rowDir.x + ry * rowDir.y > 0) {
+                angle = 90.0 * turn;
+                mirror = m != 0;
+                found = true;
+            }
+        }
+    if (!found) return false;
+    const float mx = (q[0].position.x + q[2].position.x) * 0.5f, my = (q[0].position.y + q[2].position.y) * 0.5f;
+    const SDL_FRect dst{mx - w * 0.5f, my - h * 0.5f, w, h};
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    if (angle == 0 && !mirror) SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    else SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    return true;
+}
+
+// ---- read-back ------------------------------------------------------------------------
+
+std::shared_ptr<Texture> RenderSystem::CaptureFrame() {
+    if (!isOpen()) {
+        Log::Warning("render: nothing to capture, the renderer is not open");
+        return nullptr;
+    }
+    if (window_) DrawFrame();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    auto tex = Texture::Create(width_, height_);
+    if (!tex) return nullptr;
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(width_) * height_ * 4);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rows.data(), width_ * 4) != 0) {
+        Log::Warning(std::string("render: cannot read the frame: ") + SDL_GetError());
+        return nullptr;
+    }
+    Color32* out = tex->data();
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(out + static_cast<std::size_t>(y) * width_,
+                    rows.data() + static_cast<std::size_t>(height_ - 1 - y) * width_ * 4,
+                    static_cast<std::size_t>(width_) * 4);
+    tex->Apply();
+    tex->name = "frame";
+    return tex;
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& path) {
+    auto frame = CaptureFrame();
+    return frame && frame->SavePNG(path);
+}
+
+} // namespace kvx

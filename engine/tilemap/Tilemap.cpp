@@ -1,0 +1,581 @@
+#include "engine/tilemap/Tilemap.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/TilemapCollider.h"
+#include "engine/render/Sprite.h"
+#include "engine/tilemap/Grid.h"
+
+namespace kvx {
+
+namespace {
+constexpr std::size_t kMaxPalette = 65535;
+constexpr std::size_t kMaxMatrices = 65535;
+
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+} // namespace
+
+Tilemap::Tilemap() : palette_(1), matrices_{Matrix4x4::identity()} {}
+
+Tilemap::Tilemap(const Tilemap& o)
+    : Component(o), dirOrigin_(o.dirOrigin_), dirWidth_(o.dirWidth_), dirHeight_(o.dirHeight_), palette_(o.palette_),
+      freeSlots_(o.freeSlots_), paletteIndex_(o.paletteIndex_), matrices_(o.matrices_), cellCount_(o.cellCount_),
+      counter_(o.counter_), version_(o.version_), geometryVersion_(o.geometryVersion_), color_(o.color_),
+      animationFrameRate_(o.animationFrameRate_), animationTime_(o.animationTime_), tileAnchor_(o.tileAnchor_) {
+    chunks_.resize(o.chunks_.size());
+    for (std::size_t i = 0; i < o.chunks_.size(); ++i)
+        if (o.chunks_[i]) chunks_[i] = std::make_unique<Chunk>(*o.chunks_[i]);
+}
+
+Tilemap::~Tilemap() = default;
+
+// ---- chunks ---------------------------------------------------------------------------
+
+Vector2Int Tilemap::ChunkOf(Vector3Int cell) { return {FloorDiv(cell.x, kChunkSize), FloorDiv(cell.y, kChunkSize)}; }
+
+BoundsInt Tilemap::ChunkCells(Vector2Int chunk) {
+    return {{chunk.x * kChunkSize, chunk.y * kChunkSize, 0}, {kChunkSize, kChunkSize, 1}};
+}
+
+const Tilemap::Chunk* Tilemap::FindChunk(Vector2Int c) const {
+    const int x = c.x - dirOrigin_.x, y = c.y - dirOrigin_.y;
+    if (x < 0 || y < 0 || x >= dirWidth_ || y >= dirHeight_) return nullptr;
+    return chunks_[static_cast<std::size_t>(y) * dirWidth_ + x].get();
+}
+
+Tilemap::Chunk* Tilemap::GetChunk(Vector2Int c, bool create) {
+    int x = c.x - dirOrigin_.x, y = c.y - dirOrigin_.y;
+    if (x < 0 || y < 0 || x >= dirWidth_ || y >= dirHeight_) {
+        if (!create || !Grow(c)) return nullptr;
+        x = c.x - dirOrigin_.x;
+        y = c.y - dirOrigin_.y;
+    }
+    auto& slot = chunks_[static_cast<std::size_t>(y) * dirWidth_ + x];
+    if (!slot && create) slot = std::make_unique<Chunk>();
+    return slot.get();
+}
+
+// Widens the directory to take the chunk, with room to spare in the direction of growth.
+bool Tilemap::Grow(Vector2Int c) {
+    Vector2Int need0 = c, need1 = c;
+    Vector2Int mn = c, mx = c + Vector2Int{3, 3}; // maps mostly grow up and right from their first cell
+    if (dirWidth_ > 0) {
+        const Vector2Int old1{dirOrigin_.x + dirWidth_ - 1, dirOrigin_.y + dirHeight_ - 1};
+        need0 = Vector2Int::Min(dirOrigin_, c);
+        need1 = Vector2Int::Max(old1, c);
+        mn = need0;
+        mx = need1;
+        const int slackX = std::max(2, dirWidth_ / 2), slackY = std::max(2, dirHeight_ / 2);
+        if (c.x < dirOrigin_.x) mn.x -= slackX;
+        if (c.x > old1.x) mx.x += slackX;
+        if (c.y < dirOrigin_.y) mn.y -= slackY;
+        if (c.y > old1.y) mx.y += slackY;
+    }
+    if (need1.x - need0.x + 1 > kMaxChunkSpan || need1.y - need0.y + 1 > kMaxChunkSpan) {
+        if (!spanWarned_) Log::Warning("tilemap \"" + name() + "\": cells too far apart, write refused");
+        spanWarned_ = true;
+        return false;
+    }
+    // Trim the spare room so the span stays within the limit; the needed range always fits.
+    mn.x = std::max(mn.x, need1.x - kMaxChunkSpan + 1);
+    mn.y = std::max(mn.y, need1.y - kMaxChunkSpan + 1);
+    mx.x = std::min(mx.x, mn.x + kMaxChunkSpan - 1);
+    mx.y = std::min(mx.y, mn.y + kMaxChunkSpan - 1);
+    const int w = mx.x - mn.x + 1, h = mx.y - mn.y + 1;
+    std::vector<std::unique_ptr<Chunk>> next(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < dirHeight_; ++y)
+        for (int x = 0; x < dirWidth_; ++x) {
+            auto& old = chunks_[static_cast<std::size_t>(y) * dirWidth_ + x];
+            if (!old) continue;
+            const int nx = dirOrigin_.x + x - mn.x, ny = dirOrigin_.y + y - mn.y;
+            next[static_cast<std::size_t>(ny) * w + nx] = std::move(old);
+        }
+    chunks_ = std::move(next);
+    dirOrigin_ = mn;
+    dirWidth_ = w;
+    dirHeight_ = h;
+    MarkAllColliderCells(); // the collider's cell range changed
+    return true;
+}
+
+bool Tilemap::ChunkSpan(Vector2Int& mn, Vector2Int& mx) const {
+    if (dirWidth_ == 0) return false;
+    mn = dirOrigin_;
+    mx = {dirOrigin_.x + dirWidth_ - 1, dirOrigin_.y + dirHeight_ - 1};
+    return true;
+}
+
+std::vector<Vector2Int> Tilemap::ChunkCoords() const {
+    std::vector<Vector2Int> out;
+    for (int y = 0; y < dirHeight_; ++y)
+        for (int x = 0; x < dirWidth_; ++x) {
+            const Chunk* c = chunks_[static_cast<std::size_t>(y) * dirWidth_ + x].get();
+            if (c && c->count > 0) out.push_back({dirOrigin_.x + x, dirOrigin_.y + y});
+        }
+    return out;
+}
+
+std::uint64_t Tilemap::ChunkVersion(Vector2Int chunk) const {
+    const Chunk* c = FindChunk(chunk);
+    return c ? c->version : 0;
+}
+
+std::uint64_t Tilemap::ChunkGeometryVersion(Vector2Int chunk) const {
+    const Chunk* c = FindChunk(chunk);
+    return c ? c->geometryVersion : 0;
+}
+
+bool Tilemap::LocalContentBounds(Bounds& out) const {
+    bool any = false;
+    Vector2Int mn{INT_MAX, INT_MAX}, mx{INT_MIN, INT_MIN};
+    for (int y = 0; y < dirHeight_; ++y)
+        for (int x = 0; x < dirWidth_; ++x) {
+            const Chunk* c = chunks_[static_cast<std::size_t>(y) * dirWidth_ + x].get();
+            if (!c || c->count == 0) continue;
+            any = true;
+            mn = Vector2Int::Min(mn, {dirOrigin_.x + x, dirOrigin_.y + y});
+            mx = Vector2Int::Max(mx, {dirOrigin_.x + x, dirOrigin_.y + y});
+        }
+    if (!any) return false;
+    const Vector3 cs = cellSize();
+    out.min = {(mn.x * kChunkSize - 1) * cs.x, (mn.y * kChunkSize - 1) * cs.y, 0};
+    out.max = {((mx.x + 1) * kChunkSize + 1) * cs.x, ((mx.y + 1) * kChunkSize + 1) * cs.y, 0};
+    return true;
+}
+
+void Tilemap::Touch(Chunk& chunk, bool geometry) {
+    chunk.version = version_ = ++counter_;
+    if (geometry) chunk.geometryVersion = geometryVersion_ = counter_;
+}
+
+// ---- the tile table -------------------------------------------------------------------
+
+void Tilemap::ReadTile(PaletteEntry& e, Vector3Int cell) {
+    e.shapesReady = false;
+    e.data = TileData{};
+    e.tile->GetTileData(cell, *this, e.data);
+    e.matrixIndex = MatrixIndex(e.data.transform);
+    e.animation = TileAnimationData{};
+    e.animated = e.tile->GetTileAnimationData(cell, *this, e.animation) && !e.animation.sprites.empty();
+}
+
+std::uint16_t Tilemap::Acquire(const std::shared_ptr<TileBase>& tile) {
+    std::uint16_t index;
+    if (tile.get() == lastTile_ && lastIndex_ != 0) {
+        index = lastIndex_;
+    } else if (auto it = paletteIndex_.find(tile.get()); it != paletteIndex_.end()) {
+        index = it->second;
+    } else {
+        if (freeSlots_.empty() && palette_.size() > kMaxPalette) {
+            Log::Error("tilemap: more than 65535 distinct tiles, write refused");
+            return 0;
+        }
+        if (!freeSlots_.empty()) {
+            index = freeSlots_.back();
+            freeSlots_.pop_back();
+        } else {
+            index = static_cast<std::uint16_t>(palette_.size());
+            palette_.emplace_back();
+        }
+        PaletteEntry& e = palette_[index];
+        e.tile = tile;
+        e.refs = 0;
+        ReadTile(e, {});
+        paletteIndex_[tile.get()] = index;
+    }
+    lastTile_ = tile.get();
+    lastIndex_ = index;
+    ++palette_[index].refs;
+    return index;
+}
+
+void Tilemap::Release(std::uint16_t index) {
+    if (index == 0) return;
+    PaletteEntry& e = palette_[index];
+    if (--e.refs > 0) return;
+    paletteIndex_.erase(e.tile.get());
+    if (lastTile_ == e.tile.get()) {
+        lastTile_ = nullptr;
+        lastIndex_ = 0;
+    }
+    e = PaletteEntry{};
+    freeSlots_.push_back(index);
+}
+
+std::uint16_t Tilemap::MatrixIndex(const Matrix4x4& m) {
+    if (matrices_[lastMatrix_] == m) return lastMatrix_;
+    for (std::size_t i = 0; i < matrices_.size(); ++i)
+        if (matrices_[i] == m) return lastMatrix_ = static_cast<std::uint16_t>(i);
+    if (matrices_.size() >= kMaxMatrices) {
+        Log::Error("tilemap: more than 65535 distinct cell transforms, identity used");
+        return 0;
+    }
+    matrices_.push_back(m);
+    return lastMatrix_ = static_cast<std::uint16_t>(matrices_.size() - 1);
+}
+
+const std::shared_ptr<Sprite>& Tilemap::CurrentSprite(const PaletteEntry& e) const {
+    if (!e.animated) return e.data.sprite;
+    const auto n = static_cast<long long>(e.animation.sprites.size());
+    const double t = (static_cast<double>(animationTime_) + e.animation.startTime) * e.animation.speed;
+    long long frame = static_cast<long long>(std::floor(t)) % n;
+    if (frame < 0) frame += n;
+    return e.animation.sprites[static_cast<std::size_t>(frame)];
+}
+
+// ---- cells -------------------------------------------------------------------------------
+
+void Tilemap::WriteCell(Chunk& chunk, int i, std::uint16_t tile) {
+    const std::uint16_t old = chunk.tile[static_cast<std::size_t>(i)];
+    chunk.tile[static_cast<std::size_t>(i)] = tile;
+    if (tile) {
+        const PaletteEntry& e = palette_[tile];
+        chunk.color[static_cast<std::size_t>(i)] = e.data.color;
+        chunk.matrix[static_cast<std::size_t>(i)] = e.matrixIndex;
+        chunk.flags[static_cast<std::size_t>(i)] = e.data.flags;
+    } else {
+        chunk.color[static_cast<std::size_t>(i)] = Color::white();
+        chunk.matrix[static_cast<std::size_t>(i)] = 0;
+        chunk.flags[static_cast<std::size_t>(i)] = TileFlags::None;
+    }
+    if (old) Release(old); // after the new one was taken, so rewriting a cell keeps its tile
+    const int delta = (tile ? 1 : 0) - (old ? 1 : 0);
+    chunk.count += delta;
+    cellCount_ += delta;
+    Touch(chunk, true);
+}
+
+void Tilemap::SetTile(Vector3Int cell, std::shared_ptr<TileBase> tile) {
+    if (cell.z != 0) return;
+    const Vector2Int c = ChunkOf(cell);
+    Chunk* chunk = GetChunk(c, tile != nullptr);
+    if (!chunk) return;
+    const std::uint16_t index = tile ? Acquire(tile) : 0;
+    if (tile && index == 0) return;
+    WriteCell(*chunk, CellIndex(cell, c), index);
+    MarkColliderCells(cell.x, cell.y, cell.x, cell.y);
+}
+
+const TileBase* Tilemap::PeekTile(Vector3Int cell) const {
+    if (cell.z != 0) return nullptr;
+    const Vector2Int c = ChunkOf(cell);
+    const Chunk* chunk = FindChunk(c);
+    if (!chunk) return nullptr;
+    return palette_[chunk->tile[static_cast<std::size_t>(CellIndex(cell, c))]].tile.get();
+}
+
+std::shared_ptr<TileBase> Tilemap::GetTile(Vector3Int cell) const {
+    if (cell.z != 0) return nullptr;
+    const Vector2Int c = ChunkOf(cell);
+    const Chunk* chunk = FindChunk(c);
+    if (!chunk) return nullptr;
+    return palette_[chunk->tile[static_cast<std::size_t>(CellIndex(cell, c))]].tile;
+}
+
+std::shared_ptr<Sprite> Tilemap::GetSprite(Vector3Int cell) const {
+    if (cell.z != 0) return nullptr;
+    const Vector2Int c = ChunkOf(cell);
+    const Chunk* chunk = FindChunk(c);
+    if (!chunk) return nullptr;
+    const std::uint16_t t = chunk->tile[static_cast<std::size_t>(CellIndex(cell, c))];
+    return t ? CurrentSprite(palette_[t]) : nullptr;
+}
+
+TileColliderType Tilemap::GetColliderType(Vector3Int cell) const {
+    if (cell.z != 0) return TileColliderType::None;
+    const Vector2Int c = ChunkOf(cell);
+    const Chunk* chunk = FindChunk(c);
+    if (!chunk) return TileColliderType::None;
+    const std::uint16_t t = chunk->tile[static_cast<std::size_t>(CellIndex(cell, c))];
+    return t ? palette_[t].data.colliderType : TileColliderType::None;
+}
+
+Color Tilemap::GetColor(Vector3Int cell) const {
+    if (cell.z != 0) return Color::white();
+    const Vector2Int c = ChunkOf(cell);
+    const Chunk* chunk = FindChunk(c);
+    return chunk ? chunk->color[static_cast<std::size_t>(CellIndex(cell, c))] : Color::white();
+}
+
+void Tilemap::SetColor(Vector3Int cell, Color color) {
+    if (cell.z != 0) return;
+    const Vector2Int c = ChunkOf(cell);
+    Chunk* chunk = GetChunk(c, false);
+    if (!chunk) return;
+    const auto i = static_cast<std::size_t>(CellIndex(cell, c));
+    if (!chunk->tile[i] || HasFlag(chunk->flags[i], TileFlags::LockColor)) return;
+    chunk->color[i] = color;
+    Touch(*chunk, false);
+}
+
+Matrix4x4 Tilemap::GetTransformMatrix(Vector3Int cell) const {
+    if (cell.z != 0) return Matrix4x4::identity();
+    const Vector2Int c = ChunkOf(cell);
+    const Chunk* chunk = FindChunk(c);
+    return chunk ? matrices_[chunk->matrix[static_cast<std::size_t>(CellIndex(cell, c))]] : Matrix4x4::identity();
+}
+
+void Tilemap::SetTransformMatrix(Vector3Int cell, const Matrix4x4& m) {
+    if (cell.z != 0) return;
+    const Vector2Int c = ChunkOf(cell);
+    Chunk* chunk = GetChunk(c, false);
+    if (!chunk) return;
+    const auto i = static_cast<std::size_t>(CellIndex(cell, c));
+    if (!chunk->tile[i] || HasFlag(chunk->flags[i], TileFlags::LockTransform)) return;
+    const std::uint16_t index = MatrixIndex(m);
+    if (chunk->matrix[i] == index) return;
+    chunk->matrix[i] = index;
+    Touch(*chunk, true);
+    MarkColliderCells(cell.x, cell.y, cell.x, cell.y);
+}
+
+TileFlags Tilemap::GetTileFlags(Vector3Int cell) const {
+    if (cell.z != 0) return TileFlags::None;
+    const Vector2Int c = ChunkOf(cell);
+    const Chunk* chunk = FindChunk(c);
+    return chunk ? chunk->flags[static_cast<std::size_t>(CellIndex(cell, c))] : TileFlags::None;
+}
+
+void Tilemap::SetTileFlags(Vector3Int cell, TileFlags flags) {
+    if (cell.z != 0) return;
+    const Vector2Int c = ChunkOf(cell);
+    Chunk* chunk = GetChunk(c, false);
+    if (!chunk) return;
+    const auto i = static_cast<std::size_t>(CellIndex(cell, c));
+    if (!chunk->tile[i]) return;
+    chunk->flags[i] = flags;
+}
+
+// ---- blocks -------------------------------------------------------------------------------
+
+void Tilemap::SetTilesBlock(const BoundsInt& area, std::span<const std::shared_ptr<TileBase>> tiles) {
+    const int volume = area.volume();
+    if (volume == 0) return;
+    if (tiles.size() < static_cast<std::size_t>(volume)) {
+        Log::Warning("tilemap: block of " + std::to_string(volume) + " cells given " + std::to_string(tiles.size()) +
+                     " tiles, write refused");
+        return;
+    }
+    const int x0 = area.position.x, y0 = area.position.y;
+    bool wrote = false;
+    for (int z = 0; z < area.size.z; ++z) {
+        if (area.position.z + z != 0) continue;
+        wrote = true;
+        const std::size_t layer = static_cast<std::size_t>(z) * area.size.x * area.size.y;
+        for (int y = 0; y < area.size.y; ++y) {
+            const std::size_t row = layer + static_cast<std::size_t>(y) * area.size.x;
+            int x = 0;
+            while (x < area.size.x) {
+                // One chunk lookup per run of cells inside the same chunk.
+                const Vector3Int cell{x0 + x, y0 + y, 0};
+                const Vector2Int c = ChunkOf(cell);
+                const int runEnd = std::min(area.size.x, (c.x + 1) * kChunkSize - x0);
+                bool anyTile = false;
+                for (int k = x; k < runEnd && !anyTile; ++k) anyTile = tiles[row + static_cast<std::size_t>(k)] != nullptr;
+                Chunk* chunk = GetChunk(c, anyTile);
+                if (chunk) {
+                    int i = CellIndex(cell, c);
+                    for (int k = x; k < runEnd; ++k, ++i) {
+                        const auto& tile = tiles[row + static_cast<std::size_t>(k)];
+                        const std::uint16_t index = tile ? Acquire(tile) : 0;
+                        if (tile && index == 0) continue;
+                        if (!index && !chunk->tile[static_cast<std::size_t>(i)]) continue;
+                        WriteCell(*chunk, i, index);
+                    }
+                }
+                x = runEnd;
+            }
+        }
+    }
+    if (wrote) MarkColliderCells(x0, y0, x0 + area.size.x - 1, y0 + area.size.y - 1);
+}
+
+std::vector<std::shared_ptr<TileBase>> Tilemap::GetTilesBlock(const BoundsInt& area) const {
+    std::vector<std::shared_ptr<TileBase>> out;
+    out.reserve(static_cast<std::size_t>(area.volume()));
+    for (int z = 0; z < area.size.z; ++z)
+        for (int y = 0; y < area.size.y; ++y)
+            for (int x = 0; x < area.size.x; ++x) out.push_back(GetTile(area.position + Vector3Int{x, y, z}));
+    return out;
+}
+
+void Tilemap::SetTiles(std::span<const Vector3Int> cells, std::span<const std::shared_ptr<TileBase>> tiles) {
+    if (tiles.size() < cells.size()) {
+        Log::Warning("tilemap: SetTiles given fewer tiles than cells, write refused");
+        return;
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i) SetTile(cells[i], tiles[i]);
+}
+
+void Tilemap::ClearAllTiles() {
+    if (cellCount_ == 0 && chunks_.empty()) return;
+    chunks_.clear();
+    dirOrigin_ = {};
+    dirWidth_ = dirHeight_ = 0;
+    palette_.assign(1, PaletteEntry{});
+    freeSlots_.clear();
+    paletteIndex_.clear();
+    lastTile_ = nullptr;
+    lastIndex_ = 0;
+    cellCount_ = 0;
+    version_ = geometryVersion_ = ++counter_;
+    MarkAllColliderCells();
+}
+
+void Tilemap::RefreshAllTiles() {
+    for (std::size_t i = 1; i < palette_.size(); ++i)
+        if (palette_[i].tile) ReadTile(palette_[i], {});
+    for (auto& c : chunks_)
+        if (c) Touch(*c, true);
+    MarkAllColliderCells();
+}
+
+BoundsInt Tilemap::cellBounds() const {
+    Vector3Int mn{INT_MAX, INT_MAX, 0}, mx{INT_MIN, INT_MIN, 0};
+    for (int cy = 0; cy < dirHeight_; ++cy)
+        for (int cx = 0; cx < dirWidth_; ++cx) {
+            const Chunk* c = chunks_[static_cast<std::size_t>(cy) * dirWidth_ + cx].get();
+            if (!c || c->count == 0) continue;
+            for (int i = 0; i < kChunkCells; ++i) {
+                if (!c->tile[static_cast<std::size_t>(i)]) continue;
+                const int x = (dirOrigin_.x + cx) * kChunkSize + i % kChunkSize;
+                const int y = (dirOrigin_.y + cy) * kChunkSize + i / kChunkSize;
+                mn = Vector3Int::Min(mn, {x, y, 0});
+                mx = Vector3Int::Max(mx, {x, y, 0});
+            }
+        }
+    if (mn.x == INT_MAX) return {};
+    return {mn, {mx.x - mn.x + 1, mx.y - mn.y + 1, 1}};
+}
+
+// ---- whole map ------------------------------------------------------------------------------
+
+void Tilemap::SetColor(Color c) { color_ = c; }
+
+void Tilemap::SetTileAnchor(Vector3 a) {
+    if (a == tileAnchor_) return;
+    tileAnchor_ = a;
+    for (auto& c : chunks_)
+        if (c) Touch(*c, true);
+    MarkAllColliderCells();
+}
+
+void Tilemap::Update() { animationTime_ += Time::deltaTime() * animationFrameRate_; }
+
+// ---- conversions ------------------------------------------------------------------------------
+
+const Grid* Tilemap::grid() const { return GetComponentInParent<Grid>(); }
+
+Vector3 Tilemap::cellSize() const {
+    const Grid* g = grid();
+    return g ? g->cellSize() : Vector3{1, 1, 0};
+}
+
+Vector3 Tilemap::CellToLocal(Vector3Int c) const {
+    const Vector3 s = cellSize();
+    return {c.x * s.x, c.y * s.y, c.z * s.z};
+}
+
+Vector3Int Tilemap::LocalToCell(Vector3 p) const {
+    const Vector3 s = cellSize();
+    return {static_cast<int>(std::floor(p.x / s.x)), static_cast<int>(std::floor(p.y / s.y)),
+            s.z > 0 ? static_cast<int>(std::floor(p.z / s.z)) : 0};
+}
+
+Vector3 Tilemap::CellToWorld(Vector3Int c) const { return transform().TransformPoint(CellToLocal(c)); }
+
+Vector3Int Tilemap::WorldToCell(Vector3 w) const { return LocalToCell(transform().InverseTransformPoint(w)); }
+
+Vector3 Tilemap::GetCellCenterLocal(Vector3Int c) const {
+    const Vector3 s = cellSize();
+    return CellToLocal(c) + Vector3{s.x * 0.5f, s.y * 0.5f, 0};
+}
+
+Vector3 Tilemap::GetCellCenterWorld(Vector3Int c) const { return transform().TransformPoint(GetCellCenterLocal(c)); }
+
+// ---- collider source ------------------------------------------------------------------------
+
+// Looked up again at most once a frame while the object has no collider, so writes stay cheap.
+TilemapCollider* Tilemap::collider() const {
+    if (collider_) return collider_.get();
+    const Engine* engine = Engine::TryCurrent();
+    const std::int64_t frame = engine ? engine->frameCount() : -2;
+    if (frame == colliderLookupFrame_) return nullptr;
+    colliderLookupFrame_ = frame;
+    collider_ = GetComponent<TilemapCollider>();
+    return collider_.get();
+}
+
+void Tilemap::MarkColliderCells(int xMin, int yMin, int xMax, int yMax) const {
+    if (TilemapCollider* c = collider()) {
+        if (xMin == xMax && yMin == yMax) c->MarkCellDirty(xMin, yMin);
+        else c->MarkCellsDirty(xMin, yMin, xMax, yMax);
+    }
+}
+
+void Tilemap::MarkAllColliderCells() const {
+    if (TilemapCollider* c = collider()) c->MarkAllDirty();
+}
+
+Vector2Int Tilemap::colliderCellMin() const { return dirOrigin_ * kChunkSize; }
+
+Vector2Int Tilemap::colliderCellCount() const { return Vector2Int{dirWidth_, dirHeight_} * kChunkSize; }
+
+Vector2 Tilemap::colliderCellSize() const { return cellSize(); }
+
+const std::vector<std::vector<Vector2>>& Tilemap::ColliderShapes(const PaletteEntry& e) const {
+    const Vector3 cs = cellSize();
+    if (e.shapesReady && e.shapesCellSize == cs && e.shapesAnchor == tileAnchor_) return e.shapes;
+    e.shapes.clear();
+    if (e.data.sprite) {
+        const Vector2 offset{tileAnchor_.x - 0.5f, tileAnchor_.y - 0.5f};
+        for (auto& outline : e.data.sprite->PhysicsOutline()) {
+            std::vector<Vector2> poly;
+            poly.reserve(outline.size());
+            for (Vector2 p : outline) poly.push_back(Vector2{p.x / cs.x, p.y / cs.y} + offset);
+            e.shapes.push_back(std::move(poly));
+        }
+    }
+    e.shapesCellSize = cs;
+    e.shapesAnchor = tileAnchor_;
+    e.shapesReady = true;
+    return e.shapes;
+}
+
+int Tilemap::GetSpriteShapeCount(int x, int y) const {
+    const Vector3Int cell{x, y, 0};
+    const Vector2Int c = ChunkOf(cell);
+    const Chunk* chunk = FindChunk(c);
+    if (!chunk) return 0;
+    const std::uint16_t t = chunk->tile[static_cast<std::size_t>(CellIndex(cell, c))];
+    return t ? static_cast<int>(ColliderShapes(palette_[t]).size()) : 0;
+}
+
+std::span<const Vector2> Tilemap::GetSpriteShape(int x, int y, int index) const {
+    const Vector3Int cell{x, y, 0};
+    const Vector2Int c = ChunkOf(cell);
+    const Chunk* chunk = FindChunk(c);
+    if (!chunk || index < 0) return {};
+    const std::uint16_t t = chunk->tile[static_cast<std::size_t>(CellIndex(cell, c))];
+    if (!t) return {};
+    const auto& shapes = ColliderShapes(palette_[t]);
+    if (static_cast<std::size_t>(index) >= shapes.size()) return {};
+    return shapes[static_cast<std::size_t>(index)];
+}
+
+Matrix4x4 Tilemap::GetCellTransform(int x, int y) const {
+    Matrix4x4 m = GetTransformMatrix({x, y, 0});
+    const Vector3 cs = cellSize();
+    m.m(0, 3) /= cs.x;
+    m.m(1, 3) /= cs.y;
+    return m;
+}
+
+} // namespace kvx

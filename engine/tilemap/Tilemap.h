@@ -1,0 +1,208 @@
+#pragma once
+// A layer of tiles on the grid of its parent Grid object (cell size 1 without one).
+//
+// Cells are stored in flat arrays, chunk by chunk (kChunkSize x kChunkSize cells per chunk,
+// made on first write), never as an object per cell: per cell a tile (an index into the
+// map's table of the tiles it holds), a colour, a transform matrix (an index into a table
+// of the distinct matrices) and flags. Writing a tile gives the cell the tile's colour,
+// transform and flags; LockColor and LockTransform make later colour and transform writes
+// ignored. Only the z = 0 layer holds cells: other z values read empty and ignore writes.
+//
+// Every chunk carries a version that changes with any write to it and a geometry version
+// that changes only when tiles or transforms change, so the renderer rebuilds the draw data
+// of changed chunks only. The map is the collider source of a TilemapCollider on its object
+// and tells it which cells changed.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/render/Bounds.h"
+#include "engine/tilemap/BoundsInt.h"
+#include "engine/tilemap/TileBase.h"
+
+namespace kvx {
+
+class Grid;
+class TilemapCollider;
+
+class Tilemap final : public Component, public TileColliderSource {
+    KVX_COMPONENT(Tilemap)
+public:
+    static constexpr int kChunkSize = 16;
+    static constexpr int kChunkCells = kChunkSize * kChunkSize;
+    // How many chunks the written area may span per axis; writes beyond are refused.
+    static constexpr int kMaxChunkSpan = 1024;
+
+    struct Chunk {
+        std::array<std::uint16_t, kChunkCells> tile{}; // 0: empty
+        std::array<Color, kChunkCells> color;
+        std::array<std::uint16_t, kChunkCells> matrix{}; // 0: identity
+        std::array<TileFlags, kChunkCells> flags{};
+        int count = 0;
+        std::uint64_t version = 0;
+        std::uint64_t geometryVersion = 0;
+        Chunk() { color.fill(Color::white()); }
+    };
+    struct PaletteEntry {
+        std::shared_ptr<TileBase> tile;
+        std::uint32_t refs = 0;
+        TileData data;
+        std::uint16_t matrixIndex = 0;
+        bool animated = false;
+        TileAnimationData animation;
+        // Collider outlines in cell units, made on first use for the cell size and anchor.
+        mutable std::vector<std::vector<Vector2>> shapes;
+        mutable Vector3 shapesCellSize;
+        mutable Vector3 shapesAnchor;
+        mutable bool shapesReady = false;
+    };
+
+    Tilemap();
+    Tilemap(const Tilemap& other);
+    ~Tilemap() override;
+
+    // ---- single cells ----
+    // A null tile empties the cell.
+    void SetTile(Vector3Int cell, std::shared_ptr<TileBase> tile);
+    std::shared_ptr<TileBase> GetTile(Vector3Int cell) const;
+    template <class T>
+    std::shared_ptr<T> GetTile(Vector3Int cell) const {
+        return std::dynamic_pointer_cast<T>(GetTile(cell));
+    }
+    // The tile without taking a reference: for identity tests in hot loops.
+    const TileBase* PeekTile(Vector3Int cell) const;
+    bool HasTile(Vector3Int cell) const { return PeekTile(cell) != nullptr; }
+    // The sprite shown now (the current frame of an animated tile).
+    std::shared_ptr<Sprite> GetSprite(Vector3Int cell) const;
+    TileColliderType GetColliderType(Vector3Int cell) const;
+    // Empty cells read white, identity and no flags, and ignore writes.
+    Color GetColor(Vector3Int cell) const;
+    void SetColor(Vector3Int cell, Color color);
+    Matrix4x4 GetTransformMatrix(Vector3Int cell) const;
+    void SetTransformMatrix(Vector3Int cell, const Matrix4x4& m);
+    TileFlags GetTileFlags(Vector3Int cell) const;
+    void SetTileFlags(Vector3Int cell, TileFlags flags);
+    void AddTileFlags(Vector3Int cell, TileFlags flags) { SetTileFlags(cell, GetTileFlags(cell) | flags); }
+    void RemoveTileFlags(Vector3Int cell, TileFlags flags) { SetTileFlags(cell, GetTileFlags(cell) & ~flags); }
+
+    // ---- blocks ----
+    // tiles in order x fastest, then y, then z; fewer tiles than cells refuses the write.
+    void SetTilesBlock(const BoundsInt& area, std::span<const std::shared_ptr<TileBase>> tiles);
+    std::vector<std::shared_ptr<TileBase>> GetTilesBlock(const BoundsInt& area) const;
+    void SetTiles(std::span<const Vector3Int> cells, std::span<const std::shared_ptr<TileBase>> tiles);
+    void ClearAllTiles();
+    // Reads the sprite, collider and animation of every held tile again (after tiles were
+    // edited); cells keep their own colour, transform and flags.
+    void RefreshAllTiles();
+
+    // Cells holding a tile.
+    int cellCount() const { return cellCount_; }
+    // Distinct tiles held.
+    int GetUsedTilesCount() const { return static_cast<int>(paletteIndex_.size()); }
+    // The smallest box holding every filled cell (size 0 when empty).
+    BoundsInt cellBounds() const;
+
+    // ---- the whole map ----
+    // Tint over every cell's colour.
+    Color color() const { return color_; }
+    void SetColor(Color c);
+    // Multiplies the frame time for animated tiles; 0 holds them on their frame.
+    float animationFrameRate() const { return animationFrameRate_; }
+    void SetAnimationFrameRate(float rate) { animationFrameRate_ = rate; }
+    float animationTime() const { return animationTime_; }
+    // Where in its cell a tile's sprite pivot sits, as a fraction of the cell.
+    Vector3 tileAnchor() const { return tileAnchor_; }
+    void SetTileAnchor(Vector3 a);
+
+    // ---- conversions (through the parent Grid's cell size and this object's transform) ----
+    Vector3 cellSize() const;
+    Vector3 CellToLocal(Vector3Int cell) const;
+    Vector3Int LocalToCell(Vector3 local) const;
+    Vector3 CellToWorld(Vector3Int cell) const;
+    Vector3Int WorldToCell(Vector3 world) const;
+    Vector3 GetCellCenterLocal(Vector3Int cell) const;
+    Vector3 GetCellCenterWorld(Vector3Int cell) const;
+
+    // ---- change tracking and chunks ----
+    std::uint64_t version() const { return version_; }
+    std::uint64_t geometryVersion() const { return geometryVersion_; }
+    static Vector2Int ChunkOf(Vector3Int cell);
+    static BoundsInt ChunkCells(Vector2Int chunk);
+    // Chunks holding at least one tile.
+    std::vector<Vector2Int> ChunkCoords() const;
+    // 0 for a chunk never written.
+    std::uint64_t ChunkVersion(Vector2Int chunk) const;
+    std::uint64_t ChunkGeometryVersion(Vector2Int chunk) const;
+    const Chunk* FindChunk(Vector2Int chunk) const;
+    // The chunk coordinates ever written (min and max inclusive); false when none.
+    bool ChunkSpan(Vector2Int& min, Vector2Int& max) const;
+    // Local box around the chunks that hold tiles, one cell wider on each side.
+    bool LocalContentBounds(Bounds& out) const;
+    const PaletteEntry& paletteEntry(std::uint16_t index) const { return palette_[index]; }
+    const Matrix4x4& matrixAt(std::uint16_t index) const { return matrices_[index]; }
+    // The sprite a palette entry shows now.
+    const std::shared_ptr<Sprite>& CurrentSprite(const PaletteEntry& entry) const;
+
+    void Update() override;
+
+    // ---- collider source (cells in the written chunk span) ----
+    Vector2Int colliderCellMin() const override;
+    Vector2Int colliderCellCount() const override;
+    Vector2 colliderCellSize() const override;
+    TileColliderType GetColliderType(int x, int y) const override { return GetColliderType(Vector3Int{x, y, 0}); }
+    int GetSpriteShapeCount(int x, int y) const override;
+    std::span<const Vector2> GetSpriteShape(int x, int y, int index) const override;
+    Matrix4x4 GetCellTransform(int x, int y) const override;
+
+private:
+    TilemapCollider* collider() const;
+    void MarkColliderCells(int xMin, int yMin, int xMax, int yMax) const;
+    // Sprite outlines of a held tile in cell units about the cell centre.
+    const std::vector<std::vector<Vector2>>& ColliderShapes(const PaletteEntry& entry) const;
+
+    Chunk* GetChunk(Vector2Int chunk, bool create);
+    bool Grow(Vector2Int chunk);
+    std::uint16_t Acquire(const std::shared_ptr<TileBase>& tile);
+    void Release(std::uint16_t index);
+    std::uint16_t MatrixIndex(const Matrix4x4& m);
+    void ReadTile(PaletteEntry& entry, Vector3Int cell);
+    void WriteCell(Chunk& chunk, int index, std::uint16_t tile);
+    void MarkAllColliderCells() const;
+    void Touch(Chunk& chunk, bool geometry);
+    const Grid* grid() const;
+    static int CellIndex(Vector3Int cell, Vector2Int chunk) {
+        return (cell.x - chunk.x * kChunkSize) + kChunkSize * (cell.y - chunk.y * kChunkSize);
+    }
+
+    std::vector<std::unique_ptr<Chunk>> chunks_; // dirWidth_ x dirHeight_ directory
+    Vector2Int dirOrigin_;
+    int dirWidth_ = 0, dirHeight_ = 0;
+    bool spanWarned_ = false;
+
+    std::vector<PaletteEntry> palette_; // entry 0 stands for empty
+    std::vector<std::uint16_t> freeSlots_;
+    std::unordered_map<const TileBase*, std::uint16_t> paletteIndex_;
+    const TileBase* lastTile_ = nullptr;
+    std::uint16_t lastIndex_ = 0;
+    std::vector<Matrix4x4> matrices_;
+    std::uint16_t lastMatrix_ = 0;
+
+    int cellCount_ = 0;
+    std::uint64_t counter_ = 0;
+    std::uint64_t version_ = 0;
+    std::uint64_t geometryVersion_ = 0;
+
+    Color color_ = Color::white();
+    float animationFrameRate_ = 1.0f;
+    float animationTime_ = 0.0f;
+    Vector3 tileAnchor_{0.5f, 0.5f, 0};
+    mutable Handle<TilemapCollider> collider_;
+    mutable std::int64_t colliderLookupFrame_ = -1;
+};
+
+} // namespace kvx

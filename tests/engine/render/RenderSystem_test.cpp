@@ -1,0 +1,336 @@
+#include "engine/render/RenderSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SortingLayer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteMask.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/render/Texture.h"
+
+namespace kvx {
+namespace {
+
+constexpr Color32 kRed{255, 0, 0, 255};
+constexpr Color32 kGreen{0, 255, 0, 255};
+constexpr Color32 kBlue{0, 0, 255, 255};
+constexpr Color32 kWhite{255, 255, 255, 255};
+constexpr Color32 kBlack{0, 0, 0, 255};
+
+// Columns of colours, one texture pixel each, as a sprite of one unit per column.
+std::shared_ptr<Sprite> Stripes(std::initializer_list<Color32> columns, SpriteBorder border = {}) {
+    const int w = static_cast<int>(columns.size());
+    auto tex = Texture::Create(w, 1);
+    int x = 0;
+    for (Color32 c : columns) tex->SetPixel32(x++, 0, c);
+    tex->Apply();
+    return Sprite::Create(tex, Rect{0, 0, static_cast<float>(w), 1}, {0.5f, 0.5f}, 1, border);
+}
+
+std::shared_ptr<Sprite> Solid(Color32 c, float units = 1) {
+    auto tex = Texture::Create(4, 4);
+    tex->Fill(c);
+    tex->Apply();
+    return Sprite::Create(tex, {0.5f, 0.5f}, 4 / units);
+}
+
+// A 200x100 offscreen target seen by an orthographic camera 20 units wide and 10 high:
+// 10 pixels per unit, world (0, 0) at pixel (100, 50).
+class RenderTest : public ::testing::Test {
+protected:
+    RenderTest() {
+        RenderConfig cfg;
+        cfg.offscreen = true;
+        cfg.width = 200;
+        cfg.height = 100;
+        rs = &engine.AddSystem<RenderSystem>(cfg);
+        EXPECT_TRUE(rs->Open()) << rs->error();
+        GameObject* camObj = GameObject::Create("Camera");
+        camObj->SetTag("MainCamera");
+        camObj->transform().SetPosition({0, 0, -10});
+        camera = camObj->AddComponent<Camera>();
+        camera->SetOrthographic(true);
+        camera->SetBackgroundColor(Color::black());
+    }
+    ~RenderTest() override { SortingLayer::ResetToDefaults(); }
+
+    SpriteRenderer* AddSprite(std::shared_ptr<Sprite> sprite, Vector3 pos, Transform* parent = nullptr) {
+        GameObject* o = GameObject::Create("Sprite", parent);
+        o->transform().SetPosition(pos);
+        auto* r = o->AddComponent<SpriteRenderer>();
+        r->SetSprite(std::move(sprite));
+        return r;
+    }
+    // The frame's pixel at a world point of the plane z = 0.
+    Color32 At(const std::shared_ptr<Texture>& frame, float wx, float wy) const {
+        return frame->GetPixel32(static_cast<int>(100 + wx * 10), static_cast<int>(50 + wy * 10));
+    }
+    std::shared_ptr<Texture> Frame() {
+        engine.RunFrames(1);
+        return rs->CaptureFrame();
+    }
+
+    Engine engine;
+    RenderSystem* rs = nullptr;
+    Camera* camera = nullptr;
+};
+
+struct OrderCase {
+    const char* what;
+    int redLayer, redOrder;
+    float redZ;
+    int blueLayer, blueOrder;
+    float blueZ;
+    bool redOnTop;
+};
+
+class DrawOrder : public RenderTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(DrawOrder, SortingLayerThenOrderThenDistance) {
+    const OrderCase c = GetParam();
+    const int front = SortingLayer::Add("Front");
+    const auto layer = [&](int l) { return l == 0 ? 0 : front; };
+    SpriteRenderer* red = AddSprite(Solid(kRed, 2), {0, 0, c.redZ});
+    SpriteRenderer* blue = AddSprite(Solid(kBlue, 2), {0, 0, c.blueZ});
+    red->SetSortingLayerID(layer(c.redLayer));
+    red->SetSortingOrder(c.redOrder);
+    blue->SetSortingLayerID(layer(c.blueLayer));
+    blue->SetSortingOrder(c.blueOrder);
+    auto frame = Frame();
+    EXPECT_EQ(At(frame, 0, 0), c.redOnTop ? kRed : kBlue) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawOrder,
+    ::testing::Values(OrderCase{"nearer wins at equal order", 0, 0, -1, 0, 0, 0, true},
+                      OrderCase{"farther loses at equal order", 0, 0, 1, 0, 0, 0, false},
+                      OrderCase{"order beats distance", 0, 1, 5, 0, 0, -5, true},
+                      OrderCase{"layer beats order", 1, -5, 0, 0, 10, 0, true},
+                      OrderCase{"later made wins a full tie", 0, 0, 0, 0, 0, 0, false}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(RenderTest, SpriteCoversItsSizeAroundThePivotAndFlips) {
+    SpriteRenderer* r = AddSprite(Stripes({kRed, kBlue}), {2, 1, 0}); // 2 x 1 units
+    auto frame = Frame();
+    EXPECT_EQ(At(frame, 1.5f, 1), kRed);
+    EXPECT_EQ(At(frame, 2.5f, 1), kBlue);
+    EXPECT_EQ(At(frame, 3.5f, 1), kBlack);
+    EXPECT_EQ(At(frame, 2, 1.8f), kBlack);
+    r->SetFlipX(true);
+    frame = Frame();
+    EXPECT_EQ(At(frame, 1.5f, 1), kBlue);
+    EXPECT_EQ(At(frame, 2.5f, 1), kRed);
+    r->SetColor(Color{1, 1, 1, 0.5f});
+    frame = Frame();
+    EXPECT_NEAR(At(frame, 1.5f, 1).b, 128, 2);
+}
+
+TEST_F(RenderTest, PerspectiveDepthScalesSprites) {
+    camera->SetOrthographic(false);
+    SpriteRenderer* r = AddSprite(Solid(kWhite, 2), {0, 0, 0});
+    const auto width = [&] {
+        auto frame = Frame();
+        int n = 0;
+        for (int x = 0; x < 200; ++x) n += frame->GetPixel32(x, 50) == kWhite;
+        return n;
+    };
+    const int near = width();
+    r->transform().SetPosition({0, 0, 10});
+    const int far = width();
+    EXPECT_GT(near, 10);
+    EXPECT_NEAR(static_cast<float>(far), near / 2.0f, 2); // twice the distance, half the size
+}
+
+TEST_F(RenderTest, OnlyWhatTheCameraSeesIsDrawn) {
+    SpriteRenderer* seen = AddSprite(Solid(kRed), {0, 0, 0});
+    SpriteRenderer* away = AddSprite(Solid(kRed), {50, 0, 0});
+    SpriteRenderer* behind = AddSprite(Solid(kRed), {0, 0, -20});
+    Frame();
+    EXPECT_EQ(rs->stats().renderersDrawn, 1);
+    EXPECT_EQ(rs->stats().renderersCulled, 2);
+    EXPECT_TRUE(seen->isVisible());
+    EXPECT_FALSE(away->isVisible());
+    EXPECT_FALSE(behind->isVisible());
+    // Other object layers can be left out of a camera.
+    seen->gameObject().SetLayer(5);
+    camera->SetCullingMask(~(1u << 5));
+    Frame();
+    EXPECT_EQ(rs->stats().renderersDrawn, 0);
+}
+
+TEST_F(RenderTest, SlicedKeepsBordersAndTiledRepeats) {
+    // 3 px: green border, blue middle, green border; one pixel per unit.
+    SpriteRenderer* sliced = AddSprite(Stripes({kGreen, kBlue, kGreen}, {1, 0, 1, 0}), {-5, 2, 0});
+    sliced->SetDrawMode(SpriteDrawMode::Sliced);
+    sliced->SetSize({8, 1}); // x from -9 to -1
+    SpriteRenderer* tiled = AddSprite(Stripes({kRed, kBlue}), {0, 0, 0});
+    tiled->SetDrawMode(SpriteDrawMode::Tiled);
+    tiled->SetSize({5, 1}); // x from -2.5 to 2.5: R B R B R
+    auto frame = Frame();
+    EXPECT_EQ(At(frame, -8.5f, 2), kGreen);
+    EXPECT_EQ(At(frame, -5, 2), kBlue);
+    EXPECT_EQ(At(frame, -7.5f, 2), kBlue);
+    EXPECT_EQ(At(frame, -1.5f, 2), kGreen);
+    EXPECT_EQ(At(frame, -0.5f, 2), kBlack);
+    const Color32 expected[] = {kRed, kBlue, kRed, kBlue, kRed};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(At(frame, -2 + i, 0), expected[i]) << i;
+    EXPECT_EQ(At(frame, 2.8f, 0), kBlack);
+}
+
+TEST_F(RenderTest, DarknessIsCutWhereMasksAre) {
+    AddSprite(Solid(kWhite, 30), {0, 0, 0});
+    SpriteRenderer* dark = AddSprite(Solid(kBlack, 30), {0, 0, 0});
+    dark->SetSortingOrder(10);
+    dark->SetMaskInteraction(SpriteMaskInteraction::VisibleOutsideMask);
+    GameObject* light = GameObject::Create("Light");
+    light->transform().SetPosition({3, 2, 0});
+    light->AddComponent<SpriteMask>()->SetSprite(Solid(kWhite, 2));
+    auto frame = Frame();
+    EXPECT_EQ(rs->stats().maskPasses, 1);
+    EXPECT_EQ(At(frame, 3, 2), kWhite);
+    EXPECT_EQ(At(frame, -5, -3), kBlack);
+    // Half darkness darkens by half outside the light; tinted darkness keeps its colour.
+    dark->SetColor(Color{1, 1, 1, 0.5f});
+    frame = Frame();
+    EXPECT_EQ(At(frame, 3, 2), kWhite);
+    EXPECT_NEAR(At(frame, -5, -3).r, 128, 2);
+    dark->SetSprite(Solid(kBlue, 30));
+    dark->SetColor(Color::white());
+    frame = Frame();
+    EXPECT_EQ(At(frame, -5, -3), kBlue);
+    EXPECT_EQ(At(frame, 3, 2), kWhite);
+    // Without a mask interaction the mask has no effect.
+    dark->SetMaskInteraction(SpriteMaskInteraction::None);
+    frame = Frame();
+    EXPECT_EQ(At(frame, 3, 2), kBlue);
+}
+
+TEST_F(RenderTest, MeshWithARepeatingTextureTiles) {
+    auto tex = Texture::Create(2, 1);
+    tex->SetPixel32(0, 0, kRed);
+    tex->SetPixel32(1, 0, kBlue);
+    tex->Apply();
+    tex->SetWrapMode(TextureWrapMode::Repeat);
+    auto mat = Material::Create(tex);
+    mat->mainTextureScale = {2, 1};
+    mat->mainTextureOffset = {0.5f, 0}; // starts half a picture in: B R B R
+    GameObject* o = GameObject::Create("Background");
+    auto* mr = o->AddComponent<MeshRenderer>();
+    mr->SetMesh(Mesh::CreateQuad({4, 1}));
+    mr->SetSharedMaterial(mat);
+    auto frame = Frame();
+    const Color32 expected[] = {kBlue, kRed, kBlue, kRed};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(At(frame, -1.5f + i, 0), expected[i]) << i;
+}
+
+TEST_F(RenderTest, TintReachesEveryRendererBeneathAnObject) {
+    GameObject* root = GameObject::Create("Root");
+    SpriteRenderer* a = AddSprite(Solid(kWhite), {-2, 0, 0}, &root->transform());
+    SpriteRenderer* b = AddSprite(Solid(kWhite), {2, 0, 0}, &a->transform());
+    SpriteRenderer* outside = AddSprite(Solid(kWhite), {0, 3, 0});
+    Renderer::SetColorInChildren(*root, Color::red());
+    EXPECT_EQ(a->color(), Color::red());
+    EXPECT_EQ(b->color(), Color::red());
+    EXPECT_EQ(outside->color(), Color::white());
+    auto frame = Frame();
+    EXPECT_EQ(At(frame, 2, 0), kRed);
+}
+
+TEST_F(RenderTest, ScreenshotIsAPngOfTheFrame) {
+    AddSprite(Solid(kGreen), {-9.5f, -4.5f, 0}); // lower left corner
+    engine.RunFrames(1);
+    const std::string path = ::testing::TempDir() + "kvx_render_shot.png";
+    ASSERT_TRUE(rs->SaveScreenshot(path));
+    auto shot = Texture::LoadFromFile(path);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width(), 200);
+    EXPECT_EQ(shot->height(), 100);
+    EXPECT_EQ(shot->GetPixel32(2, 2), kGreen);
+    EXPECT_EQ(shot->GetPixel32(197, 97), kBlack);
+    std::remove(path.c_str());
+}
+
+TEST_F(RenderTest, TexturePixelWritesShowAfterApply) {
+    auto tex = Texture::Create(1, 1);
+    tex->SetPixel32(0, 0, kRed);
+    tex->Apply();
+    AddSprite(Sprite::Create(tex, {0.5f, 0.5f}, 1), {0, 0, 0});
+    EXPECT_EQ(At(Frame(), 0, 0), kRed);
+    tex->SetPixel32(0, 0, kBlue);
+    EXPECT_EQ(At(Frame(), 0, 0), kRed);
+    tex->Apply();
+    EXPECT_EQ(At(Frame(), 0, 0), kBlue);
+}
+
+TEST_F(RenderTest, WorldTextIsDrawn) {
+    auto font = Font::Load(Font::kDejaVuSans, 20);
+    if (!font) GTEST_SKIP() << "no system font";
+    GameObject* o = GameObject::Create("Text");
+    auto* text = o->AddComponent<TextRenderer>();
+    text->SetFont(font);
+    text->SetPixelsPerUnit(10);
+    text->SetText("Hello");
+    const Vector2 size = text->preferredSize();
+    EXPECT_GT(size.x, 2);
+    EXPECT_GT(size.y, 1);
+    auto frame = Frame();
+    int lit = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) lit += frame->GetPixel32(x, y).r > 128;
+    EXPECT_GT(lit, 20);
+    text->SetWrapWidth(2);
+    EXPECT_GT(text->preferredSize().y, size.y); // wraps onto more lines
+}
+
+// With SDL's offscreen video driver a real window and its event pump can be exercised.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        if (!driver || std::string(driver) != "offscreen") GTEST_SKIP() << "needs SDL_VIDEODRIVER=offscreen";
+    }
+};
+
+TEST_F(WindowTest, QuitAndKeysArriveThroughTheEventPump) {
+    Engine engine;
+    auto& input = engine.AddSystem<InputSystem>();
+    RenderConfig cfg;
+    cfg.width = 320;
+    cfg.height = 200;
+    auto& rs = engine.AddSystem<RenderSystem>(cfg);
+    ASSERT_TRUE(rs.Open()) << rs.error();
+    EXPECT_EQ(rs.width(), 320);
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_a;
+    key.key.keysym.scancode = SDL_SCANCODE_A;
+    SDL_PushEvent(&key);
+    engine.Frame(1.0f / 60);
+    EXPECT_TRUE(input.input().GetKey(KeyCode::A));
+    EXPECT_FALSE(engine.quitRequested());
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    engine.Frame(1.0f / 60);
+    EXPECT_TRUE(engine.quitRequested());
+}
+
+} // namespace
+} // namespace kvx

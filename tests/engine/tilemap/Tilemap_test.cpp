@@ -1,0 +1,210 @@
+#include "engine/tilemap/Tilemap.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/tilemap/AnimatedTile.h"
+#include "engine/tilemap/Grid.h"
+#include "engine/tilemap/Tile.h"
+
+namespace kvx {
+namespace {
+
+std::shared_ptr<Sprite> UnitSprite() {
+    auto tex = Texture::Create(8, 8);
+    tex->Fill({255, 255, 255, 255});
+    return Sprite::Create(tex, {0.5f, 0.5f}, 8);
+}
+
+Matrix4x4 Turn(float degrees) { return Matrix4x4::TRS({}, Quaternion::Euler(0, 0, degrees), Vector3::one()); }
+
+class TilemapTest : public ::testing::Test {
+protected:
+    TilemapTest() {
+        gridObject = GameObject::Create("Grid");
+        gridObject->transform().SetPosition({-3, 2, 0});
+        grid = gridObject->AddComponent<Grid>();
+        map = GameObject::Create("Map", &gridObject->transform())->AddComponent<Tilemap>();
+        a = Tile::Create(UnitSprite(), Color{1, 0.5f, 0.25f, 1});
+        b = Tile::Create(UnitSprite());
+        b->flags = TileFlags::None;
+    }
+    Engine engine;
+    GameObject* gridObject;
+    Grid* grid;
+    Tilemap* map;
+    std::shared_ptr<Tile> a, b;
+};
+
+TEST_F(TilemapTest, TilesAreKeptByIdentity) {
+    map->SetTile({4, 5, 0}, a);
+    map->SetTile({-20, -1, 0}, b); // negative cells live in their own chunks
+    EXPECT_EQ(map->GetTile({4, 5, 0}), a);
+    EXPECT_EQ(map->GetTile({-20, -1, 0}), b);
+    EXPECT_EQ(map->GetTile<Tile>({4, 5, 0}), a);
+    EXPECT_EQ(map->GetTile<AnimatedTile>({4, 5, 0}), nullptr);
+    EXPECT_EQ(map->GetTile({5, 5, 0}), nullptr);
+    EXPECT_EQ(map->GetTile({4, 5, 1}), nullptr); // only z = 0 holds cells
+    EXPECT_EQ(map->cellCount(), 2);
+    EXPECT_EQ(map->GetUsedTilesCount(), 2);
+    map->SetTile({4, 5, 0}, nullptr);
+    EXPECT_FALSE(map->HasTile({4, 5, 0}));
+    EXPECT_EQ(map->GetUsedTilesCount(), 1);
+    // A tile no cell holds is let go.
+    std::weak_ptr<Tile> gone = b;
+    b.reset();
+    map->ClearAllTiles();
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(map->cellCount(), 0);
+}
+
+TEST_F(TilemapTest, BlockWritesFillTheBoxXFastest) {
+    // 3 x 2 block at (14, 30) straddling a chunk edge; the null entry clears its cell.
+    map->SetTile({15, 30, 0}, b);
+    const std::vector<std::shared_ptr<TileBase>> tiles = {a, nullptr, b, b, a, a};
+    const BoundsInt box{{14, 30, 0}, {3, 2, 1}};
+    map->SetTilesBlock(box, tiles);
+    EXPECT_EQ(map->GetTile({14, 30, 0}), a);
+    EXPECT_EQ(map->GetTile({15, 30, 0}), nullptr);
+    EXPECT_EQ(map->GetTile({16, 30, 0}), b);
+    EXPECT_EQ(map->GetTile({14, 31, 0}), b);
+    EXPECT_EQ(map->GetTile({16, 31, 0}), a);
+    EXPECT_EQ(map->GetTilesBlock(box), tiles);
+    EXPECT_EQ(map->cellBounds(), (BoundsInt{{14, 30, 0}, {3, 2, 1}}));
+    // Too few tiles: nothing is written.
+    Log::Clear();
+    map->SetTilesBlock({{0, 0, 0}, {10, 10, 1}}, tiles);
+    EXPECT_FALSE(map->HasTile({0, 0, 0}));
+    EXPECT_TRUE(Log::Contains("write refused"));
+}
+
+TEST_F(TilemapTest, CellColourRotationAndFlags) {
+    map->SetTile({1, 1, 0}, b);
+    map->SetColor({1, 1, 0}, Color::green());
+    map->SetTransformMatrix({1, 1, 0}, Turn(-90));
+    EXPECT_EQ(map->GetColor({1, 1, 0}), Color::green());
+    EXPECT_EQ(map->GetTransformMatrix({1, 1, 0}), Turn(-90));
+    EXPECT_EQ(map->GetTileFlags({1, 1, 0}), TileFlags::None);
+    // Writing a tile again gives the cell the tile's own colour, transform and flags.
+    map->SetTile({1, 1, 0}, b);
+    EXPECT_EQ(map->GetColor({1, 1, 0}), Color::white());
+    EXPECT_EQ(map->GetTransformMatrix({1, 1, 0}), Matrix4x4::identity());
+    // Empty cells ignore writes.
+    map->SetColor({2, 2, 0}, Color::red());
+    EXPECT_EQ(map->GetColor({2, 2, 0}), Color::white());
+}
+
+TEST_F(TilemapTest, LockColourKeepsTheTilesColour) {
+    map->SetTile({0, 0, 0}, a); // a's flags lock the colour
+    EXPECT_EQ(map->GetTileFlags({0, 0, 0}), TileFlags::LockColor);
+    map->SetColor({0, 0, 0}, Color::blue());
+    EXPECT_EQ(map->GetColor({0, 0, 0}), a->color);
+    // Unlock, colour, lock again: the colour stays and further writes are ignored.
+    map->SetTileFlags({0, 0, 0}, TileFlags::None);
+    map->SetColor({0, 0, 0}, Color::blue());
+    map->AddTileFlags({0, 0, 0}, TileFlags::LockColor);
+    map->SetColor({0, 0, 0}, Color::red());
+    EXPECT_EQ(map->GetColor({0, 0, 0}), Color::blue());
+    // LockTransform guards the matrix the same way.
+    map->AddTileFlags({0, 0, 0}, TileFlags::LockTransform);
+    map->SetTransformMatrix({0, 0, 0}, Turn(90));
+    EXPECT_EQ(map->GetTransformMatrix({0, 0, 0}), Matrix4x4::identity());
+    map->RemoveTileFlags({0, 0, 0}, TileFlags::LockAll);
+    map->SetTransformMatrix({0, 0, 0}, Turn(90));
+    EXPECT_EQ(map->GetTransformMatrix({0, 0, 0}), Turn(90));
+}
+
+TEST_F(TilemapTest, ChunkVersionsTellWhatChanged) {
+    map->SetTile({0, 0, 0}, b);
+    map->SetTile({40, 0, 0}, b);
+    const Vector2Int c0{0, 0}, c2 = Tilemap::ChunkOf({40, 0, 0});
+    EXPECT_EQ(c2, (Vector2Int{2, 0}));
+    EXPECT_EQ(Tilemap::ChunkOf({-1, -16, 0}), (Vector2Int{-1, -1}));
+    const auto v0 = map->ChunkVersion(c0), g0 = map->ChunkGeometryVersion(c0), v2 = map->ChunkVersion(c2);
+    map->SetColor({1, 0, 0}, Color::red()); // empty cell: no change
+    EXPECT_EQ(map->ChunkVersion(c0), v0);
+    map->SetColor({0, 0, 0}, Color::red());
+    EXPECT_GT(map->ChunkVersion(c0), v0);
+    EXPECT_EQ(map->ChunkGeometryVersion(c0), g0); // a colour does not move a collider
+    map->SetTransformMatrix({0, 0, 0}, Turn(180));
+    EXPECT_GT(map->ChunkGeometryVersion(c0), g0);
+    EXPECT_EQ(map->ChunkVersion(c2), v2);
+    const auto chunks = map->ChunkCoords();
+    EXPECT_EQ(chunks.size(), 2u);
+}
+
+TEST_F(TilemapTest, CellsAndWorldConvertThroughTheGrid) {
+    EXPECT_EQ(map->CellToWorld({0, 0, 0}), (Vector3{-3, 2, 0}));
+    EXPECT_EQ(map->GetCellCenterWorld({1, 1, 0}), (Vector3{-1.5f, 3.5f, 0}));
+    EXPECT_EQ(map->WorldToCell({-3.5f, 1.99f, 0}), (Vector3Int{-1, -1, 0}));
+    EXPECT_EQ(map->WorldToCell({-2.01f, 2, 0}), (Vector3Int{0, 0, 0}));
+    grid->SetCellSize({2, 2, 0});
+    EXPECT_EQ(map->CellToWorld({1, 1, 0}), (Vector3{-1, 4, 0}));
+    EXPECT_EQ(grid->WorldToCell({-1.1f, 4, 0}), (Vector3Int{0, 1, 0}));
+}
+
+TEST_F(TilemapTest, AnimatedTilesFollowTheMapsAnimationTime) {
+    auto f0 = UnitSprite(), f1 = UnitSprite(), f2 = UnitSprite();
+    auto anim = AnimatedTile::Create({f0, f1, f2}, 4); // 4 frames a second
+    map->SetTile({0, 0, 0}, anim);
+    EXPECT_EQ(map->GetSprite({0, 0, 0}), f0);
+    engine.RunFrames(16, 1.0f / 60); // 0.27 s: frame 1
+    EXPECT_EQ(map->GetSprite({0, 0, 0}), f1);
+    map->SetAnimationFrameRate(0); // held
+    engine.RunFrames(30, 1.0f / 60);
+    EXPECT_EQ(map->GetSprite({0, 0, 0}), f1);
+    map->SetAnimationFrameRate(2); // twice as fast
+    engine.RunFrames(8, 1.0f / 60);
+    EXPECT_EQ(map->GetSprite({0, 0, 0}), f2);
+}
+
+TEST_F(TilemapTest, CopiesOfAMapHoldTheSameCells) {
+    map->SetTile({3, 3, 0}, b);
+    map->SetColor({3, 3, 0}, Color::red());
+    GameObject* copy = Instantiate(map->gameObject(), &gridObject->transform());
+    Tilemap* other = copy->GetComponent<Tilemap>();
+    ASSERT_NE(other, map);
+    EXPECT_EQ(other->GetTile({3, 3, 0}), b);
+    EXPECT_EQ(other->GetColor({3, 3, 0}), Color::red());
+    other->SetTile({3, 3, 0}, nullptr);
+    EXPECT_TRUE(map->HasTile({3, 3, 0}));
+}
+
+TEST_F(TilemapTest, ColliderSourceDescribesCellsInCellUnits) {
+    auto sprite = UnitSprite();
+    sprite->SetPhysicsShape({{{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}}}); // a slope
+    auto slope = Tile::Create(sprite, Color::white(), TileColliderType::Sprite);
+    auto block = Tile::Create(UnitSprite(), Color::white(), TileColliderType::Grid);
+    map->SetTile({2, 3, 0}, slope);
+    map->SetTile({20, 3, 0}, block);
+    map->SetTransformMatrix({2, 3, 0}, Turn(-90));
+    const TileColliderSource& src = *map;
+    const Vector2Int mn = src.colliderCellMin(), n = src.colliderCellCount();
+    EXPECT_LE(mn.x, 2);
+    EXPECT_GE(mn.x + n.x, 21);
+    EXPECT_EQ(src.GetColliderType(2, 3), TileColliderType::Sprite);
+    EXPECT_EQ(src.GetColliderType(20, 3), TileColliderType::Grid);
+    EXPECT_EQ(src.GetColliderType(5, 5), TileColliderType::None);
+    ASSERT_EQ(src.GetSpriteShapeCount(2, 3), 1);
+    const auto shape = src.GetSpriteShape(2, 3, 0);
+    ASSERT_EQ(shape.size(), 3u);
+    EXPECT_EQ(shape[2], (Vector2{-0.5f, 0.5f}));
+    EXPECT_EQ(src.GetCellTransform(2, 3), Turn(-90));
+    // A sprite without its own shape is its rectangle.
+    EXPECT_EQ(src.GetSpriteShape(20, 3, 0).size(), 4u);
+}
+
+TEST_F(TilemapTest, CellsTooFarApartAreRefused) {
+    Log::Clear();
+    map->SetTile({0, 0, 0}, b);
+    map->SetTile({Tilemap::kChunkSize * Tilemap::kMaxChunkSpan + 5, 0, 0}, b);
+    EXPECT_EQ(map->cellCount(), 1);
+    EXPECT_TRUE(Log::Contains("too far apart"));
+}
+
+} // namespace
+} // namespace kvx
