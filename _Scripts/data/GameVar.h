@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Challenge Generation/Challenge.h"
@@ -36,6 +37,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Vector.h"
 #include "engine/input/KeyCode.h"
+#include "engine/physics/RigidBody.h"
 
 class Game;
 class WorldGame;
@@ -43,7 +45,10 @@ class OnlineMenu;
 class WorldEditor;
 namespace kvx {
 class AudioSource;
+class GameObject;
 class Sprite;
+class Text;
+class Typeface;
 } // namespace kvx
 
 // What the run-long advertising component shows the rest of the system: the current
@@ -57,6 +62,40 @@ public:
     bool spanish = false;
     int usedLang = 10;  // system-language number: 10 English, 22 Japanese, 34 Spanish
     bool pcMode = false;
+    // The plain and the Japanese font of the font switching (GameVar::ConvertText).
+    std::shared_ptr<kvx::Typeface> eFont;
+    std::shared_ptr<kvx::Typeface> jFont;
+};
+
+// The saved state of one paused object: velocity x and y the linear velocity of its body,
+// z its angular velocity (degrees per second), and the body's constraints before the
+// pause. An object without a body is recorded as kNoBody: nothing to restore.
+struct PauseData {
+    kvx::Vector3 velocity;
+    kvx::RigidBodyConstraints constraints = kvx::RigidBodyConstraints::None;
+
+    PauseData(float x, float y, float angular, kvx::RigidBodyConstraints c) : velocity(x, y, angular), constraints(c) {}
+    static constexpr kvx::Vector3 kNoBody{0, 0, -1000};
+    bool IsNoBody() const { return (velocity - kNoBody).sqrMagnitude() < 9.9999994e-11f; }
+};
+
+// What pausing needs of the scene hub of "Editor Scene": the hero, the music and the
+// paused-object table. The hub derives from it and registers itself in
+// GameVar::pauseHub when it starts (beside GameVar::g).
+class PauseHub {
+public:
+    virtual ~PauseHub() = default;
+    // The hero's scene object, or null while there is none.
+    virtual kvx::GameObject* PausePlayer() = 0;
+    // The music player, or null.
+    virtual kvx::AudioSource* PauseMusic() = 0;
+
+    struct PausedObject {
+        kvx::Handle<kvx::GameObject> object;
+        PauseData data;
+    };
+    // By scene object; an entry whose handle reads null belongs to a destroyed object.
+    std::unordered_map<const kvx::GameObject*, PausedObject> pausedObjects;
 };
 
 // The sound player of the current scene, as GameVar::Sound reaches it; the scene's sound
@@ -83,6 +122,7 @@ public:
     static kvx::Handle<AdManagerBase> adManager;
     static kvx::Handle<WorldEditor> worldEditor;
     static kvx::Handle<ISoundPlayer> soundPlayer;
+    static kvx::Handle<PauseHub> pauseHub;  // the hub of g, as pausing sees it
 
     // ---- level hand-over ---------------------------------------------------------
     static std::string versionNum;    // sent with online requests as "vers"
@@ -213,6 +253,19 @@ public:
     // Installed by the scene hub when it starts: its special hat picture `entry`.
     static std::shared_ptr<kvx::Sprite> (*hubSpecialHat)(int entry);
 
+    // ---- pausing ----------------------------------------------------------------------
+    // Pauses the music, stops time (scale 0) and sets `paused`, when a hub with an active
+    // hero is loaded; otherwise nothing changes.
+    static void Pause();
+    // The same for an ad: needs only the hub.
+    static void PauseForAd();
+    // Once per pause and object: records its body's velocity, spin and constraints and
+    // freezes it (an object without a body gets the kNoBody record).
+    static void PauseObject(kvx::GameObject& object);
+    // Restores every recorded body (constraints, then velocity, then spin), resumes the
+    // music and time, and clears `paused`.
+    static void UnPause();
+
     // ---- sound ------------------------------------------------------------------------
     // Plays sound effect `number` through the sound player when one is registered.
     static void Sound(int number);
@@ -234,6 +287,19 @@ public:
     static const std::vector<char32_t>& LatinSet();
     static const std::vector<char32_t>& KanaSet();
     static const std::vector<char32_t>& SeparatorSet();
+
+    // Font switching of one text widget between the plain font and the Japanese font
+    // (bold, size times the factor, truncated). Nothing happens to a missing widget or
+    // one already in the wanted font. Reverting a widget this code converted gives back
+    // exactly the size it had; any other widget divides its size by the factor (the
+    // one-argument form rounds up, the other truncates).
+    static void ConvertText(kvx::Text* text);
+    static void ConvertText(kvx::Text* text, float factor);
+    static void RevertText(kvx::Text* text);
+    static void RevertText(kvx::Text* text, float factor);
+    // The fonts of the switching: the advertising component's, else the system's.
+    static std::shared_ptr<kvx::Typeface> PlainFont();
+    static std::shared_ptr<kvx::Typeface> JapaneseFont();
 
     // ---- platform ------------------------------------------------------------------------
     static bool PCKeyboard();
