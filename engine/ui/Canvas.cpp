@@ -65,7 +65,7 @@ void Canvas::UpdateLayout(Vector2 screen) {
     const Vector3 ps = tr.parent() ? tr.parent()->lossyScale() : Vector3::one();
     const Vector3 scale{ps.x != 0 ? s / ps.x : s, ps.y != 0 ? s / ps.y : s, ps.z != 0 ? 1 / ps.z : 1};
     if (!Approximately(tr.localScale(), scale, 1e-6f)) tr.SetLocalScale(scale);
-    rt.SetPivot({0.5f, 0.5f});
+    if (rt.pivot() != Vector2{0.5f, 0.5f}) rt.SetPivot({0.5f, 0.5f});
     const Vector2 size = screen / s;
     if (!Approximately(rt.sizeDelta(), size, 1e-4f) || laidOutFor_ != screen) {
         laidOutFor_ = screen;
@@ -88,8 +88,8 @@ std::vector<Canvas*> Canvas::RootCanvases() {
 
 static void Collect(const GameObject& o, Rect clip, bool clipped, std::vector<CanvasGraphic>& out) {
     if (!o.activeInHierarchy() || o.destroyed()) return;
-    if (auto* mask = o.GetComponent<RectMask2D>(); mask && mask->isActiveAndEnabled())
-        if (auto* rt = o.GetComponent<RectTransform>()) {
+    if (RectMask2D::On(o))
+        if (const RectTransform* rt = o.GetComponent<RectTransform>()) {
             const Rect r = rt->worldRect();
             if (clipped) {
                 clip = Rect::MinMaxRect(std::max(clip.xMin(), r.xMin()), std::max(clip.yMin(), r.yMin()),
@@ -101,8 +101,7 @@ static void Collect(const GameObject& o, Rect clip, bool clipped, std::vector<Ca
             }
             clipped = true;
         }
-    for (const auto& c : o.components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) out.push_back({g, clip, clipped});
+    if (Graphic* g = Graphic::On(o)) out.push_back({g, clip, clipped});
     for (const Transform* child : o.transform().children()) Collect(child->gameObject(), clip, clipped, out);
 }
 

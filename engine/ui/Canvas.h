@@ -70,7 +70,7 @@ public:
     void UpdateLayout(Vector2 screenSize);
 
     // The live graphics of the tree in drawing order: parents before children, siblings
-    // in order, several graphics of one object in component order.
+    // in order.
     void CollectGraphics(std::vector<CanvasGraphic>& out) const;
     // Draws the tree in that order.
     void Draw(UiPainter& painter) const;

@@ -59,9 +59,14 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) {
     return results;
 }
 
+// Within UiEvents the widgets do not move between two pointers, and the held mouse button
+// and finger 0 are one point, so each point is cast once.
 RaycastResult EventSystem::RaycastTop(Vector2 screenPoint) {
+    for (const auto& [at, hit] : frameHits_)
+        if (at == screenPoint) return hit;
     std::vector<RaycastResult> hits = RaycastAll(screenPoint);
-    return hits.empty() ? RaycastResult{} : hits.front();
+    frameHits_.emplace_back(screenPoint, hits.empty() ? RaycastResult{} : hits.front());
+    return frameHits_.back().second;
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
@@ -142,6 +147,7 @@ void EventSystem::UiEvents() {
     if (RenderSystem* rs = EngineRenderSystem(); rs && rs->isOpen()) SetScreenSize({rs->width(), rs->height()});
     UpdateLayout();
     over_.clear();
+    frameHits_.clear();
 
     const int count = Input::touchCount();
     std::vector<int> seen;
@@ -188,6 +194,7 @@ void EventSystem::UiEvents() {
                                                  [&](IScrollHandler& h) { h.OnScroll(mouse); });
         }
     }
+    frameHits_.clear();
 }
 
 void EventSystem::ProcessTouch(PointerEventData& p, bool pressed, bool released, bool cancelled) {

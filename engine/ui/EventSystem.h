@@ -16,6 +16,7 @@
 // system after its cameras, whichever of the two systems was added first, before the frame
 // is shown. Without a render system nothing is drawn and the screen size is whatever
 // SetScreenSize gave.
+#include <utility>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -83,6 +84,7 @@ private:
     float dragThreshold_ = 10;
     std::vector<PointerEventData> pointers_; // touches that are down
     std::vector<Over> over_;                 // this frame's answers
+    std::vector<std::pair<Vector2, RaycastResult>> frameHits_; // top hits cast during UiEvents
     Handle<GameObject> selected_;
     bool selecting_ = false;
     std::uint64_t drawnFrame_ = 0; // the render system's frame the canvases were drawn over

@@ -6,11 +6,13 @@
 // through it), so game code reading color() gets back what it set.
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Rect.h"
 
 namespace kvx {
 
 class Canvas;
+class GameObject;
 class RectTransform;
 class UiPainter;
 
@@ -19,6 +21,7 @@ public:
     Graphic() = default;
     Graphic(const Graphic& o)
         : Component(o), color_(o.color_), raycastTarget_(o.raycastTarget_), tint_(o.tint_), canvasAlpha_(o.canvasAlpha_) {}
+    Graphic& operator=(const Graphic&) = delete;
 
     Color color() const { return color_; }
     void SetColor(Color c) { color_ = c; }
@@ -44,7 +47,15 @@ public:
     virtual bool HitTest(Vector2 worldPoint) const;
     virtual void Draw(UiPainter& painter) = 0;
 
+    // The live graphic of an object (an object shows one graphic; a second is ignored with
+    // a warning). Canvases find their graphics through this, without casting every component.
+    static Graphic* On(const GameObject& object);
+
+    ~Graphic() override;
     void Awake() override;
+    // Subclasses that override these call them.
+    void OnEnable() override;
+    void OnDisable() override;
 
 protected:
     // Raycasts skip plain text unless asked; images and panels block.
@@ -55,6 +66,8 @@ private:
     bool raycastTarget_ = true;
     Color tint_ = Color::white();
     float canvasAlpha_ = 1;
+    mutable Handle<RectTransform> rect_; // found once; hit tests and drawing ask often
+    const GameObject* registeredOn_ = nullptr;
 };
 
 } // namespace kvx

@@ -1,6 +1,8 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 
@@ -125,8 +127,15 @@ Rect RectTransform::worldRect() const {
     return Rect::MinMaxRect(x0, y0, x1, y1);
 }
 
+// The rectangle's plane seen along z: solving the 2x2 part is much cheaper than the full
+// inverse, and hit tests run this for every widget under a pointer.
 Vector2 RectTransform::WorldToLocal(Vector2 world) const {
-    return transform().worldToLocalMatrix().MultiplyPoint3x4({world.x, world.y, 0});
+    const Matrix4x4 m = transform().localToWorldMatrix();
+    const float a = m.m(0, 0), b = m.m(0, 1), c = m.m(1, 0), d = m.m(1, 1);
+    const float det = a * d - b * c;
+    if (std::fabs(det) < 1e-12f) return {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
+    const float x = world.x - m.m(0, 3), y = world.y - m.m(1, 3);
+    return {(d * x - b * y) / det, (a * y - c * x) / det};
 }
 
 } // namespace kvx

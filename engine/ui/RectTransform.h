@@ -57,7 +57,8 @@ public:
     std::array<Vector3, 4> GetWorldCorners() const;
     // Axis-aligned bounds of the world corners (screen pixels under a screen-space canvas).
     Rect worldRect() const;
-    // A world point (z ignored) in the rectangle's own units.
+    // A world point in the rectangle's own units, looking along z at its plane; NaN when
+    // the plane is seen edge on (a zero scale).
     Vector2 WorldToLocal(Vector2 world) const;
     bool ContainsWorldPoint(Vector2 world) const { return rect().Contains(WorldToLocal(world)); }
 
