@@ -406,6 +406,12 @@ void PhysicsWorld::SyncToSimulation(bool forStep) {
         auto& r = rb->rt_;
         b2Body* b = r.b2body;
         if (!b || (!r.movePos && !r.moveRot)) continue;
+        // Box2D caps the travel of one step; longer moves jump to the target first and
+        // then hold still there for the step.
+        if (r.movePos && (ToB2(r.moveTarget) - b->GetPosition()).Length() > 0.95f * b2_maxTranslation)
+            b->SetTransform(ToB2(r.moveTarget), b->GetAngle());
+        if (r.moveRot && std::fabs(std::remainder(r.moveAngle - b->GetAngle(), 2.0f * b2_pi)) > 0.95f * b2_maxRotation)
+            b->SetTransform(b->GetPosition(), r.moveAngle);
         r.moveApplied = true;
         r.savedVelocity = FromB2(b->GetLinearVelocity());
         r.savedAngular = b->GetAngularVelocity();

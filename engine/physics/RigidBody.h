@@ -26,7 +26,8 @@
 // off for that step), so it pushes what is in the way and can itself be blocked by
 // static geometry. Afterwards a kinematic body gets its previous velocity back (it
 // stops at the target); a dynamic body keeps the move velocity, as any body that just
-// moved that fast would.
+// moved that fast would. A move longer than Box2D lets a body travel in one step
+// (2 units, or a quarter turn) jumps to the target and holds still there for the step.
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -221,7 +221,8 @@ private:
             Kind across;
             if (vertical) across = dir > 0 ? KindAt(line, unit) : KindAt(line - 1, unit);
             else across = dir > 0 ? KindAt(unit, line - 1) : KindAt(unit, line);
-            if (across == Full) continue; // the full cell covers this part
+            // Against a full cell the two sides cancel where they overlap; the full cell
+            // put its side in the pieces too, so the parts it alone covers stay.
             if (across == Empty) EmitPiece(vertical, line, a, b, dir, owner);
             else pieces_.push_back({SegKey(vertical, line, unit), a, b, dir, owner});
         }
