@@ -91,7 +91,11 @@ struct Table {
     Table(std::size_t r, std::size_t c) : rows(r), cols(c), data(r * c) {}
     T& operator()(std::size_t r, std::size_t c) { return data[r * cols + c]; }
     const T& operator()(std::size_t r, std::size_t c) const { return data[r * cols + c]; }
-    bool operator==(const Table&) const = default;
+    // An empty table stores no column count, so all empty tables are equal.
+    bool operator==(const Table& o) const {
+        if (rows == 0 || o.rows == 0) return rows == o.rows;
+        return rows == o.rows && cols == o.cols && data == o.data;
+    }
 };
 
 template <class E>
@@ -636,6 +640,7 @@ bool EqualValue(const T& a, const T& b) {
             if (!EqualValue(a[i], b[i])) return false;
         return true;
     } else if constexpr (IsTable<T>::value) {
+        if (a.rows == 0 || b.rows == 0) return a.rows == b.rows; // empty tables store no column count
         return a.rows == b.rows && a.cols == b.cols && EqualValue(a.data, b.data);
     } else if constexpr (IsDictionary<T>::value) {
         if (a.Count() != b.Count()) return false;

@@ -357,3 +357,14 @@ TEST_F(SaveLoadTest, ChallengePayloadDecodes) {
                                    "\"smolBytes\":null}]") != std::string::npos,
               true);
 }
+
+TEST_F(SaveLoadTest, AnEmptyAreaReadBackEqualsTheOneWritten) {
+    // An empty table is stored as [] without its column count.
+    CompressedLevelData stored = SaveLoad::CompressLevelData(EmptyArea());
+    std::optional<CompressedLevelData> back;
+    std::string error;
+    ASSERT_TRUE(Json::Read(Json::Write(stored), back, error)) << error;
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->blocks->rows, 0u);
+    EXPECT_TRUE(Json::Equal(stored, *back));
+}
