@@ -442,6 +442,9 @@ void PhysicsWorld::SyncToSimulation(bool forStep) {
 void PhysicsWorld::PhysicsStep(float dt) {
     stepDt_ = dt;
     SyncToSimulation(true);
+    // Teleports and new fixtures get their contacts in this step, whichever Box2D 2.4
+    // release is installed (not all of them flag SetTransform for a new pair search).
+    const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
     world_->Step(dt, velocityIterations, positionIterations);
     ++step_;
     SyncFromSimulation();

@@ -1,0 +1,175 @@
+// Physics figures on a full 250 x 250 area of dense terrain with slopes (the scenario of
+// the physics tests): building the tile-map colliders, one step of a crowded level, and
+// rebuilding one chunk after a single-cell change.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "engine/core/Log.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "tests/engine/physics/PhysicsScenario.h"
+
+using namespace kvx;
+using namespace kvx::test;
+
+namespace {
+
+constexpr int kArea = 250;
+
+GridSource* TerrainWithoutCollider(const char* name) {
+    GameObject* o = GameObject::Create(name);
+    auto* g = o->AddComponent<GridSource>();
+    g->Resize(kArea, kArea);
+    MakeTerrain(*g);
+    return g;
+}
+
+void BM_BuildAreaColliders(benchmark::State& state) {
+    Log::SetEcho(false);
+    int edges = 0, shapes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<PhysicsScene>();
+        GridSource* g = TerrainWithoutCollider("front");
+        state.ResumeTiming();
+        auto* c = g->gameObject().AddComponent<TilemapCollider>();
+        benchmark::DoNotOptimize(c);
+        state.PauseTiming();
+        edges = c->edgeCount();
+        shapes = c->shapeCount();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["edges"] = edges;
+    state.counters["chains"] = shapes;
+}
+BENCHMARK(BM_BuildAreaColliders)->Unit(benchmark::kMillisecond);
+
+// The build plus the first step, in which Box2D pairs every new static proxy.
+void BM_BuildAreaAndFirstStep(benchmark::State& state) {
+    Log::SetEcho(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<PhysicsScene>();
+        GridSource* g = TerrainWithoutCollider("front");
+        state.ResumeTiming();
+        g->gameObject().AddComponent<TilemapCollider>();
+        scene->Steps(1);
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildAreaAndFirstStep)->Unit(benchmark::kMillisecond);
+
+// Counts what it hears, as a typical placed object's component would.
+class Listener final : public Component {
+    KVX_COMPONENT(Listener)
+public:
+    int calls = 0;
+    void OnCollisionStay(const Collision& c) override { calls += c.contactCount(); }
+    void OnTriggerStay(Collider&) override { ++calls; }
+};
+
+// Turns around every two seconds.
+class Shuttle final : public Component {
+    KVX_COMPONENT(Shuttle)
+public:
+    int steps = 0;
+    void FixedUpdate() override {
+        if (++steps % 100 == 0) {
+            auto* rb = GetComponent<RigidBody>();
+            rb->SetVelocity(rb->velocity() * -1.0f);
+        }
+    }
+};
+
+struct Crowd {
+    PhysicsScene scene;
+    Crowd() {
+        GridSource* g = TerrainWithoutCollider("front");
+        g->gameObject().AddComponent<TilemapCollider>();
+        std::uint32_t seed = 11;
+        auto rnd = [&seed](float lo, float hi) {
+            seed = seed * 1664525u + 1013904223u;
+            return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
+        };
+        const float bandH = static_cast<float>(kArea / 5);
+        GameObject* hero = GameObject::Create("hero");
+        hero->transform().SetPosition({20, 20, 0});
+        hero->AddComponent<CapsuleCollider>()->SetSize({0.8f, 1.6f});
+        auto* hrb = hero->AddComponent<RigidBody>();
+        hrb->SetInterpolation(RigidBodyInterpolation::Interpolate);
+        hrb->SetConstraints(RigidBodyConstraints::FreezeRotation);
+        hero->AddComponent<Listener>();
+        for (int i = 0; i < 300; ++i) {
+            const int band = i % 5;
+            const Vector2 p{rnd(3, kArea - 3), band * bandH + rnd(14, bandH - 4)};
+            GameObject* o = GameObject::Create("crate");
+            o->transform().SetPosition({p.x, p.y, 0});
+            if (i % 3 == 0) o->AddComponent<CircleCollider>()->SetRadius(0.4f);
+            else o->AddComponent<BoxCollider>()->SetSize({0.9f, 0.9f});
+            o->AddComponent<RigidBody>();
+            o->AddComponent<Listener>();
+        }
+        for (int i = 0; i < 50; ++i) {
+            const int band = i % 5;
+            GameObject* o = scene.KinematicBox("mover", {rnd(10, kArea - 10), band * bandH + rnd(16, bandH - 6)}, {3, 0.5f});
+            o->GetComponent<RigidBody>()->SetVelocity({i % 2 ? 2.0f : -2.0f, 0});
+            o->AddComponent<Shuttle>();
+            o->AddComponent<Listener>();
+        }
+        scene.Steps(200); // let the crowd land and settle
+    }
+};
+
+void BM_StepCrowdedArea(benchmark::State& state) {
+    Log::SetEcho(false);
+    Crowd crowd;
+    for (auto _ : state) crowd.scene.Steps(1);
+    state.counters["pairs"] = crowd.scene.world.touchingPairCount();
+    state.counters["bodies"] = crowd.scene.world.bodyCount();
+}
+BENCHMARK(BM_StepCrowdedArea)->Unit(benchmark::kMicrosecond);
+
+void BM_RebuildOneChunk(benchmark::State& state) {
+    Log::SetEcho(false);
+    PhysicsScene scene;
+    GridSource* g = TerrainWithoutCollider("front");
+    auto* c = g->gameObject().AddComponent<TilemapCollider>();
+    scene.Steps(1);
+    // A cell inside chunk (3, 1), away from its edges, on the ground surface.
+    const int x = 3 * TilemapCollider::kChunkSize + 8, y = TilemapCollider::kChunkSize + 8;
+    bool fill = true;
+    for (auto _ : state) {
+        g->Set(x, y, fill ? GridSource::Full : GridSource::Empty);
+        fill = !fill;
+        c->RebuildDirtyChunks();
+        // A step comes between rebuilds in play; it also empties Box2D's list of moved proxies.
+        state.PauseTiming();
+        scene.Steps(1);
+        state.ResumeTiming();
+    }
+    state.counters["chunks/rebuild"] =
+        benchmark::Counter(static_cast<double>(c->chunkBuildCount()), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RebuildOneChunk)->Unit(benchmark::kMicrosecond);
+
+// The rebuild through the next step, which pairs the chunk's new proxies.
+void BM_RebuildOneChunkAndStep(benchmark::State& state) {
+    Log::SetEcho(false);
+    PhysicsScene scene;
+    GridSource* g = TerrainWithoutCollider("front");
+    g->gameObject().AddComponent<TilemapCollider>();
+    scene.Steps(1);
+    const int x = 3 * TilemapCollider::kChunkSize + 8, y = TilemapCollider::kChunkSize + 8;
+    bool fill = true;
+    for (auto _ : state) {
+        g->Set(x, y, fill ? GridSource::Full : GridSource::Empty);
+        fill = !fill;
+        scene.Steps(1);
+    }
+}
+BENCHMARK(BM_RebuildOneChunkAndStep)->Unit(benchmark::kMicrosecond);
+
+} // namespace
