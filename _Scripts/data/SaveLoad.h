@@ -68,6 +68,7 @@ public:
     // Typed readers of downloaded payloads.
     static std::optional<LevelFile> DeserializeLevelBytes(std::span<const std::uint8_t> data);
     static std::optional<Challenge> DeserializeChallengeBytes(std::span<const std::uint8_t> data);
+    static std::optional<WorldFile> DeserializeWorldBytes(std::span<const std::uint8_t> data);
 
     static CompressedLevelData CompressLevelData(const LevelData& data);
     // An area that owns copies of the stored objects; none (with a log line) when the

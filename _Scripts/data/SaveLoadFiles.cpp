@@ -299,6 +299,10 @@ bool SaveLoad::SaveWorld(const WorldFile& file, int slot) {
     return WriteWorldFile(slot, file);
 }
 
+std::optional<WorldFile> SaveLoad::DeserializeWorldBytes(std::span<const std::uint8_t> data) {
+    return LoadFromBytes<WorldFile>(data);
+}
+
 std::optional<WorldFile> SaveLoad::LoadWorld(int slot) {
     std::optional<WorldFile> world = LoadFromFile<WorldFile>(WorldPath(slot));
     if (world) GameVar::worldGuid = world->worldGuid;

@@ -131,6 +131,15 @@ TEST(WorldFileTest, StoredFormRoundTripsInMemberOrder) {
     ASSERT_TRUE(back);
     EXPECT_TRUE(Json::Equal(*back, file));
     EXPECT_EQ(SaveLoad::ToText(*back), text);
+
+    // A download's bytes read the same way; a damaged one reads as none.
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    EXPECT_TRUE(SaveLoad::DeserializeWorldBytes(bytes));
+    std::vector<std::uint8_t> damaged = bytes;
+    damaged[70] = damaged[70] == 'A' ? 'B' : 'A';
+    kvx::Log::SetEcho(false);
+    EXPECT_FALSE(SaveLoad::DeserializeWorldBytes(damaged));
+    kvx::Log::SetEcho(true);
 }
 
 TEST(WorldFileTest, MissingMembersKeepTheirDefaults) {
