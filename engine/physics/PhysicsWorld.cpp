@@ -606,7 +606,7 @@ void PhysicsWorld::GatherContacts() {
                         haveVelocity = true;
                     }
                 }
-                AppendContactPoints(t, *rec.a, e);
+                AppendContactPoints(t, *rec.a);
             }
             e.contactCount = static_cast<int>(eventPoints_.size()) - e.contactBegin;
             if (!haveVelocity) {
@@ -646,8 +646,7 @@ void PhysicsWorld::GatherContacts() {
     events_.insert(events_.end(), stayEvents_.begin(), stayEvents_.end());
 }
 
-void PhysicsWorld::AppendContactPoints(const Touch& t, Collider& a, Event& e) {
-    (void)e;
+void PhysicsWorld::AppendContactPoints(const Touch& t, Collider& a) {
     const bool aIsFixtureA = t.ca == &a;
     b2Body* bodyA = t.fa->GetBody();
     b2Body* bodyB = t.fb->GetBody();
@@ -850,8 +849,7 @@ void PhysicsWorld::ApplyEffectors(float dt) {
         e->rt_.touched.clear();
         for (Collider* c : e->gameObject().GetComponents<Collider>()) {
             if (!c->usedByEffector() || !c->rt_.simulated) continue;
-            const std::vector<Collider*> partners = c->rt_.partners;
-            for (Collider* p : partners) {
+            for (Collider* p : c->rt_.partners) {
                 RigidBody* rb = p->attachedRigidbody();
                 if (!rb || rb->bodyType() != RigidBodyType::Dynamic || rb->frozenAll() || !rb->rt_.b2body) continue;
                 if (!e->AcceptsLayer(p->gameObject().layer())) continue;

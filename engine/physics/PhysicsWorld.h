@@ -153,7 +153,7 @@ private:
     void SyncFromSimulation();
     void FindExtraTouches();
     void GatherContacts();
-    void AppendContactPoints(const Touch& t, Collider& a, Event& e);
+    void AppendContactPoints(const Touch& t, Collider& a);
     void Deliver(const Event& e);
     void DeliverSide(const Event& e, bool sideA);
     void ApplyEffectors(float dt);

@@ -39,7 +39,9 @@ bool PointInPolygon(const std::vector<Vector2>& poly, Vector2 p) {
 
 TileColliderSource* TilemapCollider::source() const {
     if (TileColliderSource* s = source_.get()) return s;
-    return gameObject().GetComponent<TileColliderSource>();
+    TileColliderSource* own = gameObject().GetComponent<TileColliderSource>();
+    source_ = own;
+    return own;
 }
 
 void TilemapCollider::SetSource(TileColliderSource* source) {
@@ -56,6 +58,10 @@ void TilemapCollider::MarkChunk(int cx, int cy) {
         c.dirty = true;
         trt_.dirtyList.push_back(cy * trt_.chunksX + cx);
     }
+    Queue();
+}
+
+void TilemapCollider::Queue() {
     rt_.geometryDirty = true;
     if (!trt_.queued && rt_.world && rt_.simulated) {
         trt_.queued = true;
@@ -66,9 +72,12 @@ void TilemapCollider::MarkChunk(int cx, int cy) {
 void TilemapCollider::MarkCellDirty(int x, int y) { MarkCellsDirty(x, y, x, y); }
 
 void TilemapCollider::MarkCellsDirty(int xMin, int yMin, int xMax, int yMax) {
-    if (trt_.chunksX == 0) {
-        MarkAllDirty();
-        return;
+    if (trt_.chunksX == 0 || xMin < trt_.cellMin.x || yMin < trt_.cellMin.y ||
+        xMax >= trt_.cellMin.x + trt_.cellCount.x || yMax >= trt_.cellMin.y + trt_.cellCount.y) {
+        // Outside the cells laid out so far: the source may have grown.
+        trt_.layoutDirty = true;
+        Queue();
+        if (trt_.chunksX == 0) return;
     }
     const int k = kChunkSize;
     // A cell on a chunk's edge also shapes the neighbour's outline (shared sides, ghosts).
@@ -81,9 +90,10 @@ void TilemapCollider::MarkCellsDirty(int xMin, int yMin, int xMax, int yMax) {
 }
 
 void TilemapCollider::MarkAllDirty() {
+    trt_.layoutDirty = true; // the cell range is checked again too
     for (int cy = 0; cy < trt_.chunksY; ++cy)
         for (int cx = 0; cx < trt_.chunksX; ++cx) MarkChunk(cx, cy);
-    rt_.geometryDirty = true;
+    Queue();
 }
 
 int TilemapCollider::shapeCount() const {
@@ -230,11 +240,13 @@ void TilemapCollider::BuildChunks(const std::vector<int>& which) {
 
 void TilemapCollider::RebuildDirtyChunks() {
     trt_.queued = false;
-    if (!rt_.simulated || trt_.dirtyList.empty()) return;
+    if (!rt_.simulated) return;
     const TileColliderSource* src = source();
-    if (!src || src->colliderCellMin() != trt_.cellMin || src->colliderCellCount() != trt_.cellCount ||
-        trt_.trigger != isTrigger())
-        Layout();
+    const bool rangeChanged = trt_.layoutDirty && (!src || src->colliderCellMin() != trt_.cellMin ||
+                                                   src->colliderCellCount() != trt_.cellCount);
+    if (rangeChanged || trt_.trigger != isTrigger()) Layout();
+    trt_.layoutDirty = false;
+    if (trt_.dirtyList.empty()) return;
     std::vector<int> which;
     which.swap(trt_.dirtyList);
     BuildChunks(which);

@@ -84,6 +84,7 @@ private:
         Vector2Int cellCount;
         int chunksX = 0, chunksY = 0;
         bool queued = false;  // in the world's list of maps with dirty chunks
+        bool layoutDirty = false; // check whether the source's cell range changed
         bool trigger = false;
         int proxy = -1;       // in the world's area tree
         Vector2 builtOffset;
@@ -94,12 +95,13 @@ private:
     void BuildChunks(const std::vector<int>& which);
     void ClearChunk(Chunk& c);
     void MarkChunk(int cx, int cy);
+    void Queue();
     b2Body* ChunkBody(Chunk& c);
     // Filled-area overlap with a world-space shape.
     bool OverlapsShape(const b2Shape& shape, const b2Transform& xf) const;
     void UpdateAreaProxy();
 
-    Handle<TileColliderSource> source_;
+    mutable Handle<TileColliderSource> source_;
     TileRuntime trt_;
 };
 

@@ -120,6 +120,18 @@ TEST(TilemapCollider, RebuildsOnlyDirtyChunksOncePerStep) {
     EXPECT_EQ(c->chunkBuildCount(), built + 6);
 }
 
+TEST(TilemapCollider, FollowsASourceThatGrows) {
+    PhysicsScene s;
+    GridSource* g = MakeTilemap("front", 0, 0);
+    s.Steps(1);
+    EXPECT_EQ(ColliderOf(g)->chunkCountX(), 0);
+    g->Resize(40, 10);
+    g->FillRect(0, 0, 39, 0, GridSource::Full);
+    s.Steps(1);
+    EXPECT_EQ(ColliderOf(g)->chunkCountX(), 3);
+    EXPECT_NE(Physics::OverlapPoint({35.5f, 0.5f}), nullptr);
+}
+
 TEST(TilemapCollider, BodiesFallWhenTheirCellsGo) {
     PhysicsScene s;
     GridSource* g = MakeTilemap("front", 32, 8);
