@@ -9,12 +9,15 @@
 // comma parts ("Insufficient data chunks"), the body not Base64 (the decoder's error
 // text), the digest not equal to the first part ("Hash doesn't match"), then the JSON
 // (the reader's error text). Every failure gives an empty result.
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "_Scripts/data/CompressedLevelData.h"
@@ -22,11 +25,15 @@
 #include "_Scripts/data/LevelData.h"
 #include "_Scripts/data/LevelFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/Routine.h"
 
 class Challenge;
 class ChallengeHat;
 class ChallengeProgress;
 class ILevelEditorSaves;
+class Item;
+class Level;
+class OldLevelGrid;
 class PlayerProfile;
 class WorldData;
 class WorldFile;
@@ -200,6 +207,33 @@ public:
     // The value of the first member of a header's JSON, escapes decoded; "" when there
     // is none or it is null.
     static std::string NameFromHeader(std::string_view header);
+
+    // ---- migration of legacy files (SaveLoadMigration.cpp) -----------------------------
+    // The routine that converts the legacy files, one file per frame, and then calls
+    // `finishStart` (the title screen finishing its start). It can be cut off at any
+    // frame: a later start runs it again and it finishes the work.
+    static kvx::Routine MigrateOldFiles(std::function<void()> finishStart);
+    static OldLevelGrid DecompressOldLevel(std::span<const float> compData);
+    static LevelFile ConvertLevel(const Level& level);
+    using ConversionTable = std::unordered_map<int, int>;
+    static void SetGroundConversion(ConversionTable& kinds, ConversionTable& shapes);
+    static void SetBlockConversion(ConversionTable& table);
+    static void SetEnemyConversion(ConversionTable& table);
+    static void SetDecorConversion(ConversionTable& decorations, ConversionTable& turns);
+    static void SetPlatformConversion(ConversionTable& table);
+    // The new layers of one cell: (item, tile piece); (item, turn, colour) for blocks and
+    // decorations; (icon item, turn). None (logged) for an old number the tables lack.
+    static std::optional<std::array<int, 2>> ConvertGroundData(const ConversionTable& kinds, const ConversionTable& shapes,
+                                                             const OldLevelGrid& grid, int x, int y);
+    static std::optional<std::array<int, 3>> ConvertBlockData(const ConversionTable& blocks, const OldLevelGrid& grid, int x,
+                                                            int y);
+    static std::optional<std::array<int, 3>> ConvertDecorData(const ConversionTable& decorations,
+                                                            const ConversionTable& turns, const OldLevelGrid& grid, int x,
+                                                            int y);
+    static std::array<int, 2> ConvertIconData(const OldLevelGrid& grid, int x, int y);
+    static Placement CreatePlacement(const OldLevelGrid& grid, std::array<int, 3> blockValues,
+                                     const ConversionTable& blocks, const ConversionTable& enemies, const Item& item, int x,
+                                     int y);
 
 private:
     static int GetOpenLevelNumber();
