@@ -92,8 +92,11 @@ void Text::Draw(UiPainter& painter) {
     const Matrix4x4 m = transform().localToWorldMatrix();
     const float scale = painter.PixelScale(m);
     if (!(scale > 0)) return;
-    const int pixelSize = std::clamp(static_cast<int>(std::lround(static_cast<float>(fontSize_) * scale)), 1,
-                                     Typeface::kMaxPixelSize);
+    float pixels = static_cast<float>(fontSize_) * scale;
+    // Steps of about 10% above 16 pixels: each size is a glyph cache of its own.
+    if (painter.steppedTextSizes() && pixels > 16)
+        pixels = 16 * std::pow(1.1f, std::round(std::log(pixels / 16) / std::log(1.1f)));
+    const int pixelSize = std::clamp(static_cast<int>(std::lround(pixels)), 1, Typeface::kMaxPixelSize);
     const float k = static_cast<float>(pixelSize) / static_cast<float>(fontSize_); // layout pixels per local unit
     const Rect r = rectTransform().rect();
     const float wrapWidth = horizontalOverflow_ == HorizontalWrapMode::Wrap ? std::max(r.width * k, 1e-3f) : 0;

@@ -29,6 +29,9 @@ public:
     virtual float PixelScale(const Matrix4x4& localToWorld) const = 0;
     // Clips the following quads to a world rectangle, or stops clipping.
     virtual void SetClip(bool clipped, Rect worldClip) = 0;
+    // Text sizes change continuously here (a zooming camera), so text rasterises at a few
+    // stepped sizes rather than at every size it passes through.
+    virtual bool steppedTextSizes() const { return false; }
 
     // A rectangle of local space with a box of texture coordinates.
     void LocalQuad(const Matrix4x4& localToWorld, Rect local, Vector2 uvMin, Vector2 uvMax, const Texture* texture,
@@ -68,6 +71,7 @@ public:
     float PixelScale(const Matrix4x4& m) const override;
     // World-space canvases are not clipped.
     void SetClip(bool, Rect) override {}
+    bool steppedTextSizes() const override { return true; }
 
 private:
     RenderContext& context_;

@@ -226,6 +226,26 @@ TEST_F(Drawing, WorldSpaceCanvasDrawsThroughTheCamera) {
     EXPECT_EQ(frame->GetPixel32(130, 60), kRed);  // world (3, 1)
     EXPECT_EQ(frame->GetPixel32(112, 52), kRed);  // near (1.2, 0.2)
     EXPECT_EQ(frame->GetPixel32(100, 50), kBlue); // (0, 0) is outside
+
+    // Text in canvas units under a scaled canvas, as a speech bubble: 20 units at scale
+    // 0.1 is 2 world units, 20 pixels.
+    go->transform().SetLocalScale({0.1f, 0.1f, 1});
+    rt->SetSizeDelta({60, 20}); // world x 0 to 6, y 0 to 2
+    RectTransform* label = RectTransform::Create("label", &go->transform());
+    label->SetAnchors({0, 0}, {1, 1});
+    label->SetSizeDelta({0, 0});
+    auto* text = label->gameObject().AddComponent<Text>();
+    text->SetFontSize(20);
+    text->SetText("HH");
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    const float width = text->preferredWidth() * 0.1f;
+    EXPECT_GT(width, 2);
+    EXPECT_LT(width, 6);
+    frame = Frame();
+    int white = 0;
+    for (int y = 50; y < 70; ++y)
+        for (int x = 100; x < 160; ++x) white += frame->GetPixel32(x, y).g > 200; // filtered: nearly white
+    EXPECT_GT(white, 20);
 }
 
 } // namespace
