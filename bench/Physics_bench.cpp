@@ -16,21 +16,42 @@ namespace {
 
 constexpr int kArea = 250;
 
-GridSource* TerrainWithoutCollider(const char* name) {
+// kind 0: level-like terrain; kind 1: noise, every cell a coin toss between empty and a
+// random tile (full, slope or slab in any turn), the worst case for outlines.
+GridSource* TerrainWithoutCollider(const char* name, int kind = 0) {
     GameObject* o = GameObject::Create(name);
     auto* g = o->AddComponent<GridSource>();
     g->Resize(kArea, kArea);
-    MakeTerrain(*g);
+    if (kind == 0) {
+        MakeTerrain(*g);
+    } else {
+        std::uint32_t s = 3;
+        for (int y = 0; y < kArea; ++y)
+            for (int x = 0; x < kArea; ++x) {
+                s = s * 1664525u + 1013904223u;
+                const unsigned r = (s >> 8) & 15u;
+                if (r < 8) continue;
+                g->Set(x, y, r < 12 ? GridSource::Full : (r < 14 ? GridSource::Slope : GridSource::Half),
+                       static_cast<int>(r & 3u));
+            }
+    }
     return g;
+}
+
+int FilledCells(const GridSource& g) {
+    int n = 0;
+    for (auto t : g.tiles) n += t != GridSource::Empty;
+    return n;
 }
 
 void BM_BuildAreaColliders(benchmark::State& state) {
     Log::SetEcho(false);
-    int edges = 0, shapes = 0;
+    int edges = 0, shapes = 0, cells = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<PhysicsScene>();
-        GridSource* g = TerrainWithoutCollider("front");
+        GridSource* g = TerrainWithoutCollider("front", static_cast<int>(state.range(0)));
+        cells = FilledCells(*g);
         state.ResumeTiming();
         auto* c = g->gameObject().AddComponent<TilemapCollider>();
         benchmark::DoNotOptimize(c);
@@ -42,8 +63,9 @@ void BM_BuildAreaColliders(benchmark::State& state) {
     }
     state.counters["edges"] = edges;
     state.counters["chains"] = shapes;
+    state.counters["cells"] = cells;
 }
-BENCHMARK(BM_BuildAreaColliders)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildAreaColliders)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The build plus the first step, in which Box2D pairs every new static proxy.
 void BM_BuildAreaAndFirstStep(benchmark::State& state) {
@@ -96,7 +118,7 @@ struct Crowd {
         };
         const float bandH = static_cast<float>(kArea / 5);
         GameObject* hero = GameObject::Create("hero");
-        hero->transform().SetPosition({20, 20, 0});
+        hero->transform().SetPosition({20, 40, 0});
         hero->AddComponent<CapsuleCollider>()->SetSize({0.8f, 1.6f});
         auto* hrb = hero->AddComponent<RigidBody>();
         hrb->SetInterpolation(RigidBodyInterpolation::Interpolate);
@@ -104,7 +126,7 @@ struct Crowd {
         hero->AddComponent<Listener>();
         for (int i = 0; i < 300; ++i) {
             const int band = i % 5;
-            const Vector2 p{rnd(3, kArea - 3), band * bandH + rnd(14, bandH - 4)};
+            const Vector2 p{rnd(3, kArea - 3), band * bandH + rnd(0.5f * bandH + 8, bandH - 3)};
             GameObject* o = GameObject::Create("crate");
             o->transform().SetPosition({p.x, p.y, 0});
             if (i % 3 == 0) o->AddComponent<CircleCollider>()->SetRadius(0.4f);
@@ -114,7 +136,7 @@ struct Crowd {
         }
         for (int i = 0; i < 50; ++i) {
             const int band = i % 5;
-            GameObject* o = scene.KinematicBox("mover", {rnd(10, kArea - 10), band * bandH + rnd(16, bandH - 6)}, {3, 0.5f});
+            GameObject* o = scene.KinematicBox("mover", {rnd(10, kArea - 10), band * bandH + rnd(0.5f * bandH + 8, bandH - 4)}, {3, 0.5f});
             o->GetComponent<RigidBody>()->SetVelocity({i % 2 ? 2.0f : -2.0f, 0});
             o->AddComponent<Shuttle>();
             o->AddComponent<Listener>();
@@ -140,7 +162,7 @@ void BM_RebuildOneChunk(benchmark::State& state) {
     scene.Steps(1);
     // A cell inside chunk (3, 1), away from its edges, on the ground surface.
     const int x = 3 * TilemapCollider::kChunkSize + 8, y = TilemapCollider::kChunkSize + 8;
-    bool fill = true;
+    bool fill = g->At(x, y) == GridSource::Empty;
     for (auto _ : state) {
         g->Set(x, y, fill ? GridSource::Full : GridSource::Empty);
         fill = !fill;

@@ -293,7 +293,9 @@ void Collider::RefreshGeometry() {
 void Collider::MoveStaticBodies() {
     if (!rt_.ownBody || !rt_.b2body) return;
     const detail::Pose2 pose = detail::PoseOf(transform());
-    rt_.b2body->SetTransform(ToB2(pose.position), pose.angle);
+    const b2Vec2 p = ToB2(pose.position);
+    if (p == rt_.b2body->GetPosition() && pose.angle == rt_.b2body->GetAngle()) return;
+    rt_.b2body->SetTransform(p, pose.angle);
 }
 
 void Collider::CollectFixtures(std::vector<b2Fixture*>& out) const {

@@ -310,6 +310,10 @@ void PhysicsWorld::ForgetExtraTouches(const Collider& c) {
                         extraTouches_.end());
 }
 
+void PhysicsWorld::FlushMovedProxies() {
+    const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
+}
+
 void PhysicsWorld::ColliderDestroyed(Collider& c) {
     if (!ignoredPairs_.empty() && c.rt_.id) {
         const std::uint64_t id = c.rt_.id;
@@ -386,7 +390,7 @@ void PhysicsWorld::SyncToSimulation(bool forStep) {
         }
         if (c->gameObject().layer() != c->rt_.layer) c->Refilter();
         if (moved || c->rt_.geometryDirty) {
-            if (!c->rt_.body) c->MoveStaticBodies();
+            if (moved && !c->rt_.body) c->MoveStaticBodies();
             const Affine2 a = c->ComputeToBody();
             if (c->rt_.geometryDirty || !NearlyEqual(c->rt_.toBody, a)) c->RefreshGeometry();
             c->rt_.geometryDirty = false;
@@ -444,7 +448,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
     SyncToSimulation(true);
     // Teleports and new fixtures get their contacts in this step, whichever Box2D 2.4
     // release is installed (not all of them flag SetTransform for a new pair search).
-    const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
+    FlushMovedProxies();
     world_->Step(dt, velocityIterations, positionIterations);
     ++step_;
     SyncFromSimulation();

@@ -146,6 +146,9 @@ private:
     void Unregister(Effector& e);
 
     void ForgetExtraTouches(const Collider& c);
+    // Box2D keeps proxies created since the last step in a list it scans linearly when a
+    // proxy goes; pairing them first keeps mass removals linear.
+    void FlushMovedProxies();
     // Rebuilds tile-map chunks marked dirty, so queries see the current cells.
     void PrepareQueries();
     int CollectContacts(const Collider& c, std::span<ContactPoint> out);

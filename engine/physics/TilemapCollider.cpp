@@ -110,7 +110,12 @@ int TilemapCollider::edgeCount() const {
 
 // ---- building ---------------------------------------------------------------------------------
 
+namespace {
+constexpr std::size_t kManyFixtures = 256;
+} // namespace
+
 void TilemapCollider::Layout() {
+    if (rt_.world && static_cast<std::size_t>(edgeCount()) > kManyFixtures) rt_.world->FlushMovedProxies();
     for (Chunk& c : trt_.chunks) ClearChunk(c);
     trt_.chunks.clear();
     trt_.dirtyList.clear();
@@ -179,6 +184,7 @@ void TilemapCollider::BuildChunks(const std::vector<int>& which) {
         specs.clear();
     };
 
+    if (which.size() > 4) rt_.world->FlushMovedProxies();
     for (int idx : which) {
         Chunk& c = trt_.chunks[static_cast<std::size_t>(idx)];
         ClearChunk(c);
@@ -263,6 +269,7 @@ void TilemapCollider::CreateFixtures() {
 
 void TilemapCollider::DestroyFixtures() {
     if (rt_.world) rt_.world->ForgetExtraTouches(*this);
+    if (rt_.world && static_cast<std::size_t>(edgeCount()) > kManyFixtures) rt_.world->FlushMovedProxies();
     for (Chunk& c : trt_.chunks) ClearChunk(c);
     trt_.chunks.clear();
     trt_.dirtyList.clear();
@@ -292,9 +299,14 @@ void TilemapCollider::RefreshGeometry() {
 void TilemapCollider::MoveStaticBodies() {
     if (rt_.body) return;
     const detail::Pose2 pose = detail::PoseOf(transform());
+    const b2Vec2 p = ToB2(pose.position);
+    bool movedAny = false;
     for (Chunk& c : trt_.chunks)
-        if (c.body) c.body->SetTransform(ToB2(pose.position), pose.angle);
-    UpdateAreaProxy();
+        if (c.body && (!(c.body->GetPosition() == p) || c.body->GetAngle() != pose.angle)) {
+            c.body->SetTransform(p, pose.angle);
+            movedAny = true;
+        }
+    if (movedAny) UpdateAreaProxy();
 }
 
 void TilemapCollider::CollectFixtures(std::vector<b2Fixture*>& out) const {

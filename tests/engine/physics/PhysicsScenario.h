@@ -166,9 +166,10 @@ private:
     }
 };
 
-// Dense, varied terrain over a w x h grid: five stacked bands of rolling ground with
-// slopes where the surface climbs or falls by one cell, floating ledges and scattered
-// blocks. Deterministic for a seed.
+// Dense, varied terrain over a w x h grid: five stacked bands of rolling ground about
+// half the band thick, with slopes where the surface climbs or falls by one cell,
+// tunnels through the ground, floating ledges and slabs, and scattered blocks.
+// Deterministic for a seed.
 inline void MakeTerrain(GridSource& g, std::uint32_t seed = 7) {
     std::uint32_t s = seed;
     auto rnd = [&s](int n) {
@@ -182,19 +183,27 @@ inline void MakeTerrain(GridSource& g, std::uint32_t seed = 7) {
         std::vector<int> top(static_cast<std::size_t>(g.width));
         for (int x = 0; x < g.width; ++x)
             top[static_cast<std::size_t>(x)] =
-                base + 6 + static_cast<int>(std::lround(4 * std::sin(x * 0.11 + b) + 2 * std::sin(x * 0.37 + 2 * b)));
+                base + bandH / 2 + static_cast<int>(std::lround(5 * std::sin(x * 0.11 + b) + 2 * std::sin(x * 0.37 + 2 * b)));
         for (int x = 0; x < g.width; ++x) {
             const int t = top[static_cast<std::size_t>(x)];
             for (int y = base; y < t; ++y) g.Set(x, y, GridSource::Full);
             if (x + 1 < g.width && top[static_cast<std::size_t>(x + 1)] > t) g.Set(x, t, GridSource::Slope, 0);
             if (x > 0 && top[static_cast<std::size_t>(x - 1)] > t) g.Set(x, t, GridSource::Slope, 1);
         }
-        // Ledges and blocks in the air of the band.
-        for (int k = 0; k < 40; ++k) {
-            const int x0 = rnd(g.width - 8), y = base + 14 + rnd(std::max(1, bandH - 20)), len = 2 + rnd(6);
+        // Tunnels inside the ground.
+        for (int k = 0; k < 25; ++k) {
+            const int x0 = rnd(g.width - 20), y0 = base + 2 + rnd(std::max(1, bandH / 2 - 10)), len = 6 + rnd(14);
+            for (int x = x0; x < x0 + len; ++x)
+                for (int y = y0; y < y0 + 3; ++y) g.Set(x, y, GridSource::Empty);
+        }
+        // Ledges, slabs and blocks in the air of the band.
+        for (int k = 0; k < 70; ++k) {
+            const int x0 = rnd(g.width - 8), y = base + bandH / 2 + 8 + rnd(std::max(1, bandH / 2 - 10)),
+                      len = 2 + rnd(6);
             for (int x = x0; x < x0 + len; ++x) g.Set(x, y, k % 3 == 0 ? GridSource::Half : GridSource::Full);
         }
-        for (int k = 0; k < 60; ++k) g.Set(rnd(g.width), base + 10 + rnd(std::max(1, bandH - 12)), GridSource::Full);
+        for (int k = 0; k < 150; ++k)
+            g.Set(rnd(g.width), base + bandH / 2 + 6 + rnd(std::max(1, bandH / 2 - 7)), GridSource::Full);
     }
 }
 
