@@ -31,6 +31,17 @@ TEST(TilemapCollider, OutlinesMergeCellsAndCancelSharedSides) {
     ASSERT_TRUE(onSlope);
     EXPECT_NEAR(onSlope.point.y, 1.25f, 1e-3f);
     EXPECT_NEAR(onSlope.normal.x, -0.7071f, 1e-3f);
+
+    // A slab beside a full cell: only the part of the full cell's side above the slab stays.
+    g->FillRect(0, 0, 9, 1, GridSource::Empty);
+    g->Set(0, 5, GridSource::Half);
+    g->Set(1, 5, GridSource::Full);
+    g->Set(2, 5, GridSource::Half);
+    s.Steps(1);
+    EXPECT_EQ(ColliderOf(g)->shapeCount(), 1);
+    EXPECT_EQ(ColliderOf(g)->edgeCount(), 8);
+    EXPECT_NEAR(Physics::Raycast({-1, 5.75f}, {1, 0}).point.x, 1.0f, 1e-3f) << "the wall above the slab";
+    EXPECT_NEAR(Physics::Raycast({-1, 5.25f}, {1, 0}).point.x, 0.0f, 1e-3f);
 }
 
 TEST(TilemapCollider, CellTransformsTurnSpriteShapes) {
