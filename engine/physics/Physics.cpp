@@ -236,7 +236,7 @@ void CollectRay(PhysicsWorld& w, Vector2 origin, Vector2 direction, float distan
         return !closestOnly;
     });
     if (closestOnly && !out.empty()) return;
-    if (distance <= 0) return;
+    if (!(distance > 1e-6f) || !std::isfinite(origin.x) || !std::isfinite(origin.y)) return;
     struct Cb final : b2RayCastCallback {
         const Accept* accept;
         bool closest;
@@ -308,7 +308,7 @@ RaycastHit ShapeCast(PhysicsWorld& w, const b2Shape& shape, const b2Transform& x
         best = MakeHit(c, xf.p, ToB2(-dir), 0, distance);
         return false;
     });
-    if (best || dir == Vector2{} || distance <= 0) return best;
+    if (best || dir == Vector2{} || !(distance > 1e-6f)) return best;
     const b2Vec2 translation = ToB2(dir * distance);
     b2AABB a0, a1;
     shape.ComputeAABB(&a0, xf, 0);

@@ -175,6 +175,10 @@ PhysicsWorld* PhysicsWorld::Current() {
 Vector2 PhysicsWorld::gravity() const { return FromB2(world_->GetGravity()); }
 
 void PhysicsWorld::SetGravity(Vector2 g) {
+    if (!std::isfinite(g.x) || !std::isfinite(g.y)) {
+        Log::Warning("physics: ignored a non-finite gravity");
+        return;
+    }
     world_->SetGravity(ToB2(g));
     for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext())
         if (b->GetType() == b2_dynamicBody) b->SetAwake(true);
@@ -367,6 +371,10 @@ void PhysicsWorld::SyncToSimulation(bool forStep) {
         if (v == rb->rt_.syncedVersion) continue;
         rb->rt_.syncedVersion = v;
         const detail::Pose2 p = detail::PoseOf(rb->transform());
+        if (!std::isfinite(p.position.x) || !std::isfinite(p.position.y) || !std::isfinite(p.angle)) {
+            Log::Warning("physics: ignored a non-finite transform on " + rb->gameObject().name());
+            continue;
+        }
         const b2Vec2 cur = b->GetPosition();
         const float da = std::remainder(p.angle - b->GetAngle(), 2.0f * b2_pi);
         if (std::fabs(p.position.x - cur.x) > 1e-5f || std::fabs(p.position.y - cur.y) > 1e-5f ||
@@ -390,8 +398,13 @@ void PhysicsWorld::SyncToSimulation(bool forStep) {
         }
         if (c->gameObject().layer() != c->rt_.layer) c->Refilter();
         if (moved || c->rt_.geometryDirty) {
-            if (moved && !c->rt_.body) c->MoveStaticBodies();
             const Affine2 a = c->ComputeToBody();
+            if (!std::isfinite(a.a + a.b + a.c + a.d + a.tx + a.ty)) {
+                Log::Warning("physics: ignored a non-finite transform on " + c->gameObject().name());
+                c->rt_.syncedVersion = v;
+                continue;
+            }
+            if (moved && !c->rt_.body) c->MoveStaticBodies();
             if (c->rt_.geometryDirty || !NearlyEqual(c->rt_.toBody, a)) c->RefreshGeometry();
             c->rt_.geometryDirty = false;
             c->rt_.syncedVersion = v;

@@ -17,6 +17,18 @@ using detail::ToB2;
 
 namespace {
 
+// Box2D asserts (and aborts) on non-finite poses; a bad value from game code is dropped.
+bool Finite(Vector2 v, const char* what) {
+    if (std::isfinite(v.x) && std::isfinite(v.y)) return true;
+    Log::Warning(std::string("RigidBody: ignored a non-finite ") + what);
+    return false;
+}
+bool Finite(float f, const char* what) {
+    if (std::isfinite(f)) return true;
+    Log::Warning(std::string("RigidBody: ignored a non-finite ") + what);
+    return false;
+}
+
 b2BodyType ToB2Type(RigidBodyType t) {
     switch (t) {
     case RigidBodyType::Dynamic: return b2_dynamicBody;
@@ -161,6 +173,7 @@ Vector2 RigidBody::ConstrainVelocity(Vector2 v) const {
 Vector2 RigidBody::velocity() const { return rt_.b2body ? FromB2(rt_.b2body->GetLinearVelocity()) : velocity_; }
 
 void RigidBody::SetVelocity(Vector2 v) {
+    if (!Finite(v, "velocity")) return;
     v = ConstrainVelocity(v);
     velocity_ = v;
     if (rt_.b2body && !frozenAll()) rt_.b2body->SetLinearVelocity(ToB2(v));
@@ -171,6 +184,7 @@ float RigidBody::angularVelocity() const {
 }
 
 void RigidBody::SetAngularVelocity(float degreesPerSecond) {
+    if (!Finite(degreesPerSecond, "angular velocity")) return;
     // Box2D keeps integrating a fixed-rotation body's spin, so a frozen rotation means no spin.
     if (type_ == RigidBodyType::Dynamic && freezeRotation()) degreesPerSecond = 0;
     angularVelocity_ = degreesPerSecond;
@@ -197,6 +211,7 @@ void WritePose(Transform& t, float x, float y, float angle) {
 } // namespace
 
 void RigidBody::SetPosition(Vector2 p) {
+    if (!Finite(p, "position")) return;
     if (!rt_.b2body) {
         const Vector3 cur = transform().position();
         transform().SetPosition({p.x, p.y, cur.z});
@@ -212,6 +227,7 @@ void RigidBody::SetPosition(Vector2 p) {
 }
 
 void RigidBody::SetRotation(float degrees) {
+    if (!Finite(degrees, "rotation")) return;
     const float a = degrees * Mathf::Deg2Rad;
     if (!rt_.b2body) {
         transform().SetRotation(Quaternion::Euler(0, 0, degrees));
@@ -227,23 +243,25 @@ void RigidBody::SetRotation(float degrees) {
 }
 
 void RigidBody::MovePosition(Vector2 target) {
+    if (!Finite(target, "move target")) return;
     rt_.movePos = true;
     rt_.moveTarget = target;
 }
 
 void RigidBody::MoveRotation(float degrees) {
+    if (!Finite(degrees, "move rotation")) return;
     rt_.moveRot = true;
     rt_.moveAngle = degrees * Mathf::Deg2Rad;
 }
 
 void RigidBody::AddForce(Vector2 force, ForceMode mode) {
-    if (!rt_.b2body) return;
+    if (!rt_.b2body || !Finite(force, "force")) return;
     if (mode == ForceMode::Force) rt_.b2body->ApplyForceToCenter(ToB2(force), true);
     else rt_.b2body->ApplyLinearImpulseToCenter(ToB2(force), true);
 }
 
 void RigidBody::AddForceAtPosition(Vector2 force, Vector2 worldPoint, ForceMode mode) {
-    if (!rt_.b2body) return;
+    if (!rt_.b2body || !Finite(force, "force") || !Finite(worldPoint, "force point")) return;
     if (mode == ForceMode::Force) rt_.b2body->ApplyForce(ToB2(force), ToB2(worldPoint), true);
     else rt_.b2body->ApplyLinearImpulse(ToB2(force), ToB2(worldPoint), true);
 }
@@ -287,6 +305,7 @@ Vector2 RigidBody::centerOfMass() const {
 }
 
 void RigidBody::SetCenterOfMass(Vector2 local) {
+    if (!Finite(local, "centre of mass")) return;
     explicitCenter_ = true;
     centerOfMass_ = local;
     rt_.massDirty = true;
@@ -341,6 +360,9 @@ void RigidBody::RecomputeMass() {
     const b2Vec2 center = explicitCenter_ ? ToB2(centerOfMass_) : autoCenter;
     float iCenter = 0;
     if (autoMass > 0) iCenter = autoICenter * (m / autoMass) + m * b2DistanceSquared(center, autoCenter);
+    // Box2D asserts a positive inertia about the centre; keep one that survives its
+    // subtraction of m |c|^2 (bodies with only triggers, far-off centres).
+    iCenter = std::max(iCenter, 1e-4f * m * (1.0f + b2Dot(center, center)));
     rt_.massData[0] = m;
     rt_.massData[1] = center.x;
     rt_.massData[2] = center.y;
@@ -367,6 +389,7 @@ void RigidBody::AfterFixturesChanged(bool structural) {
 // ---- settings -----------------------------------------------------------------------------
 
 void RigidBody::SetGravityScale(float scale) {
+    if (!Finite(scale, "gravity scale")) return;
     gravityScale_ = scale;
     if (rt_.b2body) {
         if (rt_.moveApplied) rt_.savedGravity = scale;
@@ -375,11 +398,13 @@ void RigidBody::SetGravityScale(float scale) {
 }
 
 void RigidBody::SetDrag(float drag) {
+    if (!Finite(drag, "drag")) return;
     drag_ = drag;
     if (rt_.b2body) rt_.b2body->SetLinearDamping(drag);
 }
 
 void RigidBody::SetAngularDrag(float drag) {
+    if (!Finite(drag, "angular drag")) return;
     angularDrag_ = drag;
     if (rt_.b2body) rt_.b2body->SetAngularDamping(drag);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/detail/ConvexDecomposition.h"
 
@@ -69,6 +70,14 @@ int MinimalBox(const b2Vec2* pts, int n, b2Vec2* out) {
     return 4;
 }
 
+bool AllFinite(const b2Vec2* p, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(p[i].x) || !std::isfinite(p[i].y)) return false;
+    return true;
+}
+
+void WarnNonFinite() { Log::Warning("physics: a collider with a non-finite size or offset has no shape"); }
+
 } // namespace
 
 Pose2 PoseOf(const Transform& t) {
@@ -78,6 +87,10 @@ Pose2 PoseOf(const Transform& t) {
 }
 
 void ShapeBuilder::Circle(b2Vec2 center, float radius) {
+    if (!AllFinite(&center, 1) || !std::isfinite(radius)) {
+        WarnNonFinite();
+        return;
+    }
     ShapeSpec s;
     s.kind = ShapeSpec::Circle;
     s.center = center;
@@ -87,10 +100,14 @@ void ShapeBuilder::Circle(b2Vec2 center, float radius) {
 
 void ShapeBuilder::ConvexPolygon(const b2Vec2* pts, int n) {
     if (n <= 0) return;
+    if (!AllFinite(pts, n)) {
+        WarnNonFinite();
+        return;
+    }
     ShapeSpec s;
     s.kind = ShapeSpec::Polygon;
     int k = n >= 3 ? Hull(pts, n, s.v) : 0;
-    if (k >= 3 && SignedArea2(s.v, k) * 0.5f < kMinArea) k = 0;
+    if (k >= 3 && !(SignedArea2(s.v, k) * 0.5f >= kMinArea)) k = 0;
     if (k < 3) k = MinimalBox(pts, n, s.v);
     s.count = k;
     out_.push_back(std::move(s));
@@ -102,6 +119,10 @@ void ShapeBuilder::Box(b2Vec2 center, b2Vec2 hx, b2Vec2 hy) {
 }
 
 void ShapeBuilder::SimplePolygon(const b2Vec2* pts, int n) {
+    if (!AllFinite(pts, n)) {
+        WarnNonFinite();
+        return;
+    }
     if (n < 3) {
         ConvexPolygon(pts, n);
         return;
@@ -115,7 +136,7 @@ void ShapeBuilder::SimplePolygon(const b2Vec2* pts, int n) {
 }
 
 void ShapeBuilder::TwoSidedEdge(b2Vec2 a, b2Vec2 b) {
-    if (b2DistanceSquared(a, b) <= kWeld * kWeld) return;
+    if (!(b2DistanceSquared(a, b) > kWeld * kWeld)) return; // also drops non-finite ends
     ShapeSpec s;
     s.kind = ShapeSpec::Edge;
     s.v[0] = a;
@@ -128,7 +149,8 @@ std::vector<b2Vec2> Welded(const std::vector<b2Vec2>& pts, bool loop) {
     std::vector<b2Vec2> w;
     w.reserve(pts.size());
     for (const b2Vec2& p : pts)
-        if (w.empty() || b2DistanceSquared(w.back(), p) > kWeld * kWeld) w.push_back(p);
+        if (std::isfinite(p.x) && std::isfinite(p.y) && (w.empty() || b2DistanceSquared(w.back(), p) > kWeld * kWeld))
+            w.push_back(p);
     if (loop)
         while (w.size() > 1 && b2DistanceSquared(w.front(), w.back()) <= kWeld * kWeld) w.pop_back();
     return w;

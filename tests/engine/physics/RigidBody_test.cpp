@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "engine/core/Log.h"
 #include "engine/physics/RigidBody.h"
 #include "tests/engine/physics/PhysicsScenario.h"
 
@@ -259,6 +262,23 @@ TEST(RigidBody, DisabledBodyTakesItsCollidersOut) {
     EXPECT_EQ(Physics::OverlapPoint({0, 0}), nullptr);
     BodyOf(o)->SetEnabled(true);
     EXPECT_EQ(Physics::OverlapPoint({0, 0}), c);
+}
+
+TEST(RigidBody, NonFiniteInputIsLoggedAndIgnored) {
+    PhysicsScene s;
+    GameObject* o = s.DynamicBox("box", {1, 2});
+    RigidBody* rb = BodyOf(o);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Log::Clear();
+    rb->SetPosition({nan, 0});
+    rb->SetVelocity({0, nan});
+    rb->AddForce({nan, nan});
+    EXPECT_TRUE(Log::Contains("non-finite"));
+    o->transform().SetPosition({nan, 0, 0});
+    o->GetComponent<BoxCollider>()->SetSize({nan, 1});
+    s.Steps(2); // Box2D would abort on these
+    EXPECT_TRUE(std::isfinite(rb->position().x));
+    EXPECT_FALSE(Physics::Raycast({nan, 0}, {1, 0}));
 }
 
 TEST(RigidBody, SleepAndWake) {
