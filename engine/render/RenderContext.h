@@ -24,7 +24,7 @@ class Texture;
 
 struct RenderStats {
     int drawCalls = 0;       // batches of triangles submitted (one texture each)
-    int quadCopies = 0;      // software renderer only: quads drawn as exact rectangle copies
+    int quadCopies = 0;      // software renderer only: quads in view drawn as exact rectangle copies
     int triangles = 0;
     int renderersDrawn = 0;
     int renderersCulled = 0;

@@ -404,17 +404,28 @@ void RenderSystem::DrawMaskedRun(RenderContext& ctx, const std::vector<DrawItem>
 // ---- textures and geometry -----------------------------------------------------------
 
 namespace {
-// SDL textures keep their top row first; the texture's rows start at the bottom.
+// Uploads in the software target's own format (ARGB8888) and with the top row first, as SDL
+// keeps textures; the texture's rows start at the bottom. Marks the SDL texture opaque (its
+// user data) when no pixel is transparent: the software renderer then copies without
+// blending, which is much faster.
 void Upload(SDL_Texture* target, const Texture& texture) {
     const int w = texture.width(), h = texture.height();
-    std::vector<Color32> flipped(static_cast<std::size_t>(w) * h);
+    std::vector<Uint32> argb(static_cast<std::size_t>(w) * h);
     const Color32* src = texture.GetPixels32().data();
-    for (int y = 0; y < h; ++y)
-        std::memcpy(flipped.data() + static_cast<std::size_t>(h - 1 - y) * w, src + static_cast<std::size_t>(y) * w,
-                    static_cast<std::size_t>(w) * sizeof(Color32));
-    SDL_UpdateTexture(target, nullptr, flipped.data(), w * 4);
+    bool opaque = true;
+    for (int y = 0; y < h; ++y) {
+        const Color32* row = src + static_cast<std::size_t>(y) * w;
+        Uint32* out = argb.data() + static_cast<std::size_t>(h - 1 - y) * w;
+        for (int x = 0; x < w; ++x) {
+            const Color32 c = row[x];
+            opaque &= c.a == 255;
+            out[x] = (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | Uint32{c.b};
+        }
+    }
+    SDL_UpdateTexture(target, nullptr, argb.data(), w * 4);
     SDL_SetTextureScaleMode(target, texture.filterMode() == FilterMode::Point ? SDL_ScaleModeNearest
                                                                               : SDL_ScaleModeLinear);
+    SDL_SetTextureUserData(target, opaque ? target : nullptr);
 }
 } // namespace
 
@@ -443,7 +454,7 @@ SDL_Texture* RenderSystem::GpuTexture(const Texture& texture) {
     e.width = texture.width();
     e.height = texture.height();
     if (texture.width() > 0 && texture.height() > 0)
-        e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, texture.width(),
+        e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, texture.width(),
                                       texture.height());
     if (e.texture) {
         Upload(e.texture, texture);
@@ -492,10 +503,7 @@ void RenderSystem::SubmitGeometry(SDL_Texture* texture, const std::vector<SDL_Ve
     };
     for (std::size_t i = 0; i + 5 < indices.size(); i += 6) {
         const int base = indices[i];
-        if (CopyQuad(texture, &vertices[static_cast<std::size_t>(base)])) {
-            ++stats_.quadCopies;
-            continue;
-        }
+        if (CopyQuad(texture, &vertices[static_cast<std::size_t>(base)])) continue;
         rest.insert(rest.end(), indices.begin() + static_cast<std::ptrdiff_t>(i),
                     indices.begin() + static_cast<std::ptrdiff_t>(i) + 6);
     }
@@ -503,6 +511,7 @@ void RenderSystem::SubmitGeometry(SDL_Texture* texture, const std::vector<SDL_Ve
     if (texture) {
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
 }
 
@@ -527,10 +536,13 @@ bool RenderSystem::CopyQuad(SDL_Texture* texture, const SDL_Vertex* q) {
     const SDL_Color c = q[0].color;
 
     if (!texture) {
-        SDL_FRect r{std::min(q[0].position.x, q[2].position.x), std::min(q[0].position.y, q[2].position.y),
-                    std::fabs(q[2].position.x - q[0].position.x), std::fabs(q[2].position.y - q[0].position.y)};
+        const float x0 = std::round(std::min(q[0].position.x, q[2].position.x));
+        const float y0 = std::round(std::min(q[0].position.y, q[2].position.y));
+        SDL_FRect r{x0, y0, std::round(std::max(q[0].position.x, q[2].position.x)) - x0,
+                    std::round(std::max(q[0].position.y, q[2].position.y)) - y0};
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer_, &r);
+        ++stats_.quadCopies;
         return true;
     }
     int tw = 0, th = 0;
@@ -545,8 +557,7 @@ bool RenderSystem::CopyQuad(SDL_Texture* texture, const SDL_Vertex* q) {
     const float sgnU = q[1].tex_coord.x >= q[0].tex_coord.x ? 1.0f : -1.0f;
     const float sgnV = q[3].tex_coord.y >= q[0].tex_coord.y ? 1.0f : -1.0f;
     const SDL_FPoint colDir{du.x * sgnU, du.y * sgnU}, rowDir{dv.x * sgnV, dv.y * sgnV};
-    const float w = std::hypot(du.x, du.y), h = std::hypot(dv.x, dv.y);
-    if (w < eps || h < eps) return true;
+    if (std::hypot(du.x, du.y) < eps || std::hypot(dv.x, dv.y) < eps) return true;
     // SDL mirrors the picture horizontally, then turns it clockwise (y down) by the angle.
     double angle = 0;
     bool mirror = false, found = false;
@@ -566,12 +577,29 @@ bool RenderSystem::CopyQuad(SDL_Texture* texture, const SDL_Vertex* q) {
             }
         }
     if (!found) return false;
-    const float mx = (q[0].position.x + q[2].position.x) * 0.5f, my = (q[0].position.y + q[2].position.y) * 0.5f;
-    const SDL_FRect dst{mx - w * 0.5f, my - h * 0.5f, w, h};
+    // Edges snap to whole pixels, so quads that share an edge meet without a gap or overlap.
+    const float x0 = std::round(std::min(q[0].position.x, q[2].position.x));
+    const float x1 = std::round(std::max(q[0].position.x, q[2].position.x));
+    const float y0 = std::round(std::min(q[0].position.y, q[2].position.y));
+    const float y1 = std::round(std::max(q[0].position.y, q[2].position.y));
+    if (x1 <= x0 || y1 <= y0) return true;
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (SDL_RectEmpty(&clip)) clip = {0, 0, width_, height_};
+    if (x1 <= static_cast<float>(clip.x) || y1 <= static_cast<float>(clip.y) ||
+        x0 >= static_cast<float>(clip.x + clip.w) || y0 >= static_cast<float>(clip.y + clip.h))
+        return true; // outside the view
+    const bool sideways = angle == 90 || angle == 270;
+    const float bw = x1 - x0, bh = y1 - y0;
+    const float dw = sideways ? bh : bw, dh = sideways ? bw : bh; // the rectangle before turning
+    const SDL_FRect dst{(x0 + x1 - dw) * 0.5f, (y0 + y1 - dh) * 0.5f, dw, dh};
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
+    const bool opaque = c.a == 255 && SDL_GetTextureUserData(texture) != nullptr;
+    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (angle == 0 && !mirror) SDL_RenderCopyF(renderer_, texture, &src, &dst);
     else SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    ++stats_.quadCopies;
     return true;
 }
 

@@ -45,7 +45,9 @@ struct TileAnimationData {
     float startTime = 0.0f;
 };
 
-class TileBase {
+// Tiles live in shared_ptrs (make_shared): a map that is handed a plain pointer takes its
+// own reference through shared_from_this.
+class TileBase : public std::enable_shared_from_this<TileBase> {
 public:
     virtual ~TileBase() = default;
     virtual void GetTileData(Vector3Int cell, const Tilemap& map, TileData& data) const = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -17,16 +18,97 @@ namespace kvx {
 
 namespace {
 constexpr std::size_t kMaxPalette = 65535;
-constexpr std::size_t kMaxMatrices = 65535;
 
-int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+std::size_t PointerSlot(const void* p, std::size_t slots) {
+    auto v = reinterpret_cast<std::uintptr_t>(p);
+    v ^= v >> 17;
+    v *= 0x9e3779b97f4a7c15ULL;
+    return static_cast<std::size_t>(v >> 58) & (slots - 1);
+}
+
+// A value's hash, from four of its words: the cache slot (top bits) and a tag that tells
+// most other values apart before the full comparison.
+struct ValueHash {
+    std::size_t slot;
+    std::uint32_t tag;
+};
+ValueHash Hash4(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d, std::size_t slots) {
+    std::uint64_t h = (a * 0x9e3779b97f4a7c15ULL) ^ (b * 0xc2b2ae3d27d4eb4fULL) ^ (c * 0x165667b19e3779f9ULL) ^
+                      (d * 0xd6e8feb86659fd93ULL);
+    h ^= h >> 32;
+    return {static_cast<std::size_t>(h >> 40) & (slots - 1), static_cast<std::uint32_t>(h) | 1u};
+}
+
+// The turn and the shift tell cell transforms apart.
+ValueHash HashOf(const Matrix4x4& m, std::size_t slots) {
+    std::uint32_t w[4];
+    std::memcpy(&w[0], &m.m.v[0], 4);
+    std::memcpy(&w[1], &m.m.v[1], 4);
+    std::memcpy(&w[2], &m.m.v[12], 4);
+    std::memcpy(&w[3], &m.m.v[13], 4);
+    return Hash4(w[0], w[1], w[2], w[3], slots);
+}
+
+ValueHash HashOf(const Color& c, std::size_t slots) {
+    std::uint32_t w[4];
+    std::memcpy(w, &c, sizeof w);
+    return Hash4(w[0], w[1], w[2], w[3], slots);
+}
+
+typedef long long Words2 __attribute__((vector_size(16)));
+
+bool SameBits(const Matrix4x4& a, const Matrix4x4& b) {
+    Words2 x[4], y[4];
+    std::memcpy(x, a.m.v, sizeof x);
+    std::memcpy(y, b.m.v, sizeof y);
+    const Words2 d = (x[0] ^ y[0]) | (x[1] ^ y[1]) | (x[2] ^ y[2]) | (x[3] ^ y[3]);
+    return (d[0] | d[1]) == 0;
+}
+
+bool SameBits(const Color& a, const Color& b) {
+    Words2 x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    const Words2 d = x ^ y;
+    return (d[0] | d[1]) == 0;
+}
+
+// Two-way cache sets: a value may sit in its slot or the slot's neighbour, so two hot values
+// that hash alike do not push each other out on every call.
+template <class T, std::size_t N>
+bool CacheFind(const std::array<Tilemap::CacheEntry, N>& cache, ValueHash h, const detail::ValueTable<T>& table,
+               const T& v, std::uint16_t& out) {
+    for (const Tilemap::CacheEntry& e : {cache[h.slot], cache[h.slot ^ 1]})
+        if (e.tag == h.tag && SameBits(table[e.index], v)) return out = e.index, true;
+    return false;
+}
+template <std::size_t N>
+void CacheStore(std::array<Tilemap::CacheEntry, N>& cache, ValueHash h, std::uint16_t index) {
+    cache[h.slot ^ 1] = cache[h.slot];
+    cache[h.slot] = {h.tag, index};
+}
+
+// Tiles: one pointer comparison tells, so a plain two-way set of indices.
+template <std::size_t N, class Same>
+bool TileCacheFind(const std::array<std::uint16_t, N>& cache, std::size_t slot, Same&& same, std::uint16_t& out) {
+    if (same(cache[slot])) return out = cache[slot], true;
+    if (same(cache[slot ^ 1])) return out = cache[slot ^ 1], true;
+    return false;
+}
+template <std::size_t N>
+void TileCacheStore(std::array<std::uint16_t, N>& cache, std::size_t slot, std::uint16_t index) {
+    cache[slot ^ 1] = cache[slot];
+    cache[slot] = index;
+}
+
 } // namespace
 
-Tilemap::Tilemap() : palette_(1), matrices_{Matrix4x4::identity()} {}
+Tilemap::Tilemap() : palette_(1) {}
 
 Tilemap::Tilemap(const Tilemap& o)
     : Component(o), dirOrigin_(o.dirOrigin_), dirWidth_(o.dirWidth_), dirHeight_(o.dirHeight_), palette_(o.palette_),
-      freeSlots_(o.freeSlots_), paletteIndex_(o.paletteIndex_), matrices_(o.matrices_), cellCount_(o.cellCount_),
+      freeSlots_(o.freeSlots_), paletteIndex_(o.paletteIndex_), matrices_(o.matrices_), colors_(o.colors_), cellCount_(o.cellCount_),
       counter_(o.counter_), version_(o.version_), geometryVersion_(o.geometryVersion_), color_(o.color_),
       animationFrameRate_(o.animationFrameRate_), animationTime_(o.animationTime_), tileAnchor_(o.tileAnchor_) {
     chunks_.resize(o.chunks_.size());
@@ -38,19 +120,24 @@ Tilemap::~Tilemap() = default;
 
 // ---- chunks ---------------------------------------------------------------------------
 
-Vector2Int Tilemap::ChunkOf(Vector3Int cell) { return {FloorDiv(cell.x, kChunkSize), FloorDiv(cell.y, kChunkSize)}; }
-
 BoundsInt Tilemap::ChunkCells(Vector2Int chunk) {
     return {{chunk.x * kChunkSize, chunk.y * kChunkSize, 0}, {kChunkSize, kChunkSize, 1}};
 }
 
 const Tilemap::Chunk* Tilemap::FindChunk(Vector2Int c) const {
+    if (lastChunk_ && c == lastCoord_) return lastChunk_;
     const int x = c.x - dirOrigin_.x, y = c.y - dirOrigin_.y;
     if (x < 0 || y < 0 || x >= dirWidth_ || y >= dirHeight_) return nullptr;
-    return chunks_[static_cast<std::size_t>(y) * dirWidth_ + x].get();
+    Chunk* chunk = chunks_[static_cast<std::size_t>(y) * dirWidth_ + x].get();
+    if (chunk) {
+        lastCoord_ = c;
+        lastChunk_ = chunk;
+    }
+    return chunk;
 }
 
 Tilemap::Chunk* Tilemap::GetChunk(Vector2Int c, bool create) {
+    if (lastChunk_ && c == lastCoord_) return lastChunk_;
     int x = c.x - dirOrigin_.x, y = c.y - dirOrigin_.y;
     if (x < 0 || y < 0 || x >= dirWidth_ || y >= dirHeight_) {
         if (!create || !Grow(c)) return nullptr;
@@ -59,13 +146,17 @@ Tilemap::Chunk* Tilemap::GetChunk(Vector2Int c, bool create) {
     }
     auto& slot = chunks_[static_cast<std::size_t>(y) * dirWidth_ + x];
     if (!slot && create) slot = std::make_unique<Chunk>();
+    if (slot) {
+        lastCoord_ = c;
+        lastChunk_ = slot.get();
+    }
     return slot.get();
 }
 
 // Widens the directory to take the chunk, with room to spare in the direction of growth.
 bool Tilemap::Grow(Vector2Int c) {
-    Vector2Int need0 = c, need1 = c;
-    Vector2Int mn = c, mx = c + Vector2Int{3, 3}; // maps mostly grow up and right from their first cell
+    Vector2Int need0 = Vector2Int::Min(c, {0, 0}), need1 = Vector2Int::Max(c, {kInitialChunks - 1, kInitialChunks - 1});
+    Vector2Int mn = need0, mx = need1;
     if (dirWidth_ > 0) {
         const Vector2Int old1{dirOrigin_.x + dirWidth_ - 1, dirOrigin_.y + dirHeight_ - 1};
         need0 = Vector2Int::Min(dirOrigin_, c);
@@ -162,17 +253,31 @@ void Tilemap::ReadTile(PaletteEntry& e, Vector3Int cell) {
     e.data = TileData{};
     e.tile->GetTileData(cell, *this, e.data);
     e.matrixIndex = MatrixIndex(e.data.transform);
+    e.colorIndex = ColorIndex(e.data.color);
     e.animation = TileAnimationData{};
     e.animated = e.tile->GetTileAnimationData(cell, *this, e.animation) && !e.animation.sprites.empty();
 }
 
-std::uint16_t Tilemap::Acquire(const std::shared_ptr<TileBase>& tile) {
+std::uint16_t Tilemap::Acquire(const TileBase* tile, const std::shared_ptr<TileBase>* owner) {
     std::uint16_t index;
-    if (tile.get() == lastTile_ && lastIndex_ != 0) {
-        index = lastIndex_;
-    } else if (auto it = paletteIndex_.find(tile.get()); it != paletteIndex_.end()) {
+    const std::size_t slot = PointerSlot(tile, kCacheSlots);
+    if (TileCacheFind(tileCache_, slot, [&](std::uint16_t i) { return i != 0 && palette_[i].tile.get() == tile; }, index)) {
+        ++palette_[index].refs;
+        return index;
+    }
+    if (auto it = paletteIndex_.find(tile); it != paletteIndex_.end()) {
         index = it->second;
     } else {
+        std::shared_ptr<TileBase> held;
+        if (owner) {
+            held = *owner;
+        } else {
+            held = std::const_pointer_cast<TileBase>(tile->weak_from_this().lock());
+            if (!held) {
+                Log::Error("tilemap: a tile not held in a shared_ptr was written, write refused");
+                return 0;
+            }
+        }
         if (freeSlots_.empty() && palette_.size() > kMaxPalette) {
             Log::Error("tilemap: more than 65535 distinct tiles, write refused");
             return 0;
@@ -185,13 +290,12 @@ std::uint16_t Tilemap::Acquire(const std::shared_ptr<TileBase>& tile) {
             palette_.emplace_back();
         }
         PaletteEntry& e = palette_[index];
-        e.tile = tile;
+        e.tile = std::move(held);
         e.refs = 0;
         ReadTile(e, {});
-        paletteIndex_[tile.get()] = index;
+        paletteIndex_[tile] = index;
     }
-    lastTile_ = tile.get();
-    lastIndex_ = index;
+    TileCacheStore(tileCache_, slot, index);
     ++palette_[index].refs;
     return index;
 }
@@ -201,24 +305,86 @@ void Tilemap::Release(std::uint16_t index) {
     PaletteEntry& e = palette_[index];
     if (--e.refs > 0) return;
     paletteIndex_.erase(e.tile.get());
-    if (lastTile_ == e.tile.get()) {
-        lastTile_ = nullptr;
-        lastIndex_ = 0;
-    }
-    e = PaletteEntry{};
+    e = PaletteEntry{}; // a cache slot naming this index no longer matches any tile
+
     freeSlots_.push_back(index);
 }
 
-std::uint16_t Tilemap::MatrixIndex(const Matrix4x4& m) {
-    if (matrices_[lastMatrix_] == m) return lastMatrix_;
-    for (std::size_t i = 0; i < matrices_.size(); ++i)
-        if (matrices_[i] == m) return lastMatrix_ = static_cast<std::uint16_t>(i);
-    if (matrices_.size() >= kMaxMatrices) {
-        Log::Error("tilemap: more than 65535 distinct cell transforms, identity used");
-        return 0;
+// The cache hit stays small enough to inline; the table lookup is out of line.
+inline std::uint16_t Tilemap::MatrixIndex(const Matrix4x4& m) {
+    const ValueHash h = HashOf(m, kCacheSlots);
+    std::uint16_t i;
+    if (CacheFind(matrixCache_, h, matrices_, m, i)) return i;
+    return MatrixIndexSlow(m, h.slot, h.tag);
+}
+
+std::uint16_t Tilemap::MatrixIndexSlow(const Matrix4x4& m, std::size_t slot, std::uint32_t tag) {
+    const ValueHash h{slot, tag};
+    std::uint16_t i = matrices_.Find(m);
+    if (i == matrices_.kFull) {
+        CompactMatrices();
+        i = matrices_.Find(m);
+        if (i == matrices_.kFull) {
+            Log::Error("tilemap: more than 65535 distinct cell transforms in use, identity used");
+            return 0;
+        }
     }
-    matrices_.push_back(m);
-    return lastMatrix_ = static_cast<std::uint16_t>(matrices_.size() - 1);
+    CacheStore(matrixCache_, h, i);
+    return i;
+}
+
+inline std::uint16_t Tilemap::ColorIndex(const Color& c) {
+    const ValueHash h = HashOf(c, kCacheSlots);
+    std::uint16_t i;
+    if (CacheFind(colorCache_, h, colors_, c, i)) return i;
+    return ColorIndexSlow(c, h.slot, h.tag);
+}
+
+std::uint16_t Tilemap::ColorIndexSlow(const Color& c, std::size_t slot, std::uint32_t tag) {
+    const ValueHash h{slot, tag};
+    std::uint16_t i = colors_.Find(c);
+    if (i == colors_.kFull) {
+        CompactColors();
+        i = colors_.Find(c);
+        if (i == colors_.kFull) {
+            Log::Error("tilemap: more than 65535 distinct cell colours in use, white used");
+            return 0;
+        }
+    }
+    CacheStore(colorCache_, h, i);
+    return i;
+}
+
+void Tilemap::CompactColors() {
+    std::vector<bool> used(colors_.size(), false);
+    for (std::size_t i = 1; i < palette_.size(); ++i)
+        if (palette_[i].tile) used[palette_[i].colorIndex] = true;
+    for (const auto& c : chunks_)
+        if (c)
+            for (std::uint16_t v : c->color) used[v] = true;
+    std::vector<std::uint16_t> remap;
+    colors_.Compact(used, remap);
+    for (auto& e : palette_) e.colorIndex = remap[e.colorIndex];
+    for (const auto& c : chunks_)
+        if (c)
+            for (std::uint16_t& v : c->color) v = remap[v];
+    colorCache_.fill({});
+}
+
+void Tilemap::CompactMatrices() {
+    std::vector<bool> used(matrices_.size(), false);
+    for (std::size_t i = 1; i < palette_.size(); ++i)
+        if (palette_[i].tile) used[palette_[i].matrixIndex] = true;
+    for (const auto& c : chunks_)
+        if (c)
+            for (std::uint16_t v : c->matrix) used[v] = true;
+    std::vector<std::uint16_t> remap;
+    matrices_.Compact(used, remap);
+    for (auto& e : palette_) e.matrixIndex = remap[e.matrixIndex];
+    for (const auto& c : chunks_)
+        if (c)
+            for (std::uint16_t& v : c->matrix) v = remap[v];
+    matrixCache_.fill({});
 }
 
 const std::shared_ptr<Sprite>& Tilemap::CurrentSprite(const PaletteEntry& e) const {
@@ -237,11 +403,11 @@ void Tilemap::WriteCell(Chunk& chunk, int i, std::uint16_t tile) {
     chunk.tile[static_cast<std::size_t>(i)] = tile;
     if (tile) {
         const PaletteEntry& e = palette_[tile];
-        chunk.color[static_cast<std::size_t>(i)] = e.data.color;
+        chunk.color[static_cast<std::size_t>(i)] = e.colorIndex;
         chunk.matrix[static_cast<std::size_t>(i)] = e.matrixIndex;
         chunk.flags[static_cast<std::size_t>(i)] = e.data.flags;
     } else {
-        chunk.color[static_cast<std::size_t>(i)] = Color::white();
+        chunk.color[static_cast<std::size_t>(i)] = 0;
         chunk.matrix[static_cast<std::size_t>(i)] = 0;
         chunk.flags[static_cast<std::size_t>(i)] = TileFlags::None;
     }
@@ -257,7 +423,7 @@ void Tilemap::SetTile(Vector3Int cell, std::shared_ptr<TileBase> tile) {
     const Vector2Int c = ChunkOf(cell);
     Chunk* chunk = GetChunk(c, tile != nullptr);
     if (!chunk) return;
-    const std::uint16_t index = tile ? Acquire(tile) : 0;
+    const std::uint16_t index = tile ? Acquire(tile.get(), &tile) : 0;
     if (tile && index == 0) return;
     WriteCell(*chunk, CellIndex(cell, c), index);
     MarkColliderCells(cell.x, cell.y, cell.x, cell.y);
@@ -301,7 +467,7 @@ Color Tilemap::GetColor(Vector3Int cell) const {
     if (cell.z != 0) return Color::white();
     const Vector2Int c = ChunkOf(cell);
     const Chunk* chunk = FindChunk(c);
-    return chunk ? chunk->color[static_cast<std::size_t>(CellIndex(cell, c))] : Color::white();
+    return chunk ? colors_[chunk->color[static_cast<std::size_t>(CellIndex(cell, c))]] : Color::white();
 }
 
 void Tilemap::SetColor(Vector3Int cell, Color color) {
@@ -311,7 +477,9 @@ void Tilemap::SetColor(Vector3Int cell, Color color) {
     if (!chunk) return;
     const auto i = static_cast<std::size_t>(CellIndex(cell, c));
     if (!chunk->tile[i] || HasFlag(chunk->flags[i], TileFlags::LockColor)) return;
-    chunk->color[i] = color;
+    const std::uint16_t index = ColorIndex(color);
+    if (chunk->color[i] == index) return;
+    chunk->color[i] = index;
     Touch(*chunk, false);
 }
 
@@ -355,14 +523,8 @@ void Tilemap::SetTileFlags(Vector3Int cell, TileFlags flags) {
 
 // ---- blocks -------------------------------------------------------------------------------
 
-void Tilemap::SetTilesBlock(const BoundsInt& area, std::span<const std::shared_ptr<TileBase>> tiles) {
-    const int volume = area.volume();
-    if (volume == 0) return;
-    if (tiles.size() < static_cast<std::size_t>(volume)) {
-        Log::Warning("tilemap: block of " + std::to_string(volume) + " cells given " + std::to_string(tiles.size()) +
-                     " tiles, write refused");
-        return;
-    }
+template <class Get>
+void Tilemap::WriteBlock(const BoundsInt& area, Get&& tileAt) {
     const int x0 = area.position.x, y0 = area.position.y;
     bool wrote = false;
     for (int z = 0; z < area.size.z; ++z) {
@@ -378,13 +540,13 @@ void Tilemap::SetTilesBlock(const BoundsInt& area, std::span<const std::shared_p
                 const Vector2Int c = ChunkOf(cell);
                 const int runEnd = std::min(area.size.x, (c.x + 1) * kChunkSize - x0);
                 bool anyTile = false;
-                for (int k = x; k < runEnd && !anyTile; ++k) anyTile = tiles[row + static_cast<std::size_t>(k)] != nullptr;
+                for (int k = x; k < runEnd && !anyTile; ++k) anyTile = tileAt(row + static_cast<std::size_t>(k)).first;
                 Chunk* chunk = GetChunk(c, anyTile);
                 if (chunk) {
                     int i = CellIndex(cell, c);
                     for (int k = x; k < runEnd; ++k, ++i) {
-                        const auto& tile = tiles[row + static_cast<std::size_t>(k)];
-                        const std::uint16_t index = tile ? Acquire(tile) : 0;
+                        const auto [tile, owner] = tileAt(row + static_cast<std::size_t>(k));
+                        const std::uint16_t index = tile ? Acquire(tile, owner) : 0;
                         if (tile && index == 0) continue;
                         if (!index && !chunk->tile[static_cast<std::size_t>(i)]) continue;
                         WriteCell(*chunk, i, index);
@@ -395,6 +557,32 @@ void Tilemap::SetTilesBlock(const BoundsInt& area, std::span<const std::shared_p
         }
     }
     if (wrote) MarkColliderCells(x0, y0, x0 + area.size.x - 1, y0 + area.size.y - 1);
+}
+
+void Tilemap::SetTilesBlock(const BoundsInt& area, std::span<const std::shared_ptr<TileBase>> tiles) {
+    const int volume = area.volume();
+    if (volume == 0) return;
+    if (tiles.size() < static_cast<std::size_t>(volume)) {
+        Log::Warning("tilemap: block of " + std::to_string(volume) + " cells given " + std::to_string(tiles.size()) +
+                     " tiles, write refused");
+        return;
+    }
+    WriteBlock(area, [&](std::size_t i) {
+        return std::pair<const TileBase*, const std::shared_ptr<TileBase>*>(tiles[i].get(), &tiles[i]);
+    });
+}
+
+void Tilemap::SetTilesBlock(const BoundsInt& area, std::span<const TileBase* const> tiles) {
+    const int volume = area.volume();
+    if (volume == 0) return;
+    if (tiles.size() < static_cast<std::size_t>(volume)) {
+        Log::Warning("tilemap: block of " + std::to_string(volume) + " cells given " + std::to_string(tiles.size()) +
+                     " tiles, write refused");
+        return;
+    }
+    WriteBlock(area, [&](std::size_t i) {
+        return std::pair<const TileBase*, const std::shared_ptr<TileBase>*>(tiles[i], nullptr);
+    });
 }
 
 std::vector<std::shared_ptr<TileBase>> Tilemap::GetTilesBlock(const BoundsInt& area) const {
@@ -416,14 +604,18 @@ void Tilemap::SetTiles(std::span<const Vector3Int> cells, std::span<const std::s
 
 void Tilemap::ClearAllTiles() {
     if (cellCount_ == 0 && chunks_.empty()) return;
+    lastChunk_ = nullptr;
     chunks_.clear();
     dirOrigin_ = {};
     dirWidth_ = dirHeight_ = 0;
     palette_.assign(1, PaletteEntry{});
+    colors_.Reset(Color::white());
+    colorCache_.fill({});
+    matrices_.Reset(Matrix4x4::identity());
+    matrixCache_.fill({});
     freeSlots_.clear();
     paletteIndex_.clear();
-    lastTile_ = nullptr;
-    lastIndex_ = 0;
+    tileCache_.fill(0);
     cellCount_ = 0;
     version_ = geometryVersion_ = ++counter_;
     MarkAllColliderCells();
@@ -524,9 +716,12 @@ void Tilemap::MarkAllColliderCells() const {
     if (TilemapCollider* c = collider()) c->MarkAllDirty();
 }
 
-Vector2Int Tilemap::colliderCellMin() const { return dirOrigin_ * kChunkSize; }
+Vector2Int Tilemap::colliderCellMin() const { return dirWidth_ > 0 ? dirOrigin_ * kChunkSize : Vector2Int{0, 0}; }
 
-Vector2Int Tilemap::colliderCellCount() const { return Vector2Int{dirWidth_, dirHeight_} * kChunkSize; }
+Vector2Int Tilemap::colliderCellCount() const {
+    const Vector2Int chunks = dirWidth_ > 0 ? Vector2Int{dirWidth_, dirHeight_} : Vector2Int{kInitialChunks, kInitialChunks};
+    return chunks * kChunkSize;
+}
 
 Vector2 Tilemap::colliderCellSize() const { return cellSize(); }
 

@@ -3,8 +3,8 @@
 //
 // Cells are stored in flat arrays, chunk by chunk (kChunkSize x kChunkSize cells per chunk,
 // made on first write), never as an object per cell: per cell a tile (an index into the
-// map's table of the tiles it holds), a colour, a transform matrix (an index into a table
-// of the distinct matrices) and flags. Writing a tile gives the cell the tile's colour,
+// map's table of the tiles it holds), a colour and a transform matrix (indices into tables
+// of the distinct values, so a chunk stays small) and flags. Writing a tile gives the cell the tile's colour,
 // transform and flags; LockColor and LockTransform make later colour and transform writes
 // ignored. Only the z = 0 layer holds cells: other z values read empty and ignore writes.
 //
@@ -24,6 +24,7 @@
 #include "engine/render/Bounds.h"
 #include "engine/tilemap/BoundsInt.h"
 #include "engine/tilemap/TileBase.h"
+#include "engine/tilemap/detail/ValueTable.h"
 
 namespace kvx {
 
@@ -33,26 +34,31 @@ class TilemapCollider;
 class Tilemap final : public Component, public TileColliderSource {
     KVX_COMPONENT(Tilemap)
 public:
-    static constexpr int kChunkSize = 16;
+    static constexpr int kChunkShift = 4;
+    static constexpr int kChunkSize = 1 << kChunkShift;
     static constexpr int kChunkCells = kChunkSize * kChunkSize;
     // How many chunks the written area may span per axis; writes beyond are refused.
     static constexpr int kMaxChunkSpan = 1024;
+    // A map covers chunks 0 to kInitialChunks - 1 on both axes (cells 0 to 255) from its
+    // first write, and reports that area to its collider even while empty, so an area of
+    // the usual size never changes the collider's layout.
+    static constexpr int kInitialChunks = 16;
 
     struct Chunk {
         std::array<std::uint16_t, kChunkCells> tile{}; // 0: empty
-        std::array<Color, kChunkCells> color;
+        std::array<std::uint16_t, kChunkCells> color{};  // 0: white
         std::array<std::uint16_t, kChunkCells> matrix{}; // 0: identity
         std::array<TileFlags, kChunkCells> flags{};
         int count = 0;
         std::uint64_t version = 0;
         std::uint64_t geometryVersion = 0;
-        Chunk() { color.fill(Color::white()); }
     };
     struct PaletteEntry {
         std::shared_ptr<TileBase> tile;
         std::uint32_t refs = 0;
         TileData data;
         std::uint16_t matrixIndex = 0;
+        std::uint16_t colorIndex = 0;
         bool animated = false;
         TileAnimationData animation;
         // Collider outlines in cell units, made on first use for the cell size and anchor.
@@ -60,6 +66,10 @@ public:
         mutable Vector3 shapesCellSize;
         mutable Vector3 shapesAnchor;
         mutable bool shapesReady = false;
+    };
+    struct CacheEntry {
+        std::uint32_t tag = 0; // 0: empty
+        std::uint16_t index = 0;
     };
 
     Tilemap();
@@ -93,6 +103,9 @@ public:
     // ---- blocks ----
     // tiles in order x fastest, then y, then z; fewer tiles than cells refuses the write.
     void SetTilesBlock(const BoundsInt& area, std::span<const std::shared_ptr<TileBase>> tiles);
+    // The same from plain pointers to tiles held in shared_ptrs elsewhere (a catalogue):
+    // building the array then costs no reference counting.
+    void SetTilesBlock(const BoundsInt& area, std::span<const TileBase* const> tiles);
     std::vector<std::shared_ptr<TileBase>> GetTilesBlock(const BoundsInt& area) const;
     void SetTiles(std::span<const Vector3Int> cells, std::span<const std::shared_ptr<TileBase>> tiles);
     void ClearAllTiles();
@@ -131,7 +144,8 @@ public:
     // ---- change tracking and chunks ----
     std::uint64_t version() const { return version_; }
     std::uint64_t geometryVersion() const { return geometryVersion_; }
-    static Vector2Int ChunkOf(Vector3Int cell);
+    // Arithmetic shifts floor negative cells too.
+    static Vector2Int ChunkOf(Vector3Int cell) { return {cell.x >> kChunkShift, cell.y >> kChunkShift}; }
     static BoundsInt ChunkCells(Vector2Int chunk);
     // Chunks holding at least one tile.
     std::vector<Vector2Int> ChunkCoords() const;
@@ -145,6 +159,7 @@ public:
     bool LocalContentBounds(Bounds& out) const;
     const PaletteEntry& paletteEntry(std::uint16_t index) const { return palette_[index]; }
     const Matrix4x4& matrixAt(std::uint16_t index) const { return matrices_[index]; }
+    const Color& colorAt(std::uint16_t index) const { return colors_[index]; }
     // The sprite a palette entry shows now.
     const std::shared_ptr<Sprite>& CurrentSprite(const PaletteEntry& entry) const;
 
@@ -167,19 +182,31 @@ private:
 
     Chunk* GetChunk(Vector2Int chunk, bool create);
     bool Grow(Vector2Int chunk);
-    std::uint16_t Acquire(const std::shared_ptr<TileBase>& tile);
+    // 0 when the tile cannot be held (no shared_ptr owns it, or the table is full).
+    std::uint16_t Acquire(const TileBase* tile, const std::shared_ptr<TileBase>* owner);
+    template <class Get>
+    void WriteBlock(const BoundsInt& area, Get&& tileAt);
     void Release(std::uint16_t index);
     std::uint16_t MatrixIndex(const Matrix4x4& m);
+    std::uint16_t ColorIndex(const Color& c);
+    [[gnu::noinline]] std::uint16_t MatrixIndexSlow(const Matrix4x4& m, std::size_t slot, std::uint32_t tag);
+    [[gnu::noinline]] std::uint16_t ColorIndexSlow(const Color& c, std::size_t slot, std::uint32_t tag);
+    // Drop the values no cell or tile uses any more (when a table is full).
+    void CompactColors();
+    void CompactMatrices();
     void ReadTile(PaletteEntry& entry, Vector3Int cell);
     void WriteCell(Chunk& chunk, int index, std::uint16_t tile);
     void MarkAllColliderCells() const;
     void Touch(Chunk& chunk, bool geometry);
     const Grid* grid() const;
-    static int CellIndex(Vector3Int cell, Vector2Int chunk) {
-        return (cell.x - chunk.x * kChunkSize) + kChunkSize * (cell.y - chunk.y * kChunkSize);
+    static int CellIndex(Vector3Int cell, Vector2Int) {
+        return (cell.x & (kChunkSize - 1)) + kChunkSize * (cell.y & (kChunkSize - 1));
     }
 
     std::vector<std::unique_ptr<Chunk>> chunks_; // dirWidth_ x dirHeight_ directory
+    // The chunk of the last cell looked up: per-cell calls come in runs on one cell or chunk.
+    mutable Vector2Int lastCoord_;
+    mutable Chunk* lastChunk_ = nullptr;
     Vector2Int dirOrigin_;
     int dirWidth_ = 0, dirHeight_ = 0;
     bool spanWarned_ = false;
@@ -187,10 +214,14 @@ private:
     std::vector<PaletteEntry> palette_; // entry 0 stands for empty
     std::vector<std::uint16_t> freeSlots_;
     std::unordered_map<const TileBase*, std::uint16_t> paletteIndex_;
-    const TileBase* lastTile_ = nullptr;
-    std::uint16_t lastIndex_ = 0;
-    std::vector<Matrix4x4> matrices_;
-    std::uint16_t lastMatrix_ = 0;
+    // Small direct-mapped caches in front of the tile and matrix lookups (block writes and
+    // per-cell turns hit a handful of values over and over).
+    static constexpr std::size_t kCacheSlots = 256;
+    std::array<std::uint16_t, kCacheSlots> tileCache_{};
+    detail::ValueTable<Matrix4x4> matrices_{Matrix4x4::identity()};
+    std::array<CacheEntry, kCacheSlots> matrixCache_{};
+    detail::ValueTable<Color> colors_{Color::white()};
+    std::array<CacheEntry, kCacheSlots> colorCache_{};
 
     int cellCount_ = 0;
     std::uint64_t counter_ = 0;

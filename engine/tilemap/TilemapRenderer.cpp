@@ -26,7 +26,7 @@ void CellQuad(const Tilemap& map, const Tilemap::Chunk& chunk, int i, Vector2Int
     const Matrix4x4& m = map.matrixAt(chunk.matrix[static_cast<std::size_t>(i)]);
     const Bounds b = sprite.bounds();
     const Vector2 uv0 = sprite.uvMin(), uv1 = sprite.uvMax();
-    const Color32 color = chunk.color[static_cast<std::size_t>(i)];
+    const Color32 color = map.colorAt(chunk.color[static_cast<std::size_t>(i)]);
     const float xs[4] = {b.min.x, b.max.x, b.max.x, b.min.x};
     const float ys[4] = {b.min.y, b.min.y, b.max.y, b.max.y};
     const float us[4] = {uv0.x, uv1.x, uv1.x, uv0.x};

@@ -138,6 +138,14 @@ TEST_F(RenderTest, SpriteCoversItsSizeAroundThePivotAndFlips) {
     r->SetColor(Color{1, 1, 1, 0.5f});
     frame = Frame();
     EXPECT_NEAR(At(frame, 1.5f, 1).b, 128, 2);
+    // Transparent pixels let what is beneath show.
+    SpriteRenderer* glass = AddSprite(Stripes({Color32{0, 0, 0, 0}, Color32{0, 255, 0, 128}}), {2, 1, -1});
+    (void)glass;
+    r->SetColor(Color::white());
+    frame = Frame();
+    EXPECT_EQ(At(frame, 1.5f, 1), kBlue);
+    EXPECT_NEAR(At(frame, 2.5f, 1).g, 128, 2);
+    EXPECT_NEAR(At(frame, 2.5f, 1).r, 127, 2);
 }
 
 TEST_F(RenderTest, PerspectiveDepthScalesSprites) {

@@ -70,26 +70,42 @@ protected:
     std::shared_ptr<Tile> tile;
 };
 
-TEST_F(TilemapRenderTest, CellsShowTheirColourAndRotation) {
-    map->SetTile({3, 4, 0}, tile);
-    map->SetTile({5, 4, 0}, tile);
-    map->SetTransformMatrix({5, 4, 0}, Matrix4x4::TRS({}, Quaternion::Euler(0, 0, -90), Vector3::one()));
-    map->SetTile({7, 4, 0}, tile);
-    map->SetColor({7, 4, 0}, Color{0, 1, 1, 1}); // removes red, keeps blue
+TEST_F(TilemapRenderTest, CellsShowTheirColourAndTransform) {
+    // The tile is red on its left half and blue on its right; where do the halves go?
+    struct Case {
+        const char* what;
+        Matrix4x4 m;
+        Vector2 red, blue; // offsets from the cell centre
+    };
+    const auto turn = [](float deg) { return Matrix4x4::TRS({}, Quaternion::Euler(0, 0, deg), Vector3::one()); };
+    const Case cases[] = {
+        {"unturned", Matrix4x4::identity(), {-0.25f, 0}, {0.25f, 0}},
+        {"quarter turn clockwise", turn(-90), {0, 0.25f}, {0, -0.25f}},
+        {"half turn", turn(180), {0.25f, 0}, {-0.25f, 0}},
+        {"quarter turn anticlockwise", turn(90), {0, -0.25f}, {0, 0.25f}},
+        {"mirrored", Matrix4x4::Scale({-1, 1, 1}), {0.25f, 0}, {-0.25f, 0}},
+        {"mirrored and turned", turn(-90) * Matrix4x4::Scale({-1, 1, 1}), {0, -0.25f}, {0, 0.25f}},
+    };
+    for (int i = 0; i < 6; ++i) {
+        map->SetTile({2 + i * 2, 4, 0}, tile);
+        map->SetTransformMatrix({2 + i * 2, 4, 0}, cases[i].m);
+    }
     auto f = Frame();
-    EXPECT_EQ(At(f, 3.25f, 4.5f), kRed);
-    EXPECT_EQ(At(f, 3.75f, 4.5f), kBlue);
-    EXPECT_EQ(At(f, 4.5f, 4.5f), kBlack);
-    // A quarter turn clockwise puts the left (red) half on top.
-    EXPECT_EQ(At(f, 5.5f, 4.75f), kRed);
-    EXPECT_EQ(At(f, 5.5f, 4.25f), kBlue);
-    EXPECT_EQ(At(f, 7.25f, 4.5f), kBlack);
-    EXPECT_EQ(At(f, 7.75f, 4.5f), kBlue);
-    // The whole-map tint multiplies every cell.
+    for (int i = 0; i < 6; ++i) {
+        const Vector2 centre{2.5f + i * 2, 4.5f};
+        EXPECT_EQ(At(f, centre.x + cases[i].red.x, centre.y + cases[i].red.y), kRed) << cases[i].what;
+        EXPECT_EQ(At(f, centre.x + cases[i].blue.x, centre.y + cases[i].blue.y), kBlue) << cases[i].what;
+    }
+    EXPECT_EQ(At(f, 3.5f, 4.5f), kBlack);
+    // The cell's colour multiplies the tile; the whole-map tint multiplies every cell.
+    map->SetColor({2, 4, 0}, Color{0, 1, 1, 1});
+    f = Frame();
+    EXPECT_EQ(At(f, 2.25f, 4.5f), kBlack);
+    EXPECT_EQ(At(f, 2.75f, 4.5f), kBlue);
     renderer->SetColor(Color{1, 0, 0, 1});
     f = Frame();
-    EXPECT_EQ(At(f, 3.25f, 4.5f), kRed);
-    EXPECT_EQ(At(f, 3.75f, 4.5f), kBlack);
+    EXPECT_EQ(At(f, 4.25f, 4.5f), kRed);
+    EXPECT_EQ(At(f, 4.75f, 4.5f), kBlack);
 }
 
 TEST_F(TilemapRenderTest, OnlyVisibleChunksAreDrawnAndOnlyChangedOnesRebuilt) {

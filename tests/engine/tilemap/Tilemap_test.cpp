@@ -5,6 +5,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TilemapCollider.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/tilemap/AnimatedTile.h"
@@ -118,6 +121,23 @@ TEST_F(TilemapTest, LockColourKeepsTheTilesColour) {
     EXPECT_EQ(map->GetTransformMatrix({0, 0, 0}), Turn(90));
 }
 
+// Colours and transforms are kept in tables of distinct values; values no cell uses any
+// more make room when a table fills, so a cell recoloured endlessly keeps working.
+TEST_F(TilemapTest, EndlessDistinctColoursAndTurnsStayExact) {
+    map->SetTile({0, 0, 0}, b);
+    map->SetTile({1, 0, 0}, b);
+    map->SetColor({1, 0, 0}, Color{0.1f, 0.2f, 0.3f, 0.4f});
+    Log::Clear();
+    for (int i = 0; i < 70000; ++i) {
+        map->SetColor({0, 0, 0}, Color{i / 70000.0f, 0.5f, 1, 1});
+        map->SetTransformMatrix({0, 0, 0}, Turn(i * 0.001f));
+    }
+    EXPECT_EQ(map->GetColor({0, 0, 0}), (Color{69999 / 70000.0f, 0.5f, 1, 1}));
+    EXPECT_EQ(map->GetTransformMatrix({0, 0, 0}), Turn(69999 * 0.001f));
+    EXPECT_EQ(map->GetColor({1, 0, 0}), (Color{0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_FALSE(Log::Contains("tilemap"));
+}
+
 TEST_F(TilemapTest, ChunkVersionsTellWhatChanged) {
     map->SetTile({0, 0, 0}, b);
     map->SetTile({40, 0, 0}, b);
@@ -196,6 +216,32 @@ TEST_F(TilemapTest, ColliderSourceDescribesCellsInCellUnits) {
     EXPECT_EQ(src.GetCellTransform(2, 3), Turn(-90));
     // A sprite without its own shape is its rectangle.
     EXPECT_EQ(src.GetSpriteShape(20, 3, 0).size(), 4u);
+}
+
+// The map tells the physics collider on its object about every change, including writes
+// that widen the map's area after the collider was laid out on an empty map.
+TEST(TilemapColliderTest, CollidersFollowTheCells) {
+    Engine engine;
+    engine.AddSystem<PhysicsWorld>();
+    GameObject* o = GameObject::Create("Ground");
+    auto* map = o->AddComponent<Tilemap>();
+    o->AddComponent<TilemapCollider>();
+    auto solid = Tile::Create(UnitSprite(), Color::white(), TileColliderType::Grid);
+    engine.RunFrames(1, 0.02f);
+    map->SetTile({2, 0, 0}, solid);
+    engine.RunFrames(1, 0.02f);
+    const RaycastHit hit = Physics::Raycast({2.5f, 5}, {0, -1});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit.point.y, 1, 1e-3f);
+    // A block far from the first cell grows the map; both cells collide.
+    std::vector<std::shared_ptr<TileBase>> row(3, solid);
+    map->SetTilesBlock({{100, -40, 0}, {3, 1, 1}}, row);
+    engine.RunFrames(1, 0.02f);
+    EXPECT_TRUE(Physics::Raycast({101.5f, 0}, {0, -1}));
+    EXPECT_TRUE(Physics::Raycast({2.5f, 5}, {0, -1}));
+    map->SetTile({2, 0, 0}, nullptr);
+    engine.RunFrames(1, 0.02f);
+    EXPECT_FALSE(Physics::Raycast({2.5f, 5}, {0, -1}, 10));
 }
 
 TEST_F(TilemapTest, CellsTooFarApartAreRefused) {
