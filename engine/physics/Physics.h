@@ -4,9 +4,10 @@
 // Every query says whether it hits trigger colliders: QueryTriggers::UseGlobal takes the
 // world's `queriesHitTriggers` setting (on by default), Ignore and Collide override it.
 // A ray or cast that starts inside a collider hits it at distance 0 (normal against the
-// direction). Tile maps answer as filled areas. Results are sorted by distance; a
-// collider made of several shapes appears once. Queries see the simulation as of the
-// last step or SyncTransforms().
+// direction). Tile maps answer as filled areas. Ray results are sorted by distance; a
+// collider made of several shapes appears once in any result. Queries see bodies and
+// colliders as of the last step or SyncTransforms(); tile-map cells changed since are
+// rebuilt first.
 #include <cstdint>
 #include <span>
 #include <vector>
