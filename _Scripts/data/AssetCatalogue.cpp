@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/tilemap/Tile.h"
 
 namespace fs = std::filesystem;
 
@@ -100,6 +102,53 @@ std::optional<TileTable::Entry> TileTable::Find(int id) const {
     if (index < 0) return std::nullopt;
     const TileSheet& sheet = sheets_[static_cast<std::size_t>(index)];
     return Entry{&sheet, id - sheet.first};
+}
+
+std::shared_ptr<kvx::Tile> TileTable::MakeTile(int id) const {
+    const auto entry = Find(id);
+    if (!entry) return nullptr;
+    const auto idx = static_cast<std::size_t>(id);
+    if (tiles_.size() < ids_.size()) tiles_.resize(ids_.size());
+    if (tiles_[idx]) return tiles_[idx];
+
+    const auto sheetIndex = static_cast<std::size_t>(ids_[idx]);
+    if (pictures_.size() < sheets_.size()) {
+        pictures_.resize(sheets_.size());
+        pictureTried_.resize(sheets_.size(), false);
+    }
+    if (!pictureTried_[sheetIndex]) {
+        pictureTried_[sheetIndex] = true;
+        pictures_[sheetIndex] = AssetCatalogue::LoadTexture(entry->sheet->Picture());
+    }
+    const auto& picture = pictures_[sheetIndex];
+    if (!picture) return nullptr;
+
+    constexpr float cell = TileSheet::kCell;
+    auto sprite = kvx::Sprite::Create(
+        picture, kvx::Rect{static_cast<float>(entry->sheet->PieceX(entry->piece)), static_cast<float>(entry->sheet->PieceY(entry->piece)), cell, cell},
+        {0.5f, 0.5f}, cell);
+    if (!sprite) return nullptr;
+    sprite->name = entry->sheet->name + "_" + std::to_string(entry->piece);
+
+    kvx::TileColliderType collider = kvx::TileColliderType::None;
+    if (entry->sheet->collider == TileCollider::Box) collider = kvx::TileColliderType::Grid;
+    if (entry->sheet->collider == TileCollider::Shape) {
+        collider = kvx::TileColliderType::Sprite;
+        // The slope pieces' triangles, in units around the middle of the cell (y up).
+        using V = kvx::Vector2;
+        const V bl{-0.5f, -0.5f}, br{0.5f, -0.5f}, tl{-0.5f, 0.5f}, tr{0.5f, 0.5f};
+        if (entry->sheet->pieces == TileSheet::kSetPieces) {
+            switch (entry->piece) {
+            case 16: sprite->SetPhysicsShape({{bl, br, tr}}); break;
+            case 17: sprite->SetPhysicsShape({{bl, br, tl}}); break;
+            case 18: sprite->SetPhysicsShape({{br, tr, tl}}); break;
+            case 19: sprite->SetPhysicsShape({{bl, tr, tl}}); break;
+            default: break;
+            }
+        }
+    }
+    tiles_[idx] = kvx::Tile::Create(std::move(sprite), kvx::Color::white(), collider);
+    return tiles_[idx];
 }
 
 // ---- files ----------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 namespace kvx {
 class AudioClip;
 class Texture;
+class Tile;
 } // namespace kvx
 
 // One catalogue file: its records; everything else in the file is for people and tools.
@@ -83,9 +84,17 @@ public:
     std::optional<Entry> Find(int id) const;
     int Count() const { return static_cast<int>(ids_.size()); }
 
+    // The tile-map tile of an id: its piece of the sheet picture at one world unit per
+    // cell, pivot in the middle, colliding as its sheet says (a slope piece by its
+    // triangle). Made once per id and shared; null for an unknown id or a missing picture.
+    std::shared_ptr<kvx::Tile> MakeTile(int id) const;
+
 private:
     std::vector<TileSheet> sheets_;
     std::vector<int> ids_;  // tile id -> sheet index, -1 none
+    mutable std::vector<std::shared_ptr<kvx::Tile>> tiles_;
+    mutable std::vector<std::shared_ptr<kvx::Texture>> pictures_;  // by sheet index
+    mutable std::vector<bool> pictureTried_;
 };
 
 class AssetCatalogue {

@@ -34,6 +34,9 @@
 #include <set>
 
 #include "_Scripts/data/Information.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/tilemap/Tile.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -319,6 +322,34 @@ TEST(ShippedHelp, ToolHelpCoversThePaletteToolsInBothLanguages) {
     EXPECT_EQ(rows[2].tool, "Stone Block");
     EXPECT_EQ(rows[withHelp - 2].tool, "Water");
     EXPECT_EQ(rows[withHelp - 1].tool, "Lava");
+}
+
+TEST_F(ShippedCatalogue, TileIdsBecomeTileMapTiles) {
+    const TileTable& table = AssetCatalogue::Tiles();
+    const Item& ground = At(Item::kGround);
+    const auto full = table.MakeTile(ground.tileSet.fullMM);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full, table.MakeTile(ground.tileSet.fullMM));  // one shared tile per id
+    ASSERT_TRUE(full->sprite);
+    EXPECT_EQ(full->sprite->texture()->width(), 160);
+    EXPECT_FLOAT_EQ(full->sprite->size().x, 1.0f);  // one cell is one world unit
+    EXPECT_EQ(full->sprite->rect().x, 4 * 32 % 160);
+    EXPECT_EQ(full->sprite->rect().y, 96);  // piece 4: the top row of four (rects count from the bottom)
+    EXPECT_TRUE(full->sprite->customPhysicsShape().empty());
+
+    // A rising slope collides by its triangle, solid at the lower right.
+    const auto slope = table.MakeTile(ground.tileSet.slopeTL);
+    ASSERT_TRUE(slope);
+    EXPECT_EQ(slope->colliderType, kvx::TileColliderType::Sprite);
+    ASSERT_EQ(slope->sprite->customPhysicsShape().size(), 1u);
+    const auto& triangle = slope->sprite->customPhysicsShape()[0];
+    ASSERT_EQ(triangle.size(), 3u);
+    for (const kvx::Vector2& p : triangle) EXPECT_TRUE(p.x > 0 || p.y < 0) << p.x << "," << p.y;
+
+    EXPECT_EQ(table.MakeTile(At(Item::kCoin).tile)->colliderType, kvx::TileColliderType::None);
+    EXPECT_EQ(table.MakeTile(At(Item::kStoneBlock).tile)->colliderType, kvx::TileColliderType::Grid);
+    EXPECT_FALSE(table.MakeTile(-1));
+    EXPECT_FALSE(table.MakeTile(table.Count()));
 }
 
 // ---- loader faults, on a small folder of their own ----------------------------------
