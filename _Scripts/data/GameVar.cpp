@@ -93,6 +93,7 @@ Json::Text GameVar::urlBase;
 float GameVar::aspectRatio = 0;
 float GameVar::aspectRatioR = 0;
 int GameVar::uiMask = 0;
+kvx::ContactFilter GameVar::uiFilter{};
 ReturnType GameVar::returnType = ReturnType::None;
 int GameVar::returnSort = 0;
 
@@ -101,6 +102,12 @@ GameVar::KeyTable GameVar::defaultKey1;
 GameVar::KeyTable GameVar::defaultKey2;
 
 std::shared_ptr<kvx::Sprite> (*GameVar::hubSpecialHat)(int entry) = nullptr;
+
+void GameVar::SetUiMask(int mask) {
+    uiMask = mask;
+    uiFilter = kvx::ContactFilter{};
+    uiFilter.SetLayerMask(static_cast<std::uint32_t>(mask)).SetTriggers(kvx::QueryTriggers::Ignore);
+}
 
 // ---- catalogues ----------------------------------------------------------------------------
 

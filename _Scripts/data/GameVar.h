@@ -37,6 +37,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Vector.h"
 #include "engine/input/KeyCode.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 
 class Game;
@@ -203,8 +204,12 @@ public:
     static float aspectRatio;
     static float aspectRatioR;
     static int uiMask;
+    static kvx::ContactFilter uiFilter;  // uiMask as its layer mask, triggers excluded
     static ReturnType returnType;
     static int returnSort;
+
+    // Sets uiMask (every layer but "UI") and the matching uiFilter.
+    static void SetUiMask(int mask);
 
     // ---- constants -----------------------------------------------------------------
     static constexpr float standardRatio = 16.0f / 9.0f;

@@ -36,6 +36,17 @@ TEST(GameVarTest, RunDefaults) {
     EXPECT_TRUE(GameVar::savedLevels.empty());
 }
 
+TEST(GameVarTest, UiMaskSetsTheQueryFilter) {
+    EXPECT_FALSE(GameVar::uiFilter.useLayerMask);
+    GameVar::SetUiMask(~(1 << 5));
+    EXPECT_EQ(GameVar::uiMask, ~(1 << 5));
+    EXPECT_TRUE(GameVar::uiFilter.useLayerMask);
+    EXPECT_EQ(GameVar::uiFilter.mask(), ~(1u << 5));
+    EXPECT_EQ(GameVar::uiFilter.triggers, kvx::QueryTriggers::Ignore);
+    GameVar::SetUiMask(0);
+    GameVar::uiFilter = {};
+}
+
 TEST(GameVarTest, MaxLevelsFollowsTheServerChallenge) {
     EXPECT_EQ(GameVar::MaxLevels(), 6);
     GameVar::challenge.emplace();
