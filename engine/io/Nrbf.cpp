@@ -134,7 +134,10 @@ bool NrbfObject::IsList() const {
 
 bool NrbfObject::IsDictionary() const {
     const NrbfValue* pairs = Member("KeyValuePairs");
-    return pairs && (pairs->IsNull() || (pairs->AsObject() && pairs->AsObject()->IsArray()));
+    if (pairs) return pairs->IsNull() || (pairs->AsObject() && pairs->AsObject()->IsArray());
+    // An empty dictionary is written without its pairs.
+    const NrbfValue* hashSize = Member("HashSize");
+    return hashSize && hashSize->IsNumber() && hashSize->AsInt64() == 0 && Member("Comparer") && Member("Version");
 }
 
 bool NrbfObject::IsEnum() const {
@@ -154,8 +157,8 @@ std::span<const NrbfValue> NrbfObject::ListItems() const {
 
 std::vector<std::pair<const NrbfValue*, const NrbfValue*>> NrbfObject::DictionaryPairs() const {
     std::vector<std::pair<const NrbfValue*, const NrbfValue*>> out;
-    if (!IsDictionary()) return out;
-    const NrbfObject* pairs = Member("KeyValuePairs")->AsObject();
+    const NrbfValue* pairsMember = IsDictionary() ? Member("KeyValuePairs") : nullptr;
+    const NrbfObject* pairs = pairsMember ? pairsMember->AsObject() : nullptr;
     if (!pairs) return out;
     for (const NrbfValue& p : pairs->values) {
         const NrbfObject* pair = p.AsObject();

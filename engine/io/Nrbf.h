@@ -18,7 +18,7 @@
 //     ("Base+name") are found under their plain name by Member();
 //   - a List<T> is a class with `_items` (an array, often longer) and `_size`;
 //   - a Dictionary<K,V> is a class whose `KeyValuePairs` array holds classes with
-//     `key` and `value`;
+//     `key` and `value` (an empty one has no such member, only `HashSize` 0);
 //   - an enumeration value is a class with the single member `value__`.
 #include <cstdint>
 #include <deque>
@@ -118,7 +118,7 @@ struct NrbfObject {
     static std::string_view PlainMemberName(std::string_view stored);
 
     bool IsList() const;        // a class with `_items` (an array) and `_size`
-    bool IsDictionary() const;  // a class with a `KeyValuePairs` array
+    bool IsDictionary() const;  // a class with a `KeyValuePairs` array (none when empty)
     bool IsEnum() const;        // a class with the single member `value__`
     // The live items of a list (`_size` clamped to the array), or empty.
     std::span<const NrbfValue> ListItems() const;

@@ -124,8 +124,12 @@ TEST(NrbfTest, StoredLevelGraph) {
     EXPECT_EQ(*pairs[0].first->AsString(), "1,2,5,2");
     EXPECT_EQ(pairs[0].second->AsObject()->Member("type")->AsInt64(), 54);
 
-    // An empty two-dimensional array.
-    const NrbfObject* subBlocks = root->Member("subData")->AsObject()->Member("blocks")->AsObject();
+    // An empty dictionary (written without its pairs) and an empty two-dimensional array.
+    const NrbfObject* sub = root->Member("subData")->AsObject();
+    const NrbfObject* subPlatforms = sub->Member("platforms")->AsObject();
+    ASSERT_TRUE(subPlatforms && subPlatforms->IsDictionary());
+    EXPECT_TRUE(subPlatforms->DictionaryPairs().empty());
+    const NrbfObject* subBlocks = sub->Member("blocks")->AsObject();
     ASSERT_NE(subBlocks, nullptr);
     EXPECT_EQ(subBlocks->lengths, (std::vector<std::int32_t>{0, 14}));
 }
@@ -180,6 +184,7 @@ TEST(NrbfTest, JsonOfAGraph) {
     EXPECT_NE(json->find("\"platforms\":{\"1,2,5,2\":{\"type\":54,"), std::string::npos);
     EXPECT_NE(json->find("\"optionData\":[1,2.5]"), std::string::npos);
     EXPECT_NE(json->find("\"bugInfo\":null}"), std::string::npos);
+    EXPECT_NE(json->find("\"placements\":[],\"platforms\":{},"), std::string::npos);
 
     auto profile = Parse(Fixture("player_profile.kpp"), error);
     ASSERT_TRUE(profile) << error;
