@@ -158,11 +158,6 @@ public:
     // The editor's property panel opens only for items that answer true.
     bool HasMenuData() const;
 
-    // Drawn as an object (a placement or two-point object), not as a tile.
-    bool IsPlaced() const {
-        return itemType == ItemType::Object || itemType == ItemType::Enemy || itemType == ItemType::Platform;
-    }
-
     static auto Members() {
         return std::make_tuple(
             Json::Field("type", &Item::type), Json::Field("itemType", &Item::itemType),

@@ -166,7 +166,7 @@ TEST_F(ShippedCatalogue, NamesOptionsAndVariantsAreComplete) {
         if (item.upperVariation >= 0) {
             EXPECT_EQ(At(item.upperVariation).lowerVariation, item.number);
         }
-        if (item.IsPlaced()) {
+        if (item.itemType == ItemType::Object || item.itemType == ItemType::Enemy || item.itemType == ItemType::Platform) {
             EXPECT_FALSE(item.editorObject.empty());
             EXPECT_FALSE(item.playObject.empty());
         }
