@@ -201,3 +201,15 @@ TEST_F(AdRun, PlayCountPacing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AdRun, TheRunCanEndWhileAnAdCoversTheScreen) {
+    WaitForAd();
+    PauseForAd();
+    Frames(2);
+    ASSERT_TRUE(ads.Covering());
+    // The engine (with the component, the ad and its panel) goes away in TearDown.
+}
+
+} // namespace
