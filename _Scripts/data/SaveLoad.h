@@ -222,7 +222,8 @@ public:
     static void SetDecorConversion(ConversionTable& decorations, ConversionTable& turns);
     static void SetPlatformConversion(ConversionTable& table);
     // The new layers of one cell: (item, tile piece); (item, turn, colour) for blocks and
-    // decorations; (icon item, turn). None (logged) for an old number the tables lack.
+    // decorations; (icon item, turn). None for an old number the tables lack (ConvertLevel
+    // logs how many it left out).
     static std::optional<std::array<int, 2>> ConvertGroundData(const ConversionTable& kinds, const ConversionTable& shapes,
                                                              const OldLevelGrid& grid, int x, int y);
     static std::optional<std::array<int, 3>> ConvertBlockData(const ConversionTable& blocks, const OldLevelGrid& grid, int x,
