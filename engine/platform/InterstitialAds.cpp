@@ -1,7 +1,5 @@
 #include "engine/platform/InterstitialAds.h"
 
-#include <cstdlib>
-
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -12,10 +10,7 @@
 
 namespace kvx {
 
-std::string InterstitialAdsSettings::ConfiguredAdUnitId() {
-    const char* id = std::getenv("KVX_AD_UNIT_ID");
-    return id && *id ? std::string(id) : std::string(kTestAdUnitId);
-}
+std::string InterstitialAdsSettings::ConfiguredAdUnitId() { return kTestAdUnitId; }
 
 // ---- one ad -----------------------------------------------------------------------------
 

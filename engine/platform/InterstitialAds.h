@@ -39,8 +39,7 @@ struct InterstitialAdsSettings {
     float showSeconds = 3;     // how long a shown ad covers the screen
     float loadSeconds = 0.5f;  // how long a load takes to answer
     bool fill = true;          // false: every load fails with "No fill"
-    // The ad-unit identifier when the game sets none: $KVX_AD_UNIT_ID, else the stand-in's
-    // test unit.
+    // The ad-unit identifier when the game's setting is empty: the stand-in's test unit.
     static std::string ConfiguredAdUnitId();
     static constexpr const char* kTestAdUnitId = "kvx-test-interstitial";
 };
