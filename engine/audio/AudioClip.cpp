@@ -17,16 +17,16 @@ std::shared_ptr<AudioClip> FromRw(SDL_RWops* rw, const std::string& name) {
         Log::Warning("Audio clip \"" + name + "\" could not be opened: " + SDL_GetError());
         return nullptr;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length)) {
         Log::Warning("Audio clip \"" + name + "\" is not a readable WAV: " + SDL_GetError());
         return nullptr;
     }
-    const int channels = spec.channels >= 2 ? 2 : 1;
+    const int channels = wavFormat.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, channels, spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, channels, wavFormat.freq) < 0) {
         Log::Warning("Audio clip \"" + name + "\" has an unsupported sample format: " + SDL_GetError());
         SDL_FreeWAV(buffer);
         return nullptr;
@@ -45,7 +45,7 @@ std::shared_ptr<AudioClip> FromRw(SDL_RWops* rw, const std::string& name) {
     count -= count % static_cast<std::size_t>(channels);
     std::vector<float> samples(count);
     if (count > 0) std::memcpy(samples.data(), work.data(), count * sizeof(float));
-    return AudioClip::Create(name, std::move(samples), channels, spec.freq);
+    return AudioClip::Create(name, std::move(samples), channels, wavFormat.freq);
 }
 
 } // namespace

@@ -241,8 +241,8 @@ Affine2 StoredToBody(const float* m) { return {m[0], m[1], m[2], m[3], m[4], m[5
 
 void Collider::CreateFixtures() {
     if (!rt_.b2body) return;
-    std::vector<detail::ShapeSpec> specs;
-    detail::ShapeBuilder builder(specs);
+    std::vector<detail::ShapeSpec> shapes;
+    detail::ShapeBuilder builder(shapes);
     BuildShapes(builder, StoredToBody(rt_.toBody));
     detail::ShapeStorage storage;
     b2FixtureDef def;
@@ -251,7 +251,7 @@ void Collider::CreateFixtures() {
     def.restitution = bounciness();
     def.isSensor = isTrigger_;
     def.userData.pointer = reinterpret_cast<uintptr_t>(this);
-    for (const auto& s : specs) {
+    for (const auto& s : shapes) {
         def.shape = storage.Make(s);
         rt_.fixtures.push_back(rt_.b2body->CreateFixture(&def));
     }
@@ -268,19 +268,19 @@ void Collider::RefreshGeometry() {
     const Affine2 a = ComputeToBody();
     const float m[6] = {a.a, a.b, a.c, a.d, a.tx, a.ty};
     std::copy(m, m + 6, rt_.toBody);
-    std::vector<detail::ShapeSpec> specs;
-    detail::ShapeBuilder builder(specs);
+    std::vector<detail::ShapeSpec> shapes;
+    detail::ShapeBuilder builder(shapes);
     BuildShapes(builder, a);
-    bool inPlace = specs.size() == rt_.fixtures.size();
-    for (std::size_t i = 0; i < specs.size() && inPlace; ++i) {
+    bool inPlace = shapes.size() == rt_.fixtures.size();
+    for (std::size_t i = 0; i < shapes.size() && inPlace; ++i) {
         const b2Shape::Type t = rt_.fixtures[i]->GetType();
-        const auto k = specs[i].kind;
+        const auto k = shapes[i].kind;
         inPlace = (k == detail::ShapeSpec::Circle && t == b2Shape::e_circle) ||
                   (k == detail::ShapeSpec::Polygon && t == b2Shape::e_polygon) ||
                   (k == detail::ShapeSpec::Edge && t == b2Shape::e_edge);
     }
     if (inPlace) {
-        for (std::size_t i = 0; i < specs.size(); ++i) detail::UpdateShapeInPlace(rt_.fixtures[i], specs[i]);
+        for (std::size_t i = 0; i < shapes.size(); ++i) detail::UpdateShapeInPlace(rt_.fixtures[i], shapes[i]);
         // Moves the broad-phase proxies to the new bounds; contacts survive.
         rt_.b2body->SetTransform(rt_.b2body->GetPosition(), rt_.b2body->GetAngle());
         return;

@@ -170,18 +170,18 @@ void TilemapCollider::BuildChunks(const std::vector<int>& which) {
     def.restitution = bounciness();
     def.isSensor = trt_.trigger;
     def.userData.pointer = reinterpret_cast<uintptr_t>(static_cast<Collider*>(this));
-    std::vector<detail::ShapeSpec> specs;
-    detail::ShapeBuilder builder(specs);
+    std::vector<detail::ShapeSpec> shapes;
+    detail::ShapeBuilder builder(shapes);
     detail::ShapeStorage storage;
     auto flush = [&](int chunk) {
         Chunk& c = trt_.chunks[static_cast<std::size_t>(chunk)];
         b2Body* body = ChunkBody(c);
-        for (const auto& s : specs) {
+        for (const auto& s : shapes) {
             def.shape = storage.Make(s);
             c.fixtures.push_back(body->CreateFixture(&def));
             c.edges += s.kind == detail::ShapeSpec::Chain ? static_cast<int>(s.chain.size()) - (s.loop ? 0 : 1) : 1;
         }
-        specs.clear();
+        shapes.clear();
     };
 
     if (which.size() > 4) rt_.world->FlushMovedProxies();
@@ -380,13 +380,13 @@ bool TilemapCollider::OverlapsShape(const b2Shape& shape, const b2Transform& xf)
     const int y1 = std::min(static_cast<int>(std::floor(cy1)), lo.y + n.y - 1);
     b2Transform identity;
     identity.SetIdentity();
-    std::vector<detail::ShapeSpec> specs;
-    detail::ShapeBuilder builder(specs);
+    std::vector<detail::ShapeSpec> shapes;
+    detail::ShapeBuilder builder(shapes);
     detail::ShapeStorage storage;
     std::vector<std::vector<Vector2>> polys;
     std::vector<b2Vec2> pts;
     auto overlaps = [&]() {
-        for (const auto& s : specs) {
+        for (const auto& s : shapes) {
             const b2Shape* poly = storage.Make(s);
             storage.polygon.m_radius = 0; // the surface itself, not Box2D's skin
             if (b2TestOverlap(poly, 0, &shape, 0, identity, xf)) return true;
@@ -397,7 +397,7 @@ bool TilemapCollider::OverlapsShape(const b2Shape& shape, const b2Transform& xf)
         for (int x = x0; x <= x1; ++x) {
             const TileColliderType t = src->GetColliderType(x, y);
             if (t == TileColliderType::None) continue;
-            specs.clear();
+            shapes.clear();
             if (t == TileColliderType::Grid) {
                 const float fx = static_cast<float>(x), fy = static_cast<float>(y);
                 const b2Vec2 q[4] = {toWorld.Apply(fx, fy), toWorld.Apply(fx + 1, fy), toWorld.Apply(fx + 1, fy + 1),

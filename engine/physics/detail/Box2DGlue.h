@@ -97,7 +97,7 @@ private:
     std::vector<ShapeSpec>& out_;
 };
 
-// Fills a Box2D shape from a spec; returns the shape to hand to CreateFixture.
+// Fills a Box2D shape from a shape description; returns the shape to hand to CreateFixture.
 struct ShapeStorage {
     b2CircleShape circle;
     b2PolygonShape polygon;
@@ -106,7 +106,7 @@ struct ShapeStorage {
     const b2Shape* Make(const ShapeSpec& s);
 };
 
-// Copies a spec into an existing fixture's shape when the kinds match (keeps the
+// Copies a shape description into an existing fixture's shape when the kinds match (keeps the
 // fixture and its contacts). Chains are never updated in place.
 bool UpdateShapeInPlace(b2Fixture* f, const ShapeSpec& s);
 
