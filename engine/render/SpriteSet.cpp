@@ -95,7 +95,6 @@ SpriteList ReadSet(const std::string& root, std::string_view path, const SpriteS
     } else if (fs::path file = fs::path(base.string() + ".png"); fs::is_regular_file(file, ec)) {
         if (auto sprite = LoadSprite(file, settings)) out.push_back(std::move(sprite));
     }
-    if (out.empty()) Log::Warning("Sprite set \"" + trimmed + "\" has no pictures under " + root);
     return out;
 }
 

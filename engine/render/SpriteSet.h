@@ -9,9 +9,10 @@
 // order, so the order never depends on the file system.
 //
 // Sets are cached per root, path and sprite settings for the whole run: the first request
-// reads the files, later ones share the same sprites. A missing set, a path that climbs out
-// of the root or is absolute, and a picture that does not read are logged; the set is
-// then empty (or without that picture).
+// reads the files, later ones share the same sprites. A set that is not there is empty
+// (callers searching several roots say what a missing set means to them); a path that
+// climbs out of the root or is absolute is refused and a picture that does not read is
+// left out, each with a log line.
 #include <memory>
 #include <string>
 #include <string_view>
