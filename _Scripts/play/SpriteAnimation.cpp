@@ -9,9 +9,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 
-SpriteAnimation::SpriteAnimation() : sprites(20) {}
+namespace {
 
-bool SpriteAnimation::Decode(std::string_view frames, int spriteCount, std::vector<int>& out, std::string& error) {
+// The sprite indexes of a frame string, or false (with the reason) for one that names no
+// frame, a character outside "0"-"9" and "a"-"p", or a sprite at `spriteCount` or beyond.
+// A leading "R" is the caller's.
+bool Decode(std::string_view frames, int spriteCount, std::vector<int>& out, std::string& error) {
     if (frames.empty()) {
         error = "no frame";
         return false;
@@ -35,6 +38,10 @@ bool SpriteAnimation::Decode(std::string_view frames, int spriteCount, std::vect
     out = std::move(decoded);
     return true;
 }
+
+} // namespace
+
+SpriteAnimation::SpriteAnimation() : sprites(20) {}
 
 void SpriteAnimation::Animate(std::string_view animation, float duration, int loop) {
     if (!canvasMode && animation == animationString && duration == frameDuration) return;

@@ -69,11 +69,6 @@ public:
     void SetFlip(bool newFlip);
     int GetCurrentSprite() const { return canvasMode ? 0 : currentSprite; }
 
-    // The sprite indexes of a frame string, or false (with the reason) for one that names
-    // no frame, a character outside "0"-"9" and "a"-"p", or a sprite at `spriteCount` or
-    // beyond. A leading "R" is left to the caller.
-    static bool Decode(std::string_view frames, int spriteCount, std::vector<int>& out, std::string& error);
-
     void Start() override;
     void FixedUpdate() override;
 
