@@ -5,6 +5,7 @@
 
 #include "_Scripts/data/AssetCatalogue.h"
 #include "_Scripts/data/SaveLoadPreview.h"
+#include "_Scripts/player/Hat.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/io/Utf8.h"
@@ -69,6 +70,7 @@ int GameVar::challengeIndex = 0;
 std::optional<Challenge> GameVar::challenge;
 std::optional<ChallengeProgress> GameVar::challengeProgress;
 
+std::vector<Hat> GameVar::hats;
 int GameVar::currentHat = -1;
 bool GameVar::specialHat = false;
 std::vector<Item> GameVar::items;

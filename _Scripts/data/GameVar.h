@@ -41,6 +41,7 @@
 #include "engine/physics/RigidBody.h"
 
 class Game;
+class Hat;
 class WorldGame;
 class OnlineMenu;
 class WorldEditor;
@@ -178,6 +179,7 @@ public:
     static std::optional<ChallengeProgress> challengeProgress;
 
     // ---- hats and catalogues -------------------------------------------------------
+    static std::vector<Hat> hats;  // the normal hats, installed by the title screen (Hat.h)
     static int currentHat;  // -1 none
     static bool specialHat;
     static std::vector<Item> items;            // entry n is item number n
