@@ -91,11 +91,17 @@ Input::Pad& Input::PadFor(int id) {
     return p;
 }
 
+// Edges are those of the merged state: pressing a button another controller already
+// holds is no new press.
 void Input::SetPadButton(Pad& pad, int button, bool down) {
     const auto i = static_cast<std::size_t>(button);
     if (pad.held[i] == down) return;
+    const auto anyHeld = [&] { return std::any_of(pads_.begin(), pads_.end(), [i](const Pad& p) { return p.held[i]; }); };
+    const bool before = anyHeld();
     pad.held[i] = down;
-    (down ? padDown_ : padUp_)[i] = true;
+    const bool after = anyHeld();
+    if (!before && after) padDown_[i] = true;
+    if (before && !after) padUp_[i] = true;
 }
 
 void Input::ApplyPad(const Event& e) {

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/Storage.h"
 
@@ -197,6 +198,21 @@ TEST_F(PlatformTest, DescribesTheDeviceForBugReports) {
     EXPECT_GT(platform->SystemMemoryMB(), 0);
     EXPECT_FALSE(platform->DeviceModel().empty());
     EXPECT_FALSE(platform->OperatingSystem().empty());
+}
+
+TEST_F(PlatformTest, TheTargetFrameRateIsTheEnginesOne) {
+    EXPECT_EQ(platform->RequestedFrameRate(), std::nullopt);
+    platform->SetTargetFrameRate(30); // no engine yet: kept
+    EXPECT_EQ(platform->TargetFrameRate(), 30);
+    {
+        kvx::Engine engine;
+        EXPECT_EQ(platform->TargetFrameRate(), 60) << "a running engine's value is the one";
+        platform->SetTargetFrameRate(144);
+        EXPECT_EQ(engine.config().targetFrameRate, 144);
+        engine.SetTargetFrameRate(50);
+        EXPECT_EQ(platform->TargetFrameRate(), 50);
+    }
+    EXPECT_EQ(platform->RequestedFrameRate(), 144);
 }
 
 } // namespace
