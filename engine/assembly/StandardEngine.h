@@ -40,6 +40,13 @@ struct StandardEngineOptions {
     HttpClient* http = nullptr;
     // Scripted input applied before each frame's input (headless or not); may be null.
     std::shared_ptr<ScriptedInput> script;
+
+    // The usual options of tests and tools: headless, everything else as default.
+    static StandardEngineOptions Headless() {
+        StandardEngineOptions options;
+        options.headless = true;
+        return options;
+    }
 };
 
 // The engine with its systems added and its window (or offscreen surface) opened. A window

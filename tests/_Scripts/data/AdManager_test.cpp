@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "_Scripts/data/GameVar.h"
+#include "engine/assembly/StandardEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -60,7 +61,8 @@ public:
 };
 
 struct AdRun : ::testing::Test {
-    kvx::Engine engine;
+    std::unique_ptr<kvx::Engine> owned = kvx::MakeStandardEngine(kvx::StandardEngineOptions::Headless());
+    kvx::Engine& engine = *owned;
     kvx::InterstitialAds& ads = engine.AddSystem<kvx::InterstitialAds>(kvx::InterstitialAdsSettings{2.0f, 0.5f, true});
     AdManager* manager = nullptr;
 

@@ -67,8 +67,7 @@ bool RunUntilWithPause(Engine& engine, const std::function<bool()>& done, int ma
 }
 
 StandardEngineOptions Headless(HttpClient* http, Platform* platform = nullptr) {
-    StandardEngineOptions options;
-    options.headless = true;
+    StandardEngineOptions options = StandardEngineOptions::Headless();
     options.width = 320;
     options.height = 240;
     options.http = http;
