@@ -9,11 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "_Scripts/data/GameVar.h"
+#include "engine/assembly/StandardEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
-#include "engine/input/InputSystem.h"
-#include "engine/platform/Platform.h"
+#include "engine/io/Storage.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"
@@ -215,14 +216,13 @@ void BuildDemo() {
 } // namespace
 
 int main(int, char**) {
-    kvx::Engine engine;
-    engine.AddSystem<kvx::InputSystem>();
-    kvx::RenderConfig config;
-    config.title = "kvx";
-    config.platform = &kvx::Platform::Main();
-    auto& render = engine.AddSystem<kvx::RenderSystem>(config);
-    if (!render.Open()) {
-        std::fprintf(stderr, "kvx: no display to open a window on (%s)\n", render.error().c_str());
+    kvx::Storage::SetMainFolderName(GameVar::kStorageFolderName);
+    kvx::StandardEngineOptions options;
+    options.title = "kvx";
+    auto engine = kvx::MakeStandardEngine(options);
+    auto* render = engine->GetSystem<kvx::RenderSystem>();
+    if (!render->isOpen()) {
+        std::fprintf(stderr, "kvx: no display to open a window on (%s)\n", render->error().c_str());
         return 1;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -231,6 +231,6 @@ int main(int, char**) {
         return 1;
     }
     BuildDemo();
-    engine.Run();
+    engine->Run();
     return 0;
 }

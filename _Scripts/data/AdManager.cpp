@@ -12,13 +12,12 @@ AdManager::AdManager(const AdManager& o)
 
 AdManager* AdManager::Current() { return dynamic_cast<AdManager*>(GameVar::adManager.get()); }
 
-AdManager::LanguageChoice AdManager::ChooseLanguage(kvx::SystemLanguage system, bool japanesePreset,
-                                                    bool spanishPreset) {
-    LanguageChoice choice{static_cast<int>(kvx::SystemLanguage::English), japanesePreset, spanishPreset};
-    if (system == kvx::SystemLanguage::Japanese || japanesePreset) {
+AdManager::LanguageChoice AdManager::ChooseLanguage(int systemLanguage, bool japanesePreset, bool spanishPreset) {
+    LanguageChoice choice{Language::kEnglish, japanesePreset, spanishPreset};
+    if (systemLanguage == Language::kJapanese || japanesePreset) {
         choice.japanese = true;
         choice.usedLang = Language::kJapanese;
-    } else if (system == kvx::SystemLanguage::Spanish || spanishPreset) {
+    } else if (systemLanguage == Language::kSpanish || spanishPreset) {
         choice.spanish = true;
         choice.usedLang = Language::kSpanish;
     }
@@ -54,7 +53,7 @@ void AdManager::Start() {
 
     GameVar::playCount = 3;
 
-    const LanguageChoice choice = ChooseLanguage(platform.Language(), japanese, spanish);
+    const LanguageChoice choice = ChooseLanguage(GameVar::SystemLanguage(), japanese, spanish);
     usedLang = choice.usedLang;
     japanese = choice.japanese;
     spanish = choice.spanish;

@@ -45,7 +45,8 @@ public:
         bool japanese;
         bool spanish;
     };
-    static LanguageChoice ChooseLanguage(kvx::SystemLanguage system, bool japanesePreset, bool spanishPreset);
+    // systemLanguage: a system language number (GameVar::SystemLanguage).
+    static LanguageChoice ChooseLanguage(int systemLanguage, bool japanesePreset, bool spanishPreset);
     // Half the size (truncated) for screens 1440 pixels high or more; none otherwise.
     static std::optional<kvx::Resolution> ReducedResolution(int width, int height);
 

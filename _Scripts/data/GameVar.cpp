@@ -360,16 +360,25 @@ std::string GameVar::FilterSafe(std::string_view text, bool safe) {
 
 // ---- platform ---------------------------------------------------------------------------------
 
-int GameVar::UsedLang() { return adManager ? adManager->usedLang : static_cast<int>(kvx::SystemLanguage::English); }
+int GameVar::LanguageNumber(std::string_view isoCode) {
+    if (isoCode == "ja") return Language::kJapanese;
+    if (isoCode == "es") return Language::kSpanish;
+    if (isoCode == "pt") return Language::kPortuguese;
+    return Language::kEnglish;
+}
+
+int GameVar::SystemLanguage() { return LanguageNumber(kvx::Platform::Main().LanguageCode()); }
+
+int GameVar::UsedLang() { return adManager ? adManager->usedLang : Language::kEnglish; }
 
 bool GameVar::Japanese() { return adManager && adManager->japanese; }
 
 bool GameVar::PCKeyboard() { return adManager && adManager->pcMode; }
 
 bool GameVar::SpanishKeyboard() {
-    const auto system = kvx::Platform::Main().Language();
+    const int system = SystemLanguage();
     const int lang = UsedLang();
-    return system == kvx::SystemLanguage::Spanish || system == kvx::SystemLanguage::Portuguese ||
+    return system == Language::kSpanish || system == Language::kPortuguese ||
            lang == Language::kSpanish || lang == Language::kPortuguese;
 }
 

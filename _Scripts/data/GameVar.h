@@ -309,6 +309,13 @@ public:
     static std::shared_ptr<kvx::Typeface> JapaneseFont();
 
     // ---- platform ------------------------------------------------------------------------
+    // The name of the game's folder under the user's data folder.
+    static constexpr const char* kStorageFolderName = "kvx";
+    // The system language number (Language::k...) of an ISO 639 language code: Japanese,
+    // Portuguese and Spanish by their numbers, every other language English.
+    static int LanguageNumber(std::string_view isoCode);
+    // The number of the platform's system language.
+    static int SystemLanguage();
     static bool PCKeyboard();
     static bool SpanishKeyboard();
     static void SetFullScreen(bool on);

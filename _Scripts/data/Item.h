@@ -45,6 +45,7 @@ enum class OldType { Ground = 0, Block = 1, Enemy = 3, Icon = 4, Fluid = 12 };
 
 // Languages as the advertising component reports them (the system language numbers).
 namespace Language {
+inline constexpr int kEnglish = 10;
 inline constexpr int kJapanese = 22;
 inline constexpr int kPortuguese = 28;
 inline constexpr int kSpanish = 34;

@@ -41,7 +41,12 @@ std::vector<std::uint8_t> ReadBytesOrEmpty(const std::string& path) {
 
 // ---- the file layer ------------------------------------------------------------------
 
-kvx::Storage& SaveLoad::Folder() { return g_folder ? *g_folder : kvx::Storage::Main(); }
+kvx::Storage& SaveLoad::Folder() {
+    if (g_folder) return *g_folder;
+    static const bool named = kvx::Storage::SetMainFolderName(GameVar::kStorageFolderName);
+    (void)named;
+    return kvx::Storage::Main();
+}
 
 void SaveLoad::SetFolder(kvx::Storage* folder) { g_folder = folder; }
 

@@ -71,6 +71,12 @@ public:
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
+    // Application notices, sent to active and enabled components only: the run is ending
+    // (before the last frame ends), the window gained or lost the input focus, the
+    // application was sent to the background (paused) or came back.
+    virtual void OnApplicationQuit() {}
+    virtual void OnApplicationFocus(bool /*hasFocus*/) {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
 
     bool started() const { return started_; }
     bool destroyed() const { return destroyPending_; }

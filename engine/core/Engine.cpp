@@ -91,6 +91,35 @@ void Engine::ForEachLive(F&& call) {
     }
 }
 
+// Active and enabled, started or not: the receivers of application notices.
+template <class F>
+void Engine::ForEachEnabled(F&& call) {
+    Engine* saved = g_current;
+    g_current = this;
+    for (auto& [order, list] : phases_) {
+        const std::size_t n = list.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = list[i];
+            if (c && c->live_ && !c->destroyPending_ && !c->gameObject_->destroyPending_) call(*c);
+        }
+    }
+    g_current = saved;
+}
+
+void Engine::Quit() {
+    if (quit_) return;
+    quit_ = true;
+    ForEachEnabled([](Component& c) { c.OnApplicationQuit(); });
+}
+
+void Engine::NotifyApplicationFocus(bool hasFocus) {
+    ForEachEnabled([hasFocus](Component& c) { c.OnApplicationFocus(hasFocus); });
+}
+
+void Engine::NotifyApplicationPause(bool paused) {
+    ForEachEnabled([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
 void Engine::RunPendingStarts() {
     while (!pendingStart_.empty()) {
         std::vector<Handle<Component>> batch;
@@ -164,6 +193,16 @@ void Engine::Frame(float unscaledDeltaTime) {
 
 void Engine::RunFrames(int n, float frameTime) {
     for (int i = 0; i < n && !quit_; ++i) Frame(frameTime);
+}
+
+bool Engine::RunUntil(std::function<bool()> predicate, int maxFrames, float frameTime) {
+    if (!predicate) return false;
+    if (predicate()) return true;
+    for (int i = 0; i < maxFrames && !quit_; ++i) {
+        Frame(frameTime);
+        if (predicate()) return true;
+    }
+    return false;
 }
 
 void Engine::Run() {

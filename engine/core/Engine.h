@@ -82,12 +82,22 @@ public:
 
     // ---- running ----
     void Frame(float unscaledDeltaTime);
-    // Headless: n frames of a fixed frame time.
+    // Headless: n frames of a fixed frame time (fewer when Quit() is called).
     void RunFrames(int n, float frameTime = 1.0f / 60.0f);
+    // Headless: frames of a fixed frame time until the predicate holds (tested before the
+    // first frame and after each one), at most maxFrames, stopping early on Quit().
+    // True when the predicate came true.
+    bool RunUntil(std::function<bool()> predicate, int maxFrames, float frameTime = 1.0f / 60.0f);
     // Real loop paced by the clock until Quit().
     void Run();
-    void Quit() { quit_ = true; }
+    // Sends OnApplicationQuit to the live components (once per run), then ends Run and
+    // RunFrames after the current frame.
+    void Quit();
     bool quitRequested() const { return quit_; }
+
+    // ---- application notices, delivered at once to active and enabled components ----
+    void NotifyApplicationFocus(bool hasFocus);
+    void NotifyApplicationPause(bool paused);
 
     // ---- time ----
     const EngineConfig& config() const { return config_; }
@@ -141,6 +151,8 @@ private:
     void RunPendingStarts();
     template <class F>
     void ForEachLive(F&& call);
+    template <class F>
+    void ForEachEnabled(F&& call);
     void ResumeRoutine(RoutineState& s);
     void ResumeReady(bool fixedStep);
     void KillRoutine(RoutineState& s);

@@ -116,6 +116,21 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
         queue_.push_back(e);
         return;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        Event e(EventType::PadButton, static_cast<int>(event.cbutton.which));
+        e.control = event.cbutton.button;
+        e.value = event.type == SDL_CONTROLLERBUTTONDOWN ? 1.0f : 0.0f;
+        queue_.push_back(e);
+        return;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+        Event e(EventType::PadAxis, static_cast<int>(event.caxis.which));
+        e.control = event.caxis.axis;
+        e.value = std::clamp(static_cast<float>(event.caxis.value) / 32767.0f, -1.0f, 1.0f);
+        queue_.push_back(e);
+        return;
+    }
     default: return;
     }
 }
@@ -160,6 +175,8 @@ void Input::ReleaseAll() { queue_.emplace_back(EventType::ReleaseAll); }
 void Input::BeginFrame() {
     std::fill(down_.begin(), down_.end(), 0);
     std::fill(up_.begin(), up_.end(), 0);
+    padDown_.fill(false);
+    padUp_.fill(false);
     downCount_ = 0;
     scroll_ = {};
     text_.clear();
@@ -235,7 +252,15 @@ void Input::Apply(const Event& e) {
         for (std::size_t i = 0; i < touches_.size(); ++i)
             if (!Ended(touches_[i].touch.phase))
                 ApplyTouch(Event(EventType::TouchCancel, touches_[i].touch.fingerId));
+        for (Pad& pad : pads_) {
+            for (int b = 0; b < kControllerButtonCount; ++b) SetPadButton(pad, b, false);
+            pad.axes.fill(0);
+        }
         break;
+    case EventType::PadAdded:
+    case EventType::PadRemoved:
+    case EventType::PadButton:
+    case EventType::PadAxis: ApplyPad(e); break;
     }
 }
 

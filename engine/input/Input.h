@@ -10,10 +10,20 @@
 // (began on press, moved or stationary while held, ended on release). Real fingers get
 // ids from 1. Screen positions are pixels with the origin at the bottom left, y up.
 //
+// Game controllers are read by SDL's names of their buttons ("a", "b", "x", "y", "back",
+// "guide", "start", "leftstick", "rightstick", "leftshoulder", "rightshoulder", "dpup",
+// "dpdown", "dpleft", "dpright", "misc1", "paddle1" to "paddle4", "touchpad") and axes
+// ("leftx", "lefty", "rightx", "righty": -1..1, y down positive as SDL gives it;
+// "lefttrigger", "righttrigger": 0..1). With several controllers a button counts as held
+// when any holds it and an axis reads the value farthest from 0. With none connected
+// nothing is held and every axis reads 0.
+//
 // Game code reads the current instance through the static queries (no instance: nothing
 // pressed, no touches). The last Input made that is still alive is current, so a test makes
 // its own. Main thread only.
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Vector.h"
@@ -67,8 +77,17 @@ public:
     void TouchUp(int fingerId, Vector2 position);
     void TouchCancel(int fingerId);
     void TypeText(std::string utf8);
-    // Lets go of everything held (keys up, buttons up, touches cancelled), e.g. on focus loss.
+    // Lets go of everything held (keys up, buttons up, touches cancelled, controller
+    // buttons up and axes at 0), e.g. on focus loss.
     void ReleaseAll();
+
+    // Game controllers, by an id of the caller's choice (SDL's instance id for real ones).
+    // A button or axis event for an id not connected connects it under the name
+    // "Controller <id>". Unknown button or axis names are ignored with a log line.
+    void ConnectController(int id, std::string name);
+    void DisconnectController(int id);
+    void SetControllerButton(int id, std::string_view button, bool down);
+    void SetControllerAxis(int id, std::string_view axis, float value);
 
     // ---- queries on the current instance ----
     static bool GetKey(KeyCode key);
@@ -87,9 +106,22 @@ public:
     static const std::string& inputString(); // text typed this frame (UTF-8)
     static const std::vector<KeyEvent>& keyEvents();
 
+    // ---- game controllers on the current instance ----
+    // Names of the connected controllers, in the order they connected.
+    static std::vector<std::string> controllerNames();
+    static bool GetControllerButton(std::string_view button);
+    static bool GetControllerButtonDown(std::string_view button);
+    static bool GetControllerButtonUp(std::string_view button);
+    static float GetControllerAxis(std::string_view axis);
+    // Every button and axis name, in SDL's order.
+    static const std::vector<std::string>& ControllerButtonNames();
+    static const std::vector<std::string>& ControllerAxisNames();
+    static constexpr int kControllerButtonCount = 21;
+    static constexpr int kControllerAxisCount = 6;
+
 private:
     enum class EventType { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, Wheel, Text, TouchDown, TouchMove,
-                           TouchUp, TouchCancel, ReleaseAll };
+                           TouchUp, TouchCancel, ReleaseAll, PadAdded, PadRemoved, PadButton, PadAxis };
     struct Event {
         explicit Event(EventType t, int i = 0, Vector2 p = {}) : type(t), id(i), position(p) {}
         Event(EventType t, KeyCode k) : type(t), key(k) {}
@@ -99,6 +131,14 @@ private:
         Vector2 position;          // or wheel delta
         bool mirrorToTouch = true; // a real mouse; SDL's mouse made from a finger is not mirrored
         std::string text;
+        int control = 0;           // controller button or axis index
+        float value = 0;           // controller axis value, or 1 / 0 for a button
+    };
+    struct Pad {
+        int id = 0;
+        std::string name;
+        std::array<bool, kControllerButtonCount> held{};
+        std::array<float, kControllerAxisCount> axes{};
     };
     struct SdlFinger {
         long long sdlId;
@@ -110,6 +150,9 @@ private:
     };
 
     void Apply(const Event& e);
+    void ApplyPad(const Event& e);
+    Pad& PadFor(int id);
+    void SetPadButton(Pad& pad, int button, bool down);
     void ApplyTouch(const Event& e);
     void SetKey(KeyCode key, bool down, bool report);
     TouchSlot* FindTouch(int fingerId);
@@ -132,6 +175,8 @@ private:
     Vector2 scroll_;
     std::string text_;
     std::vector<KeyEvent> keyEvents_;
+    std::vector<Pad> pads_;
+    std::array<bool, kControllerButtonCount> padDown_{}, padUp_{};
 };
 
 } // namespace kvx

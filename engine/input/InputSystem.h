@@ -3,8 +3,12 @@
 // place that does), hands each event to Input and to the listeners (the window layer
 // takes quit, resize and focus events), then starts the input frame. A script, when
 // set, feeds input for tests and the headless runner.
+//
+// While it pumps SDL it also opens every game controller SDL reports (starting SDL's
+// game-controller subsystem on the first frame) and tells Input of connections.
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -12,6 +16,7 @@
 #include "engine/input/ScriptedInput.h"
 
 union SDL_Event;
+struct _SDL_GameController;
 
 namespace kvx {
 
@@ -19,6 +24,9 @@ class InputSystem final : public EngineSystem {
 public:
     // pumpSdl: read SDL's event queue (needs SDL's video or events subsystem).
     explicit InputSystem(bool pumpSdl = true) : pumpSdl_(pumpSdl) {}
+    ~InputSystem() override;
+    InputSystem(const InputSystem&) = delete;
+    InputSystem& operator=(const InputSystem&) = delete;
 
     Input& input() { return input_; }
     void SetScript(std::shared_ptr<ScriptedInput> script) { script_ = std::move(script); }
@@ -29,7 +37,12 @@ public:
     void PollInput() override;
 
 private:
+    void ControllerEvent(const SDL_Event& e);
+
     bool pumpSdl_;
+    bool controllersTried_ = false;
+    bool controllersStarted_ = false;
+    std::vector<std::pair<int, _SDL_GameController*>> controllers_; // by SDL instance id
     Input input_;
     std::shared_ptr<ScriptedInput> script_;
     std::vector<std::function<void(const SDL_Event&)>> listeners_;

@@ -54,6 +54,22 @@ ScriptedInput& ScriptedInput::Tap(Vector2 position) {
     return Add(cursor_ + 1, [position](Input& in) { in.ReleaseMouseButton(0, position); });
 }
 
+ScriptedInput& ScriptedInput::ControllerConnect(std::string name, int id) {
+    return Add(cursor_, [name = std::move(name), id](Input& in) { in.ConnectController(id, name); });
+}
+
+ScriptedInput& ScriptedInput::ControllerDisconnect(int id) {
+    return Add(cursor_, [id](Input& in) { in.DisconnectController(id); });
+}
+
+ScriptedInput& ScriptedInput::ControllerButton(std::string button, bool down, int id) {
+    return Add(cursor_, [button = std::move(button), down, id](Input& in) { in.SetControllerButton(id, button, down); });
+}
+
+ScriptedInput& ScriptedInput::ControllerAxis(std::string axis, float value, int id) {
+    return Add(cursor_, [axis = std::move(axis), value, id](Input& in) { in.SetControllerAxis(id, axis, value); });
+}
+
 ScriptedInput& ScriptedInput::TouchDown(int fingerId, Vector2 position) {
     return Add(cursor_, [fingerId, position](Input& in) { in.TouchDown(fingerId, position); });
 }

@@ -40,6 +40,14 @@ public:
     ScriptedInput& TouchMove(int fingerId, Vector2 position);
     ScriptedInput& TouchUp(int fingerId, Vector2 position);
 
+    // A scripted game controller (id kScriptedController unless given), by SDL's button
+    // and axis names; its first step connects it.
+    static constexpr int kScriptedController = -1;
+    ScriptedInput& ControllerConnect(std::string name, int id = kScriptedController);
+    ScriptedInput& ControllerDisconnect(int id = kScriptedController);
+    ScriptedInput& ControllerButton(std::string button, bool down, int id = kScriptedController);
+    ScriptedInput& ControllerAxis(std::string axis, float value, int id = kScriptedController);
+
     // Queues this frame's steps into input and moves to the next frame.
     void Apply(Input& input);
     int frame() const { return frame_; }

@@ -88,21 +88,59 @@ void SyncFolder(const fs::path& folder) {
 
 } // namespace
 
-fs::path Storage::DefaultRoot() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return fs::path(xdg) / "kvx";
+fs::path Storage::DefaultRoot(std::string_view folderName) {
+    const fs::path name{std::string(folderName)};
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return fs::path(xdg) / name;
     const char* home = std::getenv("HOME");
     if (!home || home[0] != '/') {
         if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') home = pw->pw_dir;
     }
-    if (home && home[0] == '/') return fs::path(home) / ".local" / "share" / "kvx";
+    if (home && home[0] == '/') return fs::path(home) / ".local" / "share" / name;
     std::error_code ec;
     fs::path tmp = fs::temp_directory_path(ec);
-    Log::Warning("Storage: no home folder; keeping data under " + (tmp / "kvx").string());
-    return (ec ? fs::path("/tmp") : tmp) / "kvx";
+    Log::Warning("Storage: no home folder; keeping data under " + (tmp / name).string());
+    return (ec ? fs::path("/tmp") : tmp) / name;
 }
 
+namespace {
+std::string& MainName() {
+    static std::string name;
+    return name;
+}
+bool& MainMade() {
+    static bool made = false;
+    return made;
+}
+} // namespace
+
+bool Storage::SetMainFolderName(std::string_view folderName) {
+    const bool plain = !folderName.empty() && folderName != "." && folderName != ".." &&
+                       folderName.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+    if (!plain) {
+        Log::Error("Storage: refused data folder name \"" + Printable(folderName) + "\"");
+        return false;
+    }
+    if (MainMade()) {
+        if (folderName == MainName()) return true;
+        Log::Error("Storage: the data folder is already in use; its name cannot change now");
+        return false;
+    }
+    MainName() = std::string(folderName);
+    return true;
+}
+
+const std::string& Storage::MainFolderName() { return MainName(); }
+
 Storage& Storage::Main() {
-    static Storage storage(DefaultRoot());
+    static Storage storage = [] {
+        MainMade() = true;
+        if (MainName().empty()) {
+            // The application forgot to name its folder; keep its data apart from others'.
+            Log::Error("Storage: no data folder name was set; using \"unnamed\"");
+            MainName() = "unnamed";
+        }
+        return Storage(DefaultRoot(MainName()));
+    }();
     return storage;
 }
 

@@ -27,9 +27,15 @@ namespace kvx {
 
 class Storage {
 public:
-    // The per-user data folder: $XDG_DATA_HOME (when absolute) or ~/.local/share, then "kvx".
-    static std::filesystem::path DefaultRoot();
-    // The shared instance on DefaultRoot(), created on first use.
+    // The per-user data folder of an application: $XDG_DATA_HOME (when absolute) or
+    // ~/.local/share, then the folder name.
+    static std::filesystem::path DefaultRoot(std::string_view folderName);
+    // The application's folder name under the data folder, which the application sets
+    // before the first use of Main(). False (with a log line) for a name that is not one
+    // plain folder name, or once Main() exists.
+    static bool SetMainFolderName(std::string_view folderName);
+    static const std::string& MainFolderName();
+    // The shared instance on DefaultRoot(MainFolderName()), created on first use.
     static Storage& Main();
 
     // Creates the root folder (with parents) when missing.

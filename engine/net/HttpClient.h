@@ -1,9 +1,9 @@
 #pragma once
 // HTTP client for the game server, on the libcurl multi interface.
 //
-// Requests never block: Get and Post start a transfer and return at once; the engine
-// calls Poll() once per frame, which moves every transfer on and finishes those whose
-// reply has arrived. A routine waits for a request with
+// Requests never block: Get and Post start a transfer and return at once; the engine's
+// HttpSystem (engine/net/HttpSystem.h, part of the standard assembly) calls Poll() once
+// per frame, which moves every transfer on and finishes those whose reply has arrived. A routine waits for a request with
 //     co_await kvx::WaitDone(request);          // engine/core/Routine.h
 // (for an HttpRequestHandle: co_await kvx::WaitDone(handle.shared())).
 // Several requests may be in flight; each reply lands only in its own request.

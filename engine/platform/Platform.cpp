@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/Storage.h"
 
@@ -69,13 +70,17 @@ std::string NewIdentifier() {
 } // namespace
 
 Platform& Platform::Main() {
-    static Platform platform(Storage::Main());
+    static Platform platform;
     return platform;
 }
 
-Platform::Platform(Storage& storage)
-    : storage_(storage), language_(LanguageFromEnvironment([](const char* name) { return std::getenv(name); })),
+Platform::Platform()
+    : languageCode_(LanguageCodeFromEnvironment([](const char* name) { return std::getenv(name); })),
       launcher_(&Platform::LaunchWithXdgOpen) {}
+
+Platform::Platform(Storage& storage) : Platform() { storage_ = &storage; }
+
+Storage& Platform::storage() const { return storage_ ? *storage_ : Storage::Main(); }
 
 // ---- screen -------------------------------------------------------------------
 
@@ -94,6 +99,16 @@ void Platform::SetResolution(int width, int height, bool fullScreen) {
     Notify(PlatformNotice::ResolutionRequested);
 }
 
+int Platform::TargetFrameRate() const {
+    if (const Engine* engine = Engine::TryCurrent()) return engine->config().targetFrameRate;
+    return requestedFrameRate_.value_or(EngineConfig{}.targetFrameRate);
+}
+
+void Platform::SetTargetFrameRate(int fps) {
+    requestedFrameRate_ = fps;
+    if (Engine* engine = Engine::TryCurrent()) engine->SetTargetFrameRate(fps);
+}
+
 void Platform::SetRefreshRates(int current, std::vector<int> listed) {
     refreshRate_ = current;
     refreshRates_ = std::move(listed);
@@ -101,34 +116,24 @@ void Platform::SetRefreshRates(int current, std::vector<int> listed) {
 
 // ---- system -------------------------------------------------------------------
 
-SystemLanguage Platform::LanguageFromLocale(std::string_view locale) {
+std::string Platform::LanguageCodeFromLocale(std::string_view locale) {
     std::string code;
     for (char c : locale) {
         if (c == '_' || c == '.' || c == '@' || c == '-') break;
         code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
-    if (code == "ja") return SystemLanguage::Japanese;
-    if (code == "es") return SystemLanguage::Spanish;
-    if (code == "pt") return SystemLanguage::Portuguese;
-    return SystemLanguage::English;
+    // ISO 639 codes are two or three letters; "C" and "POSIX" name no language.
+    const bool letters = std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    if (!letters || code.size() < 2 || code.size() > 3) return "en";
+    return code;
 }
 
-SystemLanguage Platform::LanguageFromEnvironment(const std::function<const char*(const char*)>& getEnv) {
+std::string Platform::LanguageCodeFromEnvironment(const std::function<const char*(const char*)>& getEnv) {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = getEnv(name);
-        if (value && *value) return LanguageFromLocale(value);
+        if (value && *value) return LanguageCodeFromLocale(value);
     }
-    return SystemLanguage::English;
-}
-
-std::string_view Platform::LanguageName(SystemLanguage language) {
-    switch (language) {
-    case SystemLanguage::Japanese: return "Japanese";
-    case SystemLanguage::Spanish: return "Spanish";
-    case SystemLanguage::Portuguese: return "Portuguese";
-    case SystemLanguage::English: break;
-    }
-    return "English";
+    return "en";
 }
 
 std::string Platform::DeviceModel() const {
@@ -176,8 +181,8 @@ int Platform::SystemMemoryMB() const {
 
 const std::string& Platform::DeviceUniqueIdentifier() {
     if (!identifier_.empty()) return identifier_;
-    if (storage_.FileExists(kIdentifierFile)) {
-        const auto text = storage_.ReadText(kIdentifierFile);
+    if (storage().FileExists(kIdentifierFile)) {
+        const auto text = storage().ReadText(kIdentifierFile);
         if (text && IsIdentifier(Trim(*text))) {
             identifier_ = Trim(*text);
             return identifier_;
@@ -186,7 +191,7 @@ const std::string& Platform::DeviceUniqueIdentifier() {
     }
     identifier_ = NewIdentifier();
     // When it cannot be kept, this run still has one; the next run makes another.
-    if (!storage_.WriteText(kIdentifierFile, identifier_ + "\n"))
+    if (!storage().WriteText(kIdentifierFile, identifier_ + "\n"))
         Log::Error("Platform: cannot keep the device identifier");
     return identifier_;
 }

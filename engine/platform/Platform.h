@@ -5,7 +5,8 @@
 //
 // The window layer owns the real window: it reports sizes and rates here
 // (ReportScreen, SetRefreshRates), applies requested resolutions when it receives
-// ResolutionRequested, and fires Quit, FocusLost and Paused through Notify.
+// ResolutionRequested, and fires Quit, FocusLost, FocusGained, Paused and Resumed
+// through Notify.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -18,10 +19,7 @@ namespace kvx {
 
 class Storage;
 
-// System language numbers as the game stores them.
-enum class SystemLanguage { English = 10, Japanese = 22, Portuguese = 28, Spanish = 34 };
-
-enum class PlatformNotice { ScreenSizeChanged, ResolutionRequested, Quit, FocusLost, Paused };
+enum class PlatformNotice { ScreenSizeChanged, ResolutionRequested, Quit, FocusLost, Paused, FocusGained, Resumed };
 
 struct Resolution {
     int width = 0;
@@ -31,9 +29,10 @@ struct Resolution {
 
 class Platform {
 public:
-    // The shared instance, keeping its identifier in Storage::Main().
+    // The shared instance, keeping its identifier in Storage::Main() (taken on first use).
     static Platform& Main();
     explicit Platform(Storage& storage);
+    Platform(); // on Storage::Main()
 
     // ---- screen -------------------------------------------------------------
     int ScreenWidth() const { return screen_.width; }
@@ -53,16 +52,22 @@ public:
     const std::vector<int>& RefreshRates() const { return refreshRates_; }
     void SetRefreshRates(int current, std::vector<int> listed);
 
-    int TargetFrameRate() const { return targetFrameRate_; }
-    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    // The frame rate the engine's loop aims at. There is one value: a request here sets
+    // the running engine's, and the engine's is what this reports. A request made with no
+    // engine running is kept and reported, and the standard engine assembly applies it.
+    int TargetFrameRate() const;
+    void SetTargetFrameRate(int fps);
+    // The last request, if one was made.
+    std::optional<int> RequestedFrameRate() const { return requestedFrameRate_; }
 
     // ---- system ---------------------------------------------------------------
-    SystemLanguage Language() const { return language_; }
-    // "ja_JP.UTF-8" -> Japanese, "es" -> Spanish, "pt_BR" -> Portuguese, anything else English.
-    static SystemLanguage LanguageFromLocale(std::string_view locale);
+    // The system language as a lower-case ISO 639 code ("en", "ja", "pt" ...); "en" when
+    // the system names none.
+    const std::string& LanguageCode() const { return languageCode_; }
+    // "ja_JP.UTF-8" -> "ja", "es" -> "es", "C", "POSIX", "" and non-codes -> "en".
+    static std::string LanguageCodeFromLocale(std::string_view locale);
     // The first non-empty of LC_ALL, LC_MESSAGES and LANG decides.
-    static SystemLanguage LanguageFromEnvironment(const std::function<const char*(const char*)>& getEnv);
-    static std::string_view LanguageName(SystemLanguage language);
+    static std::string LanguageCodeFromEnvironment(const std::function<const char*(const char*)>& getEnv);
 
     std::string PlatformName() const { return "Linux"; }
     std::string DeviceModel() const;
@@ -96,14 +101,16 @@ public:
     void Notify(PlatformNotice notice);
 
 private:
-    Storage& storage_;
+    Storage& storage() const;
+
+    Storage* storage_ = nullptr; // null: Storage::Main(), looked up when first needed
     Resolution screen_{1280, 720, false};
     std::optional<Resolution> request_;
     int refreshRate_ = 60;
     std::vector<int> refreshRates_{60};
-    int targetFrameRate_ = 60;
+    std::optional<int> requestedFrameRate_;
     int graphicsMemoryMB_ = 0;
-    SystemLanguage language_;
+    std::string languageCode_;
     std::string identifier_;
     UrlLauncher launcher_;
     std::vector<std::pair<std::uint64_t, Listener>> listeners_;

@@ -228,8 +228,14 @@ bool RenderSystem::HandleWindowEvent(const SDL_Event& e) {
         if (in) in->ReleaseAll();
         if (config_.platform) config_.platform->Notify(PlatformNotice::FocusLost);
         break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (config_.platform) config_.platform->Notify(PlatformNotice::FocusGained);
+        break;
     case SDL_WINDOWEVENT_MINIMIZED:
         if (config_.platform) config_.platform->Notify(PlatformNotice::Paused);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        if (config_.platform) config_.platform->Notify(PlatformNotice::Resumed);
         break;
     default: break;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "_Scripts/data/GameVar.h"
+#include "engine/assembly/StandardEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -11,29 +12,28 @@
 
 namespace {
 
-using kvx::SystemLanguage;
-
 TEST(AdManagerLanguage, SystemLanguageAndPresets) {
     struct Case {
-        SystemLanguage system;
+        const char* system;  // ISO code as the platform reports it
         bool japanesePreset, spanishPreset;
         int usedLang;
         bool japanese, spanish;
     };
     const Case cases[] = {
-        {SystemLanguage::English, false, false, 10, false, false},
-        {SystemLanguage::Japanese, false, false, 22, true, false},
-        {SystemLanguage::Spanish, false, false, 34, false, true},
-        {SystemLanguage::Portuguese, false, false, 10, false, false},  // only the key set is Spanish
-        {SystemLanguage::Spanish, true, false, 22, true, false},       // a Japanese preset wins
-        {SystemLanguage::English, false, true, 34, false, true},
-        {SystemLanguage::Japanese, false, true, 22, true, true},
+        {"en", false, false, 10, false, false},
+        {"ja", false, false, 22, true, false},
+        {"es", false, false, 34, false, true},
+        {"pt", false, false, 10, false, false},  // only the key set is Spanish
+        {"es", true, false, 22, true, false},       // a Japanese preset wins
+        {"en", false, true, 34, false, true},
+        {"ja", false, true, 22, true, true},
+        {"de", false, false, 10, false, false},
     };
     for (const Case& c : cases) {
-        auto got = AdManager::ChooseLanguage(c.system, c.japanesePreset, c.spanishPreset);
-        EXPECT_EQ(got.usedLang, c.usedLang) << static_cast<int>(c.system);
-        EXPECT_EQ(got.japanese, c.japanese) << static_cast<int>(c.system);
-        EXPECT_EQ(got.spanish, c.spanish) << static_cast<int>(c.system);
+        auto got = AdManager::ChooseLanguage(GameVar::LanguageNumber(c.system), c.japanesePreset, c.spanishPreset);
+        EXPECT_EQ(got.usedLang, c.usedLang) << c.system;
+        EXPECT_EQ(got.japanese, c.japanese) << c.system;
+        EXPECT_EQ(got.spanish, c.spanish) << c.system;
     }
 }
 
@@ -61,7 +61,8 @@ public:
 };
 
 struct AdRun : ::testing::Test {
-    kvx::Engine engine;
+    std::unique_ptr<kvx::Engine> owned = kvx::MakeStandardEngine(kvx::StandardEngineOptions::Headless());
+    kvx::Engine& engine = *owned;
     kvx::InterstitialAds& ads = engine.AddSystem<kvx::InterstitialAds>(kvx::InterstitialAdsSettings{2.0f, 0.5f, true});
     AdManager* manager = nullptr;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "_Scripts/data/GameVar.h"
+#include "engine/assembly/StandardEngine.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
@@ -30,8 +31,9 @@ public:
 };
 
 struct PauseScene : ::testing::Test {
-    kvx::Engine engine;
-    kvx::PhysicsWorld& world = engine.AddSystem<kvx::PhysicsWorld>();
+    std::unique_ptr<kvx::Engine> owned = kvx::MakeStandardEngine(kvx::StandardEngineOptions::Headless());
+    kvx::Engine& engine = *owned;
+    kvx::PhysicsWorld& world = *engine.GetSystem<kvx::PhysicsWorld>();
     kvx::AudioMixer mixer;
     kvx::AudioSource music{&mixer};
     TestHub* hub = nullptr;

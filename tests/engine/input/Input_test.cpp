@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace kvx {
@@ -321,6 +322,74 @@ TEST_F(SdlInputTest, FingersGetIdsFromOneAndSdlsCopiesAreNotCountedTwice) {
     Frame();
     ASSERT_EQ(Input::touchCount(), 2);
     EXPECT_EQ(Input::GetTouch(1).fingerId, 2);
+}
+
+TEST_F(InputTest, NoControllerMeansNothingHeldAndZeroAxes) {
+    Frame();
+    EXPECT_TRUE(Input::controllerNames().empty());
+    for (const std::string& b : Input::ControllerButtonNames()) EXPECT_FALSE(Input::GetControllerButton(b)) << b;
+    for (const std::string& a : Input::ControllerAxisNames()) EXPECT_EQ(Input::GetControllerAxis(a), 0.0f) << a;
+    // SDL's own names, in SDL's order.
+    const auto& buttons = Input::ControllerButtonNames();
+    ASSERT_EQ(buttons.size(), static_cast<std::size_t>(Input::kControllerButtonCount));
+    EXPECT_EQ(buttons.front(), "a");
+    EXPECT_EQ(buttons[SDL_CONTROLLER_BUTTON_START], "start");
+    EXPECT_EQ(buttons[SDL_CONTROLLER_BUTTON_DPAD_LEFT], "dpleft");
+    EXPECT_EQ(Input::ControllerAxisNames(),
+              (std::vector<std::string>{"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"}));
+}
+
+TEST_F(InputTest, ControllerButtonsAndAxesByName) {
+    input.ConnectController(7, "Pad A");
+    input.ConnectController(9, "Pad B");
+    input.SetControllerButton(7, "a", true);
+    input.SetControllerAxis(7, "leftx", 0.25f);
+    input.SetControllerAxis(9, "leftx", -0.75f);
+    input.SetControllerAxis(9, "righttrigger", 4.0f); // clamped
+    Frame();
+    EXPECT_EQ(Input::controllerNames(), (std::vector<std::string>{"Pad A", "Pad B"}));
+    EXPECT_TRUE(Input::GetControllerButtonDown("a"));
+    EXPECT_TRUE(Input::GetControllerButton("a"));
+    EXPECT_FALSE(Input::GetControllerButton("b"));
+    EXPECT_EQ(Input::GetControllerAxis("leftx"), -0.75f) << "the value farthest from 0 of any controller";
+    EXPECT_EQ(Input::GetControllerAxis("righttrigger"), 1.0f);
+    EXPECT_FALSE(Input::GetControllerButton("nonsense"));
+    EXPECT_EQ(Input::GetControllerAxis("nonsense"), 0.0f);
+
+    input.SetControllerButton(9, "a", true); // held on both now
+    input.SetControllerButton(7, "a", false);
+    Frame();
+    EXPECT_TRUE(Input::GetControllerButton("a"));
+    EXPECT_FALSE(Input::GetControllerButtonDown("a")) << "already held elsewhere is no new press of pad 7";
+
+    input.DisconnectController(9);
+    Frame();
+    EXPECT_EQ(Input::controllerNames(), std::vector<std::string>{"Pad A"});
+    EXPECT_FALSE(Input::GetControllerButton("a")) << "a controller that leaves lets go";
+    EXPECT_TRUE(Input::GetControllerButtonUp("a"));
+    EXPECT_EQ(Input::GetControllerAxis("leftx"), 0.25f);
+
+    input.ReleaseAll();
+    Frame();
+    EXPECT_EQ(Input::GetControllerAxis("leftx"), 0.0f);
+}
+
+TEST_F(InputTest, ControllerEventsFromSdl) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.which = 3;
+    e.cbutton.button = SDL_CONTROLLER_BUTTON_Y;
+    input.HandleSdlEvent(e);
+    e = {};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = 3;
+    e.caxis.axis = SDL_CONTROLLER_AXIS_LEFTY;
+    e.caxis.value = -32768;
+    input.HandleSdlEvent(e);
+    Frame();
+    EXPECT_TRUE(Input::GetControllerButtonDown("y"));
+    EXPECT_EQ(Input::GetControllerAxis("lefty"), -1.0f);
+    EXPECT_EQ(Input::controllerNames(), std::vector<std::string>{"Controller 3"}) << "known by its events";
 }
 
 } // namespace

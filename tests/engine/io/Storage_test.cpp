@@ -189,16 +189,28 @@ TEST(StorageRoot, FollowsTheUserDataFolder) {
         const char* home;
         const char* expected;
     };
-    for (const Case& c : {Case{"/x/share", "/home/p", "/x/share/kvx"}, Case{nullptr, "/home/p", "/home/p/.local/share/kvx"},
-                          Case{"relative/share", "/home/p", "/home/p/.local/share/kvx"},
-                          Case{"", "/home/p", "/home/p/.local/share/kvx"}}) {
+    for (const Case& c : {Case{"/x/share", "/home/p", "/x/share/app"}, Case{nullptr, "/home/p", "/home/p/.local/share/app"},
+                          Case{"relative/share", "/home/p", "/home/p/.local/share/app"},
+                          Case{"", "/home/p", "/home/p/.local/share/app"}}) {
         SCOPED_TRACE(c.expected);
         c.xdg ? ::setenv("XDG_DATA_HOME", c.xdg, 1) : ::unsetenv("XDG_DATA_HOME");
         ::setenv("HOME", c.home, 1);
-        EXPECT_EQ(Storage::DefaultRoot(), fs::path(c.expected));
+        EXPECT_EQ(Storage::DefaultRoot("app"), fs::path(c.expected));
     }
     xdg ? ::setenv("XDG_DATA_HOME", xdg->c_str(), 1) : ::unsetenv("XDG_DATA_HOME");
     home ? ::setenv("HOME", home->c_str(), 1) : ::unsetenv("HOME");
+}
+
+TEST(StorageRoot, TheFolderNameIsOnePlainName) {
+    kvx::Log::SetEcho(false);
+    for (const char* bad : {"", ".", "..", "a/b", "/abs", "a\\b"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(Storage::SetMainFolderName(bad));
+    }
+    EXPECT_FALSE(Storage::SetMainFolderName(std::string_view("a\0b", 3)));
+    kvx::Log::SetEcho(true);
+    EXPECT_TRUE(Storage::SetMainFolderName("some-app"));
+    EXPECT_EQ(Storage::MainFolderName(), "some-app");
 }
 
 } // namespace

@@ -12,13 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/io/Storage.h"
 
 namespace fs = std::filesystem;
 using kvx::Platform;
 using kvx::PlatformNotice;
-using kvx::SystemLanguage;
 
 namespace {
 
@@ -44,42 +44,33 @@ protected:
 };
 
 TEST(PlatformLanguage, ComesFromTheLocale) {
-    const std::pair<const char*, SystemLanguage> cases[] = {
-        {"ja_JP.UTF-8", SystemLanguage::Japanese}, {"ja", SystemLanguage::Japanese},
-        {"JA_jp", SystemLanguage::Japanese},        {"es_ES@euro", SystemLanguage::Spanish},
-        {"es_MX.utf8", SystemLanguage::Spanish},    {"pt_BR.UTF-8", SystemLanguage::Portuguese},
-        {"pt", SystemLanguage::Portuguese},         {"en_US.UTF-8", SystemLanguage::English},
-        {"de_DE", SystemLanguage::English},         {"C.UTF-8", SystemLanguage::English},
-        {"POSIX", SystemLanguage::English},         {"", SystemLanguage::English},
-        {"jam_JM", SystemLanguage::English},        {"esperanto", SystemLanguage::English},
+    const std::pair<const char*, const char*> cases[] = {
+        {"ja_JP.UTF-8", "ja"}, {"ja", "ja"},      {"JA_jp", "ja"},   {"es_ES@euro", "es"}, {"es_MX.utf8", "es"},
+        {"pt_BR.UTF-8", "pt"}, {"pt", "pt"},      {"en_US.UTF-8", "en"}, {"de_DE", "de"},  {"jam_JM", "jam"},
+        {"C.UTF-8", "en"},     {"POSIX", "en"},   {"", "en"},        {"esperanto", "en"},  {"e1_X", "en"},
     };
-    for (const auto& [locale, language] : cases) {
+    for (const auto& [locale, code] : cases) {
         SCOPED_TRACE(locale);
-        EXPECT_EQ(Platform::LanguageFromLocale(locale), language);
+        EXPECT_EQ(Platform::LanguageCodeFromLocale(locale), code);
     }
 }
 
 TEST(PlatformLanguage, LcAllThenLcMessagesThenLang) {
     using Env = std::map<std::string, std::string>;
-    const std::pair<Env, SystemLanguage> cases[] = {
-        {{{"LC_ALL", "ja_JP"}, {"LC_MESSAGES", "es_ES"}, {"LANG", "pt_BR"}}, SystemLanguage::Japanese},
-        {{{"LC_ALL", ""}, {"LC_MESSAGES", "es_ES"}, {"LANG", "pt_BR"}}, SystemLanguage::Spanish},
-        {{{"LANG", "pt_BR"}}, SystemLanguage::Portuguese},
-        {{{"LC_ALL", "C"}, {"LANG", "ja_JP"}}, SystemLanguage::English},
-        {{}, SystemLanguage::English},
+    const std::pair<Env, const char*> cases[] = {
+        {{{"LC_ALL", "ja_JP"}, {"LC_MESSAGES", "es_ES"}, {"LANG", "pt_BR"}}, "ja"},
+        {{{"LC_ALL", ""}, {"LC_MESSAGES", "es_ES"}, {"LANG", "pt_BR"}}, "es"},
+        {{{"LANG", "pt_BR"}}, "pt"},
+        {{{"LC_ALL", "C"}, {"LANG", "ja_JP"}}, "en"},
+        {{}, "en"},
     };
-    for (const auto& [env, language] : cases) {
+    for (const auto& [env, code] : cases) {
         const auto lookup = [&env](const char* name) -> const char* {
             auto it = env.find(name);
             return it == env.end() ? nullptr : it->second.c_str();
         };
-        EXPECT_EQ(Platform::LanguageFromEnvironment(lookup), language);
+        EXPECT_EQ(Platform::LanguageCodeFromEnvironment(lookup), code);
     }
-    EXPECT_EQ(static_cast<int>(SystemLanguage::English), 10);
-    EXPECT_EQ(static_cast<int>(SystemLanguage::Japanese), 22);
-    EXPECT_EQ(static_cast<int>(SystemLanguage::Portuguese), 28);
-    EXPECT_EQ(static_cast<int>(SystemLanguage::Spanish), 34);
-    EXPECT_EQ(Platform::LanguageName(SystemLanguage::Spanish), "Spanish");
 }
 
 TEST_F(PlatformTest, UniqueIdentifierIsRandomAndKeptInTheStorageFolder) {
@@ -207,6 +198,21 @@ TEST_F(PlatformTest, DescribesTheDeviceForBugReports) {
     EXPECT_GT(platform->SystemMemoryMB(), 0);
     EXPECT_FALSE(platform->DeviceModel().empty());
     EXPECT_FALSE(platform->OperatingSystem().empty());
+}
+
+TEST_F(PlatformTest, TheTargetFrameRateIsTheEnginesOne) {
+    EXPECT_EQ(platform->RequestedFrameRate(), std::nullopt);
+    platform->SetTargetFrameRate(30); // no engine yet: kept
+    EXPECT_EQ(platform->TargetFrameRate(), 30);
+    {
+        kvx::Engine engine;
+        EXPECT_EQ(platform->TargetFrameRate(), 60) << "a running engine's value is the one";
+        platform->SetTargetFrameRate(144);
+        EXPECT_EQ(engine.config().targetFrameRate, 144);
+        engine.SetTargetFrameRate(50);
+        EXPECT_EQ(platform->TargetFrameRate(), 50);
+    }
+    EXPECT_EQ(platform->RequestedFrameRate(), 144);
 }
 
 } // namespace
