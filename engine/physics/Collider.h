@@ -59,9 +59,9 @@ public:
     float bounciness() const;
 
     // Layer settings on top of the layer collision matrix: included layers collide even
-    // when the matrix says no, excluded ones never do. Callback layers choose which
-    // contacts send calls to this collider's side; contact-capture layers which contacts
-    // GetContacts reports.
+    // when the matrix says no, excluded ones (here or on the body) never do. Callback
+    // layers choose which contacts send calls to this collider's side; contact-capture
+    // layers which contacts GetContacts reports.
     std::uint32_t includeLayers() const { return includeLayers_; }
     void SetIncludeLayers(std::uint32_t mask);
     std::uint32_t excludeLayers() const { return excludeLayers_; }
