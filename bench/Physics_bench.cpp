@@ -109,9 +109,9 @@ public:
 
 struct Crowd {
     PhysicsScene scene;
-    // `devices` pairs of touching static colliders (a solid and a trigger, the solid
-    // looking for static touches), as power devices, lamps and fire are placed.
-    explicit Crowd(int devices = 0) {
+    // `devices` pairs of touching static colliders (a solid and a trigger), as power
+    // devices, lamps and fire are placed; with `look`, the solid asks for static touches.
+    explicit Crowd(int devices = 0, bool look = false) {
         GridSource* g = TerrainWithoutCollider("front");
         g->gameObject().AddComponent<TilemapCollider>();
         std::uint32_t seed = 11;
@@ -148,7 +148,7 @@ struct Crowd {
             const int band = i % 5;
             const Vector2 p{rnd(3, kArea - 3), band * bandH + rnd(0.5f * bandH + 8, bandH - 3)};
             GameObject* lamp = scene.StaticBox("lamp", p, {1, 1});
-            lamp->GetComponent<Collider>()->SetUseFullStaticContacts(true);
+            lamp->GetComponent<Collider>()->SetUseFullStaticContacts(look);
             lamp->AddComponent<Listener>();
             GameObject* fire = scene.StaticBox("fire", {p.x + 0.9f, p.y}, {1, 1});
             fire->GetComponent<Collider>()->SetIsTrigger(true);
@@ -167,14 +167,14 @@ void BM_StepCrowdedArea(benchmark::State& state) {
 }
 BENCHMARK(BM_StepCrowdedArea)->Unit(benchmark::kMicrosecond);
 
-// The same with 200 static devices that look for touches among themselves.
+// The same with 200 static devices; argument 1: they look for touches among themselves.
 void BM_StepCrowdedAreaWithStaticDevices(benchmark::State& state) {
     Log::SetEcho(false);
-    Crowd crowd(200);
+    Crowd crowd(200, state.range(0) != 0);
     for (auto _ : state) crowd.scene.Steps(1);
     state.counters["pairs"] = crowd.scene.world.touchingPairCount();
 }
-BENCHMARK(BM_StepCrowdedAreaWithStaticDevices)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepCrowdedAreaWithStaticDevices)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_RebuildOneChunk(benchmark::State& state) {
     Log::SetEcho(false);
