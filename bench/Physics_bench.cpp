@@ -1,6 +1,7 @@
 // Physics figures on a full 250 x 250 area of dense terrain with slopes (the scenario of
-// the physics tests): building the tile-map colliders, one step of a crowded level, and
-// rebuilding one chunk after a single-cell change.
+// the physics tests): building the tile-map colliders, one step of a crowded level (also
+// with static devices that look for touches among themselves), and rebuilding one chunk
+// after a single-cell change.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -108,7 +109,9 @@ public:
 
 struct Crowd {
     PhysicsScene scene;
-    Crowd() {
+    // `devices` pairs of touching static colliders (a solid and a trigger), as power
+    // devices, lamps and fire are placed; with `look`, the solid asks for static touches.
+    explicit Crowd(int devices = 0, bool look = false) {
         GridSource* g = TerrainWithoutCollider("front");
         g->gameObject().AddComponent<TilemapCollider>();
         std::uint32_t seed = 11;
@@ -141,6 +144,16 @@ struct Crowd {
             o->AddComponent<Shuttle>();
             o->AddComponent<Listener>();
         }
+        for (int i = 0; i < devices; ++i) {
+            const int band = i % 5;
+            const Vector2 p{rnd(3, kArea - 3), band * bandH + rnd(0.5f * bandH + 8, bandH - 3)};
+            GameObject* lamp = scene.StaticBox("lamp", p, {1, 1});
+            lamp->GetComponent<Collider>()->SetUseFullStaticContacts(look);
+            lamp->AddComponent<Listener>();
+            GameObject* fire = scene.StaticBox("fire", {p.x + 0.9f, p.y}, {1, 1});
+            fire->GetComponent<Collider>()->SetIsTrigger(true);
+            fire->AddComponent<Listener>();
+        }
         scene.Steps(200); // let the crowd land and settle
     }
 };
@@ -153,6 +166,15 @@ void BM_StepCrowdedArea(benchmark::State& state) {
     state.counters["bodies"] = crowd.scene.world.bodyCount();
 }
 BENCHMARK(BM_StepCrowdedArea)->Unit(benchmark::kMicrosecond);
+
+// The same with 200 static devices; argument 1: they look for touches among themselves.
+void BM_StepCrowdedAreaWithStaticDevices(benchmark::State& state) {
+    Log::SetEcho(false);
+    Crowd crowd(200, state.range(0) != 0);
+    for (auto _ : state) crowd.scene.Steps(1);
+    state.counters["pairs"] = crowd.scene.world.touchingPairCount();
+}
+BENCHMARK(BM_StepCrowdedAreaWithStaticDevices)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_RebuildOneChunk(benchmark::State& state) {
     Log::SetEcho(false);

@@ -115,6 +115,11 @@ void Collider::Refilter() {
     for (b2Fixture* f : fixtures) f->Refilter();
 }
 
+void Collider::SetUseFullStaticContacts(bool on) {
+    fullStaticContacts_ = on;
+    if (rt_.world) rt_.world->UpdateStaticWatch(*this);
+}
+
 RigidBody* Collider::attachedRigidbody() const { return rt_.simulated ? rt_.body : nullptr; }
 
 bool Collider::simulated() const { return rt_.simulated; }
@@ -216,6 +221,7 @@ void Collider::Attach(RigidBody* body) {
         body->rt_.colliders.push_back(this);
         body->AfterFixturesChanged(true);
     }
+    w.UpdateStaticWatch(*this);
 }
 
 void Collider::Detach() {
@@ -231,6 +237,8 @@ void Collider::Detach() {
     rt_.ownBody = false;
     rt_.body = nullptr;
     rt_.simulated = false;
+    rt_.world->UpdateStaticWatch(*this);
+    rt_.world->ColliderLeft(*this);
 }
 
 // ---- fixtures -------------------------------------------------------------------------

@@ -9,7 +9,9 @@
 //
 // Contacts are reported per collider: a collider made of several shapes (a capsule, a
 // split polygon, a tile map) enters and leaves once. Calls go to the components of the
-// collider's object and of its body's object, after the physics step.
+// collider's object and of its body's object, after the physics step. Which pairs get
+// calls at all, and the opt-ins for static and kinematic colliders, is set out at the top
+// of PhysicsWorld.h.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -57,9 +59,9 @@ public:
     float bounciness() const;
 
     // Layer settings on top of the layer collision matrix: included layers collide even
-    // when the matrix says no, excluded ones never do. Callback layers choose which
-    // contacts send calls to this collider's side; contact-capture layers which contacts
-    // GetContacts reports.
+    // when the matrix says no, excluded ones (here or on the body) never do. Callback
+    // layers choose which contacts send calls to this collider's side; contact-capture
+    // layers which contacts GetContacts reports.
     std::uint32_t includeLayers() const { return includeLayers_; }
     void SetIncludeLayers(std::uint32_t mask);
     std::uint32_t excludeLayers() const { return excludeLayers_; }
@@ -68,6 +70,11 @@ public:
     void SetCallbackLayers(std::uint32_t mask) { callbackLayers_ = mask; }
     std::uint32_t contactCaptureLayers() const { return contactCaptureLayers_; }
     void SetContactCaptureLayers(std::uint32_t mask) { contactCaptureLayers_ = mask; }
+
+    // While the collider is static (no body, or a Static one), it also notices static and
+    // kinematic colliders it touches: calls only, no collision response.
+    bool useFullStaticContacts() const { return fullStaticContacts_; }
+    void SetUseFullStaticContacts(bool on);
 
     // The body this collider moves with, or none for a static collider.
     RigidBody* attachedRigidbody() const;
@@ -122,6 +129,8 @@ protected:
         float toBody[6] = {1, 0, 0, 1, 0, 0};
         std::vector<b2Fixture*> fixtures;
         std::vector<Collider*> partners; // colliders touching this one after the last step
+        bool leftQueued = false;        // out of the simulation with exits still to send
+        int watchIndex = -1;            // in the world's list of static colliders that look for touches
         Effector* effector = nullptr;
         std::uint32_t queryStamp = 0;   // last query that reported this collider
     };
@@ -151,6 +160,7 @@ private:
     std::uint32_t excludeLayers_ = 0;
     std::uint32_t callbackLayers_ = 0xFFFFFFFFu;
     std::uint32_t contactCaptureLayers_ = 0xFFFFFFFFu;
+    bool fullStaticContacts_ = false;
 };
 
 } // namespace kvx

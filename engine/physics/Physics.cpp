@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -387,10 +388,54 @@ RaycastHit Physics::BoxCast(Vector2 origin, Vector2 size, float angle, Vector2 d
 
 namespace {
 
-int Fill(std::span<Collider*> results, std::size_t& n, Collider* c) {
-    if (n < results.size()) results[n++] = c;
-    return n < results.size();
+// Sorts by the object's world z, then by creation order (objects, then colliders).
+void SortByDepth(std::vector<Collider*>& list) {
+    struct Keyed {
+        float z;
+        std::uint64_t serial;
+        std::uint32_t id;
+        Collider* c;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(list.size());
+    for (Collider* c : list) keyed.push_back({c->transform().position().z, c->gameObject().serial(), QueryAccess::Id(*c), c});
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+        if (a.z != b.z) return a.z < b.z;
+        if (a.serial != b.serial) return a.serial < b.serial;
+        return a.id < b.id;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i) list[i] = keyed[i].c;
 }
+
+// Overlap results into the caller's buffer: as found (stopping when it is full), or all
+// of them sorted and the first that fit.
+class Results {
+public:
+    Results(std::span<Collider*> out, QueryOrder order) : out_(out), ordered_(order == QueryOrder::ByDepth) {}
+    // False once no more are wanted.
+    bool Add(Collider* c) {
+        if (ordered_) {
+            all_.push_back(c);
+            return true;
+        }
+        if (n_ < out_.size()) out_[n_++] = c;
+        return n_ < out_.size();
+    }
+    int Finish() {
+        if (ordered_) {
+            SortByDepth(all_);
+            n_ = std::min(all_.size(), out_.size());
+            std::copy(all_.begin(), all_.begin() + static_cast<std::ptrdiff_t>(n_), out_.begin());
+        }
+        return static_cast<int>(n_);
+    }
+
+private:
+    std::span<Collider*> out_;
+    bool ordered_;
+    std::size_t n_ = 0;
+    std::vector<Collider*> all_;
+};
 
 } // namespace
 
@@ -410,9 +455,9 @@ int Physics::OverlapPoint(Vector2 point, const ContactFilter& filter, std::span<
     PhysicsWorld* w = World();
     if (!w || results.empty()) return 0;
     QueryAccess::Prepare(*w);
-    std::size_t n = 0;
-    ForPoint(*w, point, MakeAccept(*w, filter.mask(), filter.triggers), [&](Collider* c) { return Fill(results, n, c) != 0; });
-    return static_cast<int>(n);
+    Results out(results, filter.order);
+    ForPoint(*w, point, MakeAccept(*w, filter.mask(), filter.triggers), [&](Collider* c) { return out.Add(c); });
+    return out.Finish();
 }
 
 namespace {
@@ -450,10 +495,10 @@ int Physics::OverlapCircle(Vector2 point, float radius, const ContactFilter& fil
     if (!w || results.empty()) return 0;
     b2CircleShape circle;
     circle.m_radius = std::max(radius, 0.0f);
-    std::size_t n = 0;
+    Results out(results, filter.order);
     OverlapShapeImpl(*w, circle, b2Transform(ToB2(point), b2Rot(0)), MakeAccept(*w, filter.mask(), filter.triggers),
-                     [&](Collider* c) { return Fill(results, n, c) != 0; });
-    return static_cast<int>(n);
+                     [&](Collider* c) { return out.Add(c); });
+    return out.Finish();
 }
 
 std::vector<Collider*> Physics::OverlapCircleAll(Vector2 point, float radius, std::uint32_t layerMask,
@@ -488,10 +533,10 @@ int Physics::OverlapBox(Vector2 point, Vector2 size, float angle, const ContactF
     PhysicsWorld* w = World();
     if (!w || results.empty()) return 0;
     const b2PolygonShape box = QueryBox(size);
-    std::size_t n = 0;
+    Results out(results, filter.order);
     OverlapShapeImpl(*w, box, b2Transform(ToB2(point), b2Rot(angle * Mathf::Deg2Rad)),
-                     MakeAccept(*w, filter.mask(), filter.triggers), [&](Collider* c) { return Fill(results, n, c) != 0; });
-    return static_cast<int>(n);
+                     MakeAccept(*w, filter.mask(), filter.triggers), [&](Collider* c) { return out.Add(c); });
+    return out.Finish();
 }
 
 int Physics::OverlapCollider(const Collider& collider, const ContactFilter& filter, std::span<Collider*> results) {
@@ -503,6 +548,8 @@ int Physics::OverlapCollider(const Collider& collider, const ContactFilter& filt
     std::vector<b2Fixture*> fixtures;
     QueryAccess::CollectFixtures(collider, fixtures);
     std::vector<Collider*> found;
+    // Ordered results need all of them before the first few can be picked.
+    const std::size_t enough = filter.order == QueryOrder::ByDepth ? SIZE_MAX : results.size();
     for (b2Fixture* f : fixtures) {
         const b2Shape* s = f->GetShape();
         for (int i = 0; i < s->GetChildCount(); ++i) {
@@ -514,11 +561,12 @@ int Physics::OverlapCollider(const Collider& collider, const ContactFilter& filt
             }
             ForOverlaps(*w, *child, f->GetBody()->GetTransform(), accept, [&](Collider* c) {
                 if (std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
-                return found.size() < results.size();
+                return found.size() < enough;
             });
-            if (found.size() >= results.size()) break;
+            if (found.size() >= enough) break;
         }
     }
+    if (filter.order == QueryOrder::ByDepth) SortByDepth(found);
     const std::size_t n = std::min(found.size(), results.size());
     std::copy(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(n), results.begin());
     return static_cast<int>(n);

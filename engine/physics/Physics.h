@@ -8,6 +8,11 @@
 // collider made of several shapes appears once in any result. Queries see bodies and
 // colliders as of the last step or SyncTransforms(); tile-map cells changed since are
 // rebuilt first.
+//
+// Overlap results come in no stated order unless the filter asks for QueryOrder::ByDepth:
+// then they are sorted by the world position z of the collider's object (smallest first),
+// then by the order the objects were created in (colliders of one object in the order
+// they entered the simulation), and a buffer that is too small keeps the first of them.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -22,6 +27,7 @@ class Transform;
 class PhysicsWorld;
 
 enum class QueryTriggers { UseGlobal, Ignore, Collide };
+enum class QueryOrder { Any, ByDepth };
 
 struct RaycastHit {
     Collider* collider = nullptr;
@@ -40,6 +46,7 @@ struct ContactFilter {
     bool useLayerMask = false;
     std::uint32_t layerMask = 0xFFFFFFFFu;
     QueryTriggers triggers = QueryTriggers::UseGlobal;
+    QueryOrder order = QueryOrder::Any; // for overlaps; see the top of this file
 
     static ContactFilter NoFilter() { return {false, 0xFFFFFFFFu, QueryTriggers::Collide}; }
     ContactFilter& SetLayerMask(std::uint32_t mask) {
@@ -49,6 +56,10 @@ struct ContactFilter {
     }
     ContactFilter& SetTriggers(QueryTriggers t) {
         triggers = t;
+        return *this;
+    }
+    ContactFilter& SetOrder(QueryOrder o) {
+        order = o;
         return *this;
     }
     std::uint32_t mask() const { return useLayerMask ? layerMask : 0xFFFFFFFFu; }
@@ -98,6 +109,7 @@ public:
     static Collider* OverlapBox(Vector2 point, Vector2 size, float angle,
                                 std::uint32_t layerMask = DefaultRaycastLayers,
                                 QueryTriggers triggers = QueryTriggers::UseGlobal);
+    // Into a caller's buffer, in the filter's order; they return how many were written.
     static int OverlapPoint(Vector2 point, const ContactFilter& filter, std::span<Collider*> results);
     static int OverlapCircle(Vector2 point, float radius, const ContactFilter& filter, std::span<Collider*> results);
     static int OverlapBox(Vector2 point, Vector2 size, float angle, const ContactFilter& filter,

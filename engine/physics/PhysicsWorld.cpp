@@ -10,7 +10,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Effector.h"
 #include "engine/physics/HingeJoint.h"
-#include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/TilemapCollider.h"
 #include "engine/physics/detail/Box2DGlue.h"
@@ -67,6 +66,7 @@ void WritePose(Transform& t, float x, float y, float angle) {
 
 namespace detail {
 std::uint32_t& QueryAccess::Stamp(const Collider& c) { return const_cast<Collider&>(c).rt_.queryStamp; }
+std::uint32_t QueryAccess::Id(const Collider& c) { return c.rt_.id; }
 b2World& QueryAccess::World(PhysicsWorld& w) { return *w.world_; }
 b2DynamicTree& QueryAccess::AreaTree(PhysicsWorld& w) { return *w.areaTree_; }
 void QueryAccess::Prepare(PhysicsWorld& w) { w.PrepareQueries(); }
@@ -147,7 +147,6 @@ PhysicsWorld::PhysicsWorld()
     b2BodyDef def;
     ground_ = world_->CreateBody(&def);
     layerMasks_.fill(0xFFFFFFFFu);
-    PhysicsLayers::Install();
     Cache() = {};
 }
 
@@ -251,7 +250,9 @@ bool PhysicsWorld::ShouldCollide(const Collider& a, const Collider& b) const {
     const int la = ClampLayer(a.gameObject().layer()), lb = ClampLayer(b.gameObject().layer());
     bool allowed = ((layerMasks_[static_cast<std::size_t>(la)] >> lb) & 1u) != 0;
     if (((a.includeLayers() >> lb) & 1u) || ((b.includeLayers() >> la) & 1u)) allowed = true;
-    if (((a.excludeLayers() >> lb) & 1u) || ((b.excludeLayers() >> la) & 1u)) allowed = false;
+    const std::uint32_t exA = a.excludeLayers() | (a.rt_.body ? a.rt_.body->excludeLayers_ : 0u);
+    const std::uint32_t exB = b.excludeLayers() | (b.rt_.body ? b.rt_.body->excludeLayers_ : 0u);
+    if (((exA >> lb) & 1u) || ((exB >> la) & 1u)) allowed = false;
     if (!allowed) return false;
     if (!ignoredPairs_.empty() && a.rt_.id && b.rt_.id && ignoredPairs_.count(PairKey(a, b))) return false;
     return true;
@@ -314,6 +315,65 @@ void PhysicsWorld::ForgetExtraTouches(const Collider& c) {
                         extraTouches_.end());
 }
 
+void PhysicsWorld::ColliderLeft(Collider& c) {
+    if (c.rt_.leftQueued || c.rt_.partners.empty()) return;
+    c.rt_.leftQueued = true;
+    leftColliders_.push_back(&c);
+}
+
+void PhysicsWorld::DeliverLeftExits() {
+    std::vector<Event> exits;
+    // Exit calls may switch more colliders off; their exits go out in this same pass.
+    while (!leftColliders_.empty()) {
+        std::vector<Collider*> left;
+        left.swap(leftColliders_);
+        exits.clear();
+        for (Collider* c : left) {
+            c->rt_.leftQueued = false;
+            if (c->rt_.simulated) continue; // back in play: the next step decides
+            const std::vector<Collider*> partners = std::move(c->rt_.partners);
+            c->rt_.partners.clear();
+            for (Collider* p : partners) {
+                auto it = pairs_.find(PairKey(*c, *p));
+                if (it == pairs_.end()) continue;
+                Event e;
+                e.kind = EventKind::Exit;
+                e.trigger = it->second.trigger;
+                e.a = it->second.a;
+                e.b = it->second.b;
+                pairs_.erase(it);
+                auto& list = p->rt_.partners;
+                list.erase(std::remove(list.begin(), list.end(), c), list.end());
+                exits.push_back(e);
+            }
+        }
+        for (const Event& e : exits) {
+            DeliverSide(e, true);
+            DeliverSide(e, false);
+        }
+    }
+}
+
+void PhysicsWorld::UpdateStaticWatch(Collider& c) {
+    const bool want = c.useFullStaticContacts() && c.rt_.simulated && c.rt_.index >= 0 && !c.destroyed();
+    if (want == (c.rt_.watchIndex >= 0)) return;
+    if (want) {
+        c.rt_.watchIndex = static_cast<int>(staticWatchers_.size());
+        staticWatchers_.push_back(&c);
+    } else {
+        SwapRemove(staticWatchers_, c, [](Collider* x) -> int& { return x->rt_.watchIndex; });
+    }
+}
+
+bool PhysicsWorld::LooksForTouches(const b2Fixture& f) const {
+    const b2Body* b = f.GetBody();
+    if (const auto* rb = reinterpret_cast<const RigidBody*>(const_cast<b2Body*>(b)->GetUserData().pointer);
+        rb && rb->rt_.b2body == b && rb->wantsExtraTouches())
+        return true;
+    const Collider* c = ColliderOf(&f);
+    return c && c->rt_.watchIndex >= 0 && b->GetType() == b2_staticBody;
+}
+
 void PhysicsWorld::FlushMovedProxies() {
     const_cast<b2ContactManager&>(world_->GetContactManager()).FindNewContacts();
 }
@@ -326,6 +386,11 @@ void PhysicsWorld::ColliderDestroyed(Collider& c) {
             else ++it;
     }
     ForgetExtraTouches(c);
+    UpdateStaticWatch(c);
+    if (c.rt_.leftQueued) {
+        c.rt_.leftQueued = false;
+        leftColliders_.erase(std::remove(leftColliders_.begin(), leftColliders_.end(), &c), leftColliders_.end());
+    }
     events_.erase(std::remove_if(events_.begin(), events_.end(), [&](const Event& e) { return e.a == &c || e.b == &c; }),
                   events_.end());
     // The collider is about to go: its partners hear the exit now, while it still exists.
@@ -526,9 +591,8 @@ void PhysicsWorld::FindExtraTouches() {
             if (gb == fb || gb->GetType() == b2_dynamicBody) return true; // Box2D pairs those itself
             if (std::find(seen.begin(), seen.end(), g) != seen.end()) return true;
             seen.push_back(g);
-            const auto* other = reinterpret_cast<RigidBody*>(gb->GetUserData().pointer);
-            // Two bodies that both look for extra touches: only the lower one reports.
-            if (other && other->rt_.b2body == gb && other->wantsExtraTouches() && gb < fb) return true;
+            // Both sides look for touches: only the one on the lower body reports.
+            if (gb < fb && w->LooksForTouches(*g)) return true;
             Collider* ca = ColliderOf(f);
             Collider* cb = ColliderOf(g);
             if (!ca || !cb || !w->ShouldCollide(*ca, *cb)) return true;
@@ -550,17 +614,26 @@ void PhysicsWorld::FindExtraTouches() {
         }
     } q;
     q.w = this;
+    auto look = [&](b2Fixture* f) {
+        for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+            q.f = f;
+            q.child = i;
+            q.box = f->GetAABB(i);
+            q.seen.clear();
+            world_->QueryAABB(&q, q.box);
+        }
+    };
     for (RigidBody* rb : bodies_) {
         b2Body* b = rb->rt_.b2body;
         if (!b || !rb->wantsExtraTouches()) continue;
-        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext())
-            for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
-                q.f = f;
-                q.child = i;
-                q.box = f->GetAABB(i);
-                q.seen.clear();
-                world_->QueryAABB(&q, q.box);
-            }
+        for (b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) look(f);
+    }
+    std::vector<b2Fixture*> fixtures;
+    for (Collider* c : staticWatchers_) {
+        fixtures.clear();
+        c->CollectFixtures(fixtures);
+        for (b2Fixture* f : fixtures)
+            if (f->GetBody()->GetType() == b2_staticBody) look(f);
     }
 }
 
@@ -906,6 +979,8 @@ void PhysicsWorld::PollInput() {
         for (Collider* c : r.colliders) c->rt_.syncedVersion = c->transform().version();
     }
 }
+
+void PhysicsWorld::EndFrame() { DeliverLeftExits(); }
 
 void PhysicsWorld::SceneUnloading() { events_.clear(); }
 

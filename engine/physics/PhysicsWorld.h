@@ -8,15 +8,34 @@
 //      waiting for their bodies, moves, effector forces;
 //   2. the Box2D step;
 //   3. simulation to scene: poses written back to transforms, touches that Box2D does not
-//      pair (kinematic bodies that asked for them), contacts gathered per collider pair.
-// The contact calls of a step are delivered in AfterPhysicsStep, never from inside Box2D:
-// exits first, then enters, then stays. Colliders that are disabled send their exits
-// after the next step; colliders that are destroyed send them at once (while they still
-// exist). Receivers that are inactive or being destroyed are skipped.
+//      pair (the opt-ins below), contacts gathered per collider pair.
+//
+// Contact calls (OnCollision*/OnTrigger* on the components of the collider's object and
+// of its body's object):
+//   - Pairs with at least one dynamic body: always, as Box2D pairs them. A dynamic body
+//     frozen in every axis is held still as a kinematic one and looks for touches like
+//     an opted-in kinematic body.
+//   - Kinematic against static or kinematic: only when the kinematic body opted in
+//     (RigidBody::SetUseFullKinematicContacts).
+//   - Static against static or kinematic: only when a static collider opted in
+//     (Collider::SetUseFullStaticContacts; a collider is static without a body or on a
+//     Static one).
+//   One opted-in side is enough, and a pair is reported once however many sides look.
+//   Touches found through an opt-in are calls only: nothing pushes anything.
+//   - A pair with a trigger gets trigger calls, otherwise collision calls with contact
+//     points. Every pair first passes the filters below; callback layers then choose
+//     which sides hear it.
+// The calls of a step are delivered in AfterPhysicsStep, never from inside Box2D: exits
+// first, then enters, then stays. A collider that leaves the simulation (disabled,
+// deactivated, its body switched off) sends its exits by the end of that frame: with the
+// calls of a step that runs after it left, or in EndFrame when none does (time scale 0,
+// or it left after the frame's steps). One that is back in the simulation by then keeps
+// its contacts. A destroyed collider sends its exits at once,
+// while it still exists. Receivers that are inactive or being destroyed are skipped.
 //
 // Filtering is done here rather than with Box2D's 16-bit groups: a 32x32 layer matrix
-// (all layers collide by default), per-collider include/exclude layers, and ignored
-// collider pairs.
+// (all layers collide by default), per-collider include/exclude layers, per-body exclude
+// layers, and ignored collider pairs.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -85,6 +104,7 @@ public:
     void PhysicsStep(float dt) override;
     void AfterPhysicsStep() override;
     void PreRender(float alpha) override;
+    void EndFrame() override;
     void SceneUnloading() override;
 
 private:
@@ -146,6 +166,13 @@ private:
     void Unregister(Effector& e);
 
     void ForgetExtraTouches(const Collider& c);
+    // A collider left the simulation: its exits go out with the next step or at the end
+    // of the frame, whichever comes first.
+    void ColliderLeft(Collider& c);
+    void DeliverLeftExits();
+    // Keeps the list of simulated colliders that asked for static touches.
+    void UpdateStaticWatch(Collider& c);
+    bool LooksForTouches(const b2Fixture& f) const;
     // Box2D keeps proxies created since the last step in a list it scans linearly when a
     // proxy goes; pairing them first keeps mass removals linear.
     void FlushMovedProxies();
@@ -173,6 +200,8 @@ private:
     std::vector<RigidBody*> bodies_;
     std::vector<HingeJoint*> hinges_;
     std::vector<Effector*> effectors_;
+    std::vector<Collider*> staticWatchers_;
+    std::vector<Collider*> leftColliders_;
     std::uint32_t nextColliderId_ = 1;
 
     std::array<std::uint32_t, 32> layerMasks_{};

@@ -96,6 +96,12 @@ void RigidBody::OnDisable() {
             c->Resolve();
 }
 
+void RigidBody::SetExcludeLayers(std::uint32_t mask) {
+    if (excludeLayers_ == mask) return;
+    excludeLayers_ = mask;
+    for (Collider* c : rt_.colliders) c->Refilter();
+}
+
 // ---- type and constraints ---------------------------------------------------------------
 
 void RigidBody::SetBodyType(RigidBodyType type) {

@@ -130,9 +130,14 @@ public:
     void SetInterpolation(RigidBodyInterpolation i) { interpolation_ = i; }
 
     // A kinematic body that also notices static and kinematic colliders (calls only,
-    // no collision response).
+    // no collision response). See PhysicsWorld.h for which pairs get calls.
     bool useFullKinematicContacts() const { return fullKinematicContacts_; }
     void SetUseFullKinematicContacts(bool on) { fullKinematicContacts_ = on; }
+
+    // Layers none of the body's colliders collide with, whatever their own include
+    // layers say; it covers colliders attached later too.
+    std::uint32_t excludeLayers() const { return excludeLayers_; }
+    void SetExcludeLayers(std::uint32_t mask);
 
     // Material of attached colliders that have none of their own.
     const PhysicsMaterialRef& sharedMaterial() const { return material_; }
@@ -208,6 +213,7 @@ private:
     RigidBodyConstraints constraints_ = RigidBodyConstraints::None;
     RigidBodyInterpolation interpolation_ = RigidBodyInterpolation::None;
     bool fullKinematicContacts_ = false;
+    std::uint32_t excludeLayers_ = 0;
     PhysicsMaterialRef material_;
     // Velocity set while not simulated, applied when the body enters the simulation.
     Vector2 velocity_;

@@ -113,6 +113,7 @@ bool UpdateShapeInPlace(b2Fixture* f, const ShapeSpec& s);
 // Internals the query functions need (they are free functions, not members).
 struct QueryAccess {
     static std::uint32_t& Stamp(const Collider& c);
+    static std::uint32_t Id(const Collider& c);
     static b2World& World(PhysicsWorld& w);
     static b2DynamicTree& AreaTree(PhysicsWorld& w);
     static void Prepare(PhysicsWorld& w);

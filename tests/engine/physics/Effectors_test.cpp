@@ -2,7 +2,6 @@
 
 #include "engine/physics/AreaEffector.h"
 #include "engine/physics/BuoyancyEffector.h"
-#include "engine/physics/PhysicsLayers.h"
 #include "tests/engine/physics/PhysicsScenario.h"
 
 namespace kvx::test {
@@ -18,11 +17,11 @@ TEST(AreaEffector, PushesOnlySelectedLayersWhileItsColliderIsOn) {
     auto* e = fan->AddComponent<AreaEffector>();
     e->SetForceAngle(90);
     e->SetForceMagnitude(10);
-    e->SetColliderMask(1u << PhysicsLayers::Player);
+    e->SetColliderMask(1u << TestLayers::Hero);
     fan->transform().SetRotation(Quaternion::Euler(0, 0, -90)); // the fan's up (angle 90) now points right
     Physics::SyncTransforms();
     GameObject* player = s.DynamicBox("player", {0, 0}, {0.5f, 0.5f});
-    player->SetLayer(PhysicsLayers::Player);
+    player->SetLayer(TestLayers::Hero);
     GameObject* crate = s.DynamicBox("crate", {0, 2}, {0.5f, 0.5f});
     s.Steps(26);
     const Vector2 v = player->GetComponent<RigidBody>()->velocity();

@@ -11,6 +11,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/Collider.h"
@@ -22,8 +23,26 @@
 
 namespace kvx::test {
 
+// Layers of the physics tests, with names of their own: the engine carries no layer table.
+struct TestLayers {
+    static constexpr int Hero = 6;
+    static constexpr int Foe = 7;
+    static constexpr int Ground = 8;
+    static constexpr int Crate = 11;
+
+    static void Install() {
+        Layers::ResetToDefaults();
+        Layers::SetName(Hero, "Hero");
+        Layers::SetName(Foe, "Foe");
+        Layers::SetName(Ground, "Ground");
+        Layers::SetName(Crate, "Crate");
+    }
+};
+
 // An engine stepping physics once per frame (frame time = fixed step).
 struct PhysicsScene {
+    PhysicsScene() { TestLayers::Install(); }
+
     Engine engine;
     PhysicsWorld& world = engine.AddSystem<PhysicsWorld>();
     static constexpr float kStep = 0.02f;

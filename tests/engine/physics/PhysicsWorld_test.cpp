@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "engine/physics/CapsuleCollider.h"
-#include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PlatformEffector.h"
 #include "tests/engine/physics/PhysicsScenario.h"
 
@@ -88,36 +88,70 @@ struct RemovalCase {
     std::function<void(GameObject*)> remove;
 };
 
-class PhysicsWorldRemoval : public ::testing::TestWithParam<RemovalCase> {};
+// Second parameter: the game is paused (time scale 0, no steps run) when the box goes.
+class PhysicsWorldRemoval : public ::testing::TestWithParam<std::tuple<RemovalCase, bool>> {};
 
 TEST_P(PhysicsWorldRemoval, SendsOneExitToTheOtherSide) {
+    const auto& [way, paused] = GetParam();
     PhysicsScene s;
     GameObject* ground = s.StaticBox("ground", {0, -0.5f}, {20, 1});
     GameObject* box = s.DynamicBox("box", {0, 0.51f});
     auto* groundLog = ground->AddComponent<ContactLog>();
     s.Steps(5);
     ASSERT_EQ(groundLog->Count("CollisionEnter", "box"), 1);
-    GetParam().remove(box);
-    s.Steps(3);
+    if (paused) s.engine.SetTimeScale(0);
+    way.remove(box);
+    s.Steps(1);
+    EXPECT_EQ(groundLog->Count("CollisionExit", "box"), 1) << "by the end of the frame";
+    s.Steps(2);
     EXPECT_EQ(groundLog->Count("CollisionExit", "box"), 1);
-    const auto* exit = groundLog->Last("CollisionExit");
-    ASSERT_NE(exit, nullptr);
     EXPECT_EQ(groundLog->entries.back().kind, "CollisionExit") << "no stay after the exit";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, PhysicsWorldRemoval,
-    ::testing::Values(RemovalCase{"DisableCollider", [](GameObject* o) { o->GetComponent<Collider>()->SetEnabled(false); }},
-                      RemovalCase{"DisableBody", [](GameObject* o) { o->GetComponent<RigidBody>()->SetEnabled(false); }},
-                      RemovalCase{"Deactivate", [](GameObject* o) { o->SetActive(false); }},
-                      RemovalCase{"DestroyCollider", [](GameObject* o) { Destroy(o->GetComponent<Collider>()); }},
-                      RemovalCase{"DestroyObject", [](GameObject* o) { Destroy(o); }},
-                      RemovalCase{"DisableThenDestroy",
-                                  [](GameObject* o) {
-                                      o->SetActive(false);
-                                      Destroy(o);
-                                  }}),
-    [](const ::testing::TestParamInfo<RemovalCase>& i) { return std::string(i.param.name); });
+    ::testing::Combine(
+        ::testing::Values(
+            RemovalCase{"DisableCollider", [](GameObject* o) { o->GetComponent<Collider>()->SetEnabled(false); }},
+            RemovalCase{"DisableBody", [](GameObject* o) { o->GetComponent<RigidBody>()->SetEnabled(false); }},
+            RemovalCase{"Deactivate", [](GameObject* o) { o->SetActive(false); }},
+            RemovalCase{"DestroyCollider", [](GameObject* o) { Destroy(o->GetComponent<Collider>()); }},
+            RemovalCase{"DestroyObject", [](GameObject* o) { Destroy(o); }},
+            RemovalCase{"DisableThenDestroy",
+                        [](GameObject* o) {
+                            o->SetActive(false);
+                            Destroy(o);
+                        }}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<RemovalCase, bool>>& i) {
+        return std::string(std::get<0>(i.param).name) + (std::get<1>(i.param) ? "Paused" : "Running");
+    });
+
+TEST(PhysicsWorldContacts, PausedExitsReachBothSidesAndSpareAColliderSwitchedBackOn) {
+    PhysicsScene s;
+    s.world.SetGravity({0, 0});
+    GameObject* zone = s.StaticBox("zone", {0, 0}, {3, 3});
+    zone->GetComponent<Collider>()->SetIsTrigger(true);
+    GameObject* crate = s.DynamicBox("crate", {0, 0});
+    auto* zoneLog = zone->AddComponent<ContactLog>();
+    auto* crateLog = crate->AddComponent<ContactLog>();
+    s.Steps(3);
+    ASSERT_EQ(zoneLog->Count("TriggerEnter", "crate"), 1);
+    s.engine.SetTimeScale(0);
+    Collider* c = crate->GetComponent<Collider>();
+    c->SetEnabled(false);
+    c->SetEnabled(true);
+    s.Steps(1);
+    EXPECT_EQ(zoneLog->Count("TriggerExit"), 0) << "back in play before the frame ended";
+    c->SetEnabled(false);
+    s.Steps(3);
+    EXPECT_EQ(zoneLog->Count("TriggerExit", "crate"), 1);
+    EXPECT_EQ(crateLog->Count("TriggerExit", "zone"), 1) << "its own object is still active";
+    s.engine.SetTimeScale(1);
+    c->SetEnabled(true);
+    s.Steps(2);
+    EXPECT_EQ(zoneLog->Count("TriggerEnter", "crate"), 2) << "enters again when switched on in play";
+}
 
 TEST(PhysicsWorldContacts, TriggersMeetTriggers) {
     PhysicsScene s;
@@ -170,6 +204,62 @@ INSTANTIATE_TEST_SUITE_P(Pairs, PhysicsWorldKinematic,
                                            KinematicCase{"KinematicNotAsked", false, true, false, false}),
                          [](const ::testing::TestParamInfo<KinematicCase>& i) { return std::string(i.param.name); });
 
+struct StaticCase {
+    const char* name;
+    bool lampOptIn;
+    bool fireOptIn;
+    bool fireKinematic; // a kinematic body that did not ask for extra touches itself
+    bool expectTouch;
+};
+
+class PhysicsWorldStatic : public ::testing::TestWithParam<StaticCase> {};
+
+// A lamp (static solid) and a fire (static trigger) that touch: calls only with an opt-in.
+TEST_P(PhysicsWorldStatic, StaticCollidersMeetOnlyWhenOneAsks) {
+    const StaticCase& c = GetParam();
+    PhysicsScene s;
+    GameObject* lamp = s.StaticBox("lamp", {0, 0}, {1, 1});
+    GameObject* fire = c.fireKinematic ? s.KinematicBox("fire", {0.8f, 0}) : s.StaticBox("fire", {0.8f, 0}, {1, 1});
+    lamp->GetComponent<Collider>()->SetUseFullStaticContacts(c.lampOptIn);
+    fire->GetComponent<Collider>()->SetUseFullStaticContacts(c.fireOptIn);
+    fire->GetComponent<Collider>()->SetIsTrigger(true);
+    auto* lampLog = lamp->AddComponent<ContactLog>();
+    auto* fireLog = fire->AddComponent<ContactLog>();
+    s.Steps(3);
+    const int n = c.expectTouch ? 1 : 0;
+    EXPECT_EQ(lampLog->Count("TriggerEnter", "fire"), n);
+    EXPECT_EQ(fireLog->Count("TriggerEnter", "lamp"), n);
+    EXPECT_EQ(fireLog->Count("TriggerStay", "lamp"), 2 * n) << "one pair, however many sides look";
+    fire->transform().SetPosition({5, 0, 0});
+    s.Steps(1);
+    EXPECT_EQ(lampLog->Count("TriggerExit", "fire"), n);
+    EXPECT_EQ(fireLog->Count("TriggerExit", "lamp"), n);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, PhysicsWorldStatic,
+                         ::testing::Values(StaticCase{"NeitherAsks", false, false, false, false},
+                                           StaticCase{"SolidAsks", true, false, false, true},
+                                           StaticCase{"TriggerAsks", false, true, false, true},
+                                           StaticCase{"BothAsk", true, true, false, true},
+                                           StaticCase{"AgainstKinematic", true, false, true, true},
+                                           StaticCase{"KinematicNotStatic", false, true, true, false}),
+                         [](const ::testing::TestParamInfo<StaticCase>& i) { return std::string(i.param.name); });
+
+TEST(PhysicsWorldContacts, StaticOptInReportsSolidContactPoints) {
+    PhysicsScene s;
+    GameObject* a = s.StaticBox("a", {0, 0}, {1, 1});
+    GameObject* b = s.StaticBox("b", {0, 0.9f}, {1, 1});
+    a->GetComponent<Collider>()->SetUseFullStaticContacts(true);
+    auto* log = a->AddComponent<ContactLog>();
+    s.Steps(2);
+    ASSERT_EQ(log->Count("CollisionEnter", "b"), 1);
+    EXPECT_GT(log->entries.front().points, 0);
+    EXPECT_NEAR(log->entries.front().normal.y, -1.0f, 1e-3f) << "from b toward a";
+    Destroy(b);
+    s.Steps(1);
+    EXPECT_EQ(log->Count("CollisionExit", "b"), 1);
+}
+
 TEST(PhysicsWorldContacts, OneWayContactsAreDisabledButReported) {
     PhysicsScene s;
     GameObject* platform = s.StaticBox("platform", {0, 2}, {4, 0.5f});
@@ -201,8 +291,8 @@ TEST_P(PhysicsWorldFilter, DecidesWhetherTheBoxLands) {
     PhysicsScene s;
     GameObject* ground = s.StaticBox("ground", {0, -0.5f}, {20, 1});
     GameObject* box = s.DynamicBox("box", {0, 1});
-    box->SetLayer(PhysicsLayers::Player);
-    ground->SetLayer(PhysicsLayers::Map);
+    box->SetLayer(TestLayers::Hero);
+    ground->SetLayer(TestLayers::Ground);
     GetParam().setup(s.world, *box->GetComponent<Collider>(), *ground->GetComponent<Collider>());
     s.Steps(60);
     EXPECT_EQ(box->transform().position().y < -1.0f, GetParam().fallsThrough);
@@ -213,31 +303,64 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FilterCase{"Default", [](PhysicsWorld&, Collider&, Collider&) {}, false},
         FilterCase{"LayerMatrix",
-                   [](PhysicsWorld& w, Collider&, Collider&) { w.IgnoreLayerCollision(PhysicsLayers::Player, PhysicsLayers::Map); },
+                   [](PhysicsWorld& w, Collider&, Collider&) { w.IgnoreLayerCollision(TestLayers::Hero, TestLayers::Ground); },
                    true},
         FilterCase{"IgnoredPair", [](PhysicsWorld& w, Collider& a, Collider& b) { w.IgnoreCollision(a, b); }, true},
         FilterCase{"IncludeOverridesMatrix",
                    [](PhysicsWorld& w, Collider& a, Collider&) {
-                       w.IgnoreLayerCollision(PhysicsLayers::Player, PhysicsLayers::Map);
-                       a.SetIncludeLayers(1u << PhysicsLayers::Map);
+                       w.IgnoreLayerCollision(TestLayers::Hero, TestLayers::Ground);
+                       a.SetIncludeLayers(1u << TestLayers::Ground);
                    },
                    false},
-        FilterCase{"ExcludeWins", [](PhysicsWorld&, Collider&, Collider& b) { b.SetExcludeLayers(1u << PhysicsLayers::Player); },
+        FilterCase{"ExcludeWins", [](PhysicsWorld&, Collider&, Collider& b) { b.SetExcludeLayers(1u << TestLayers::Hero); },
+                   true},
+        FilterCase{"BodyExcludeWins",
+                   [](PhysicsWorld& w, Collider& a, Collider&) {
+                       w.IgnoreLayerCollision(TestLayers::Hero, TestLayers::Ground);
+                       a.SetIncludeLayers(1u << TestLayers::Ground);
+                       a.attachedRigidbody()->SetExcludeLayers(1u << TestLayers::Ground);
+                   },
                    true}),
     [](const ::testing::TestParamInfo<FilterCase>& i) { return std::string(i.param.name); });
 
 TEST(PhysicsWorldContacts, LayerChangesAndMatrixChangesApplyToRestingBodies) {
     PhysicsScene s;
     GameObject* ground = s.StaticBox("ground", {0, -0.5f}, {20, 1});
-    ground->SetLayer(PhysicsLayers::Map);
+    ground->SetLayer(TestLayers::Ground);
     GameObject* box = s.DynamicBox("box", {0, 0.51f});
-    s.world.IgnoreLayerCollision(PhysicsLayers::Dynamic, PhysicsLayers::Map);
+    s.world.IgnoreLayerCollision(TestLayers::Crate, TestLayers::Ground);
     s.Steps(30);
     EXPECT_NEAR(box->transform().position().y, 0.5f, 0.05f);
-    box->SetLayer(PhysicsLayers::Dynamic);
+    box->SetLayer(TestLayers::Crate);
     s.Steps(30);
     EXPECT_LT(box->transform().position().y, -1.0f);
-    EXPECT_TRUE(s.world.GetIgnoreLayerCollision(PhysicsLayers::Map, PhysicsLayers::Dynamic));
+    EXPECT_TRUE(s.world.GetIgnoreLayerCollision(TestLayers::Ground, TestLayers::Crate));
+}
+
+TEST(PhysicsWorldContacts, BodyExcludesCoverCollidersAttachedLater) {
+    PhysicsScene s;
+    GameObject* ground = s.StaticBox("ground", {0, -0.5f}, {20, 1});
+    ground->SetLayer(TestLayers::Ground);
+    s.StaticBox("floor", {0, -10.5f}, {20, 1});
+    GameObject* hero = GameObject::Create("hero");
+    hero->transform().SetPosition({0, 1, 0});
+    auto* body = hero->AddComponent<RigidBody>();
+    body->SetExcludeLayers(1u << TestLayers::Ground);
+    EXPECT_EQ(body->excludeLayers(), 1u << TestLayers::Ground);
+    s.Steps(2);
+    GameObject* feet = GameObject::Create("feet", &hero->transform());
+    feet->AddComponent<BoxCollider>()->SetSize({1, 0.5f});
+    auto* log = hero->AddComponent<ContactLog>();
+    s.Steps(120);
+    EXPECT_EQ(log->Count("CollisionEnter", "ground"), 0) << "the new collider obeys the body";
+    EXPECT_EQ(log->Count("CollisionEnter", "floor"), 1) << "other layers still collide";
+    EXPECT_NEAR(hero->transform().position().y, -9.75f, 0.05f);
+    // Back on top of the ground, with the excludes cleared, it stands on it.
+    hero->transform().SetPosition({0, 1, 0});
+    body->SetVelocity({0, 0});
+    body->SetExcludeLayers(0);
+    s.Steps(60);
+    EXPECT_NEAR(hero->transform().position().y, 0.25f, 0.05f);
 }
 
 TEST(PhysicsWorldContacts, IgnoringAPairEndsItsContact) {

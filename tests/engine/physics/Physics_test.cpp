@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/Layers.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
-#include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PolygonCollider.h"
 #include "tests/engine/physics/PhysicsScenario.h"
 
@@ -85,18 +88,16 @@ INSTANTIATE_TEST_SUITE_P(Choices, PhysicsQueryTriggers,
 TEST(PhysicsQueries, LayerMasks) {
     PhysicsScene s;
     GameObject* player = s.StaticBox("player", {2, 0}, {1, 1});
-    player->SetLayer(PhysicsLayers::Player);
+    player->SetLayer(TestLayers::Hero);
     GameObject* hidden = s.StaticBox("hidden", {4, 0}, {1, 1});
-    hidden->SetLayer(PhysicsLayers::IgnoreRaycast);
+    hidden->SetLayer(Layers::NameToLayer("Ignore Raycast"));
     s.StaticBox("wall", {6, 0}, {1, 1});
-    const std::uint32_t allButPlayer = ~(1u << PhysicsLayers::Player);
+    const std::uint32_t allButPlayer = ~Layers::GetMask({"Hero"});
     EXPECT_EQ(Physics::Raycast({0, 0}, {1, 0}).collider->gameObject().name(), "player");
     EXPECT_EQ(Physics::Raycast({0, 0}, {1, 0}, 10, Physics::DefaultRaycastLayers & allButPlayer).collider->gameObject().name(),
               "wall")
         << "the default mask leaves out Ignore Raycast";
     EXPECT_EQ(Physics::Raycast({0, 0}, {1, 0}, 10, allButPlayer).collider->gameObject().name(), "hidden");
-    EXPECT_EQ(Layers::NameToLayer("Dynamic Enemy"), PhysicsLayers::DynamicEnemy);
-    EXPECT_EQ(Layers::GetMask({"Player"}), 1u << PhysicsLayers::Player);
 }
 
 TEST(PhysicsQueries, OverlapsWithMasksFiltersAndBuffers) {
@@ -104,14 +105,14 @@ TEST(PhysicsQueries, OverlapsWithMasksFiltersAndBuffers) {
     s.StaticBox("a", {0, 0}, {1, 1});
     s.StaticBox("b", {1.2f, 0}, {1, 1});
     GameObject* c = s.StaticBox("c", {0, 3}, {1, 1});
-    c->SetLayer(PhysicsLayers::Dynamic);
+    c->SetLayer(TestLayers::Crate);
     EXPECT_EQ(Physics::OverlapPoint({0.1f, 0.1f})->gameObject().name(), "a");
     EXPECT_EQ(Physics::OverlapPoint({0.6f, 0.0f}), nullptr) << "the gap between a and b";
     EXPECT_EQ(Physics::OverlapCircleAll({0.6f, 0}, 0.3f).size(), 2u);
     Collider* buf[1];
     EXPECT_EQ(Physics::OverlapCircle({0.6f, 0}, 0.3f, ContactFilter::NoFilter(), buf), 1) << "a full buffer stops";
     Collider* many[8];
-    EXPECT_EQ(Physics::OverlapCircle({0, 1.5f}, 2.0f, ContactFilter().SetLayerMask(1u << PhysicsLayers::Dynamic), many), 1);
+    EXPECT_EQ(Physics::OverlapCircle({0, 1.5f}, 2.0f, ContactFilter().SetLayerMask(1u << TestLayers::Crate), many), 1);
     EXPECT_EQ(many[0]->gameObject().name(), "c");
     EXPECT_NE(Physics::OverlapBox({0.6f, 0}, {0.4f, 0.2f}, 0), nullptr);
     EXPECT_EQ(Physics::OverlapBox({0.6f, 2}, {0.4f, 0.2f}, 0), nullptr);
@@ -121,6 +122,67 @@ TEST(PhysicsQueries, OverlapsWithMasksFiltersAndBuffers) {
     GameObject* probe = s.StaticBox("probe", {0.6f, 0}, {1, 0.5f});
     EXPECT_EQ(Physics::OverlapCollider(*probe->GetComponent<Collider>(), ContactFilter::NoFilter(), many), 2);
 }
+
+struct OrderCase {
+    const char* name;
+    std::function<int(std::span<Collider*>, const ContactFilter&, const Collider& probe)> query;
+    int buffer;
+    const char* expected;
+};
+
+class PhysicsOrderedOverlaps : public ::testing::TestWithParam<OrderCase> {};
+
+// Ordered results: by world z, then by when the object was made (not when it was enabled).
+TEST_P(PhysicsOrderedOverlaps, SortByDepthThenCreation) {
+    const OrderCase& c = GetParam();
+    PhysicsScene s;
+    auto at = [&](const char* name, float z, Transform* parent = nullptr, bool inactive = false) {
+        GameObject* o = GameObject::Create(name, parent);
+        o->SetActive(!inactive);
+        o->transform().SetPosition({0, 0, z});
+        o->AddComponent<BoxCollider>()->SetSize({1, 1});
+        return o;
+    };
+    at("a", 0);
+    GameObject* late = at("b", -1, nullptr, true); // its collider joins the simulation last
+    at("c", 2);
+    GameObject* holder = GameObject::Create("holder");
+    holder->transform().SetPosition({0, 0, -3});
+    at("d", -1, &holder->transform()); // world z -1, local z 2
+    late->SetActive(true);
+    GameObject* probe = s.StaticBox("probe", {0, 0}, {0.2f, 0.2f});
+    probe->GetComponent<Collider>()->SetIsTrigger(true);
+    Physics::SyncTransforms();
+    const ContactFilter filter = ContactFilter().SetTriggers(QueryTriggers::Ignore).SetOrder(QueryOrder::ByDepth);
+    std::vector<Collider*> buf(static_cast<std::size_t>(c.buffer));
+    const int n = c.query(buf, filter, *probe->GetComponent<Collider>());
+    std::string got;
+    for (int i = 0; i < n; ++i) got += buf[static_cast<std::size_t>(i)]->gameObject().name();
+    EXPECT_EQ(got, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, PhysicsOrderedOverlaps,
+    ::testing::Values(
+        OrderCase{"Point", [](std::span<Collider*> b, const ContactFilter& f, const Collider&) {
+                      return Physics::OverlapPoint({0.1f, 0}, f, b);
+                  }, 8, "bdac"},
+        OrderCase{"Circle", [](std::span<Collider*> b, const ContactFilter& f, const Collider&) {
+                      return Physics::OverlapCircle({0, 0}, 0.2f, f, b);
+                  }, 8, "bdac"},
+        OrderCase{"Box", [](std::span<Collider*> b, const ContactFilter& f, const Collider&) {
+                      return Physics::OverlapBox({0, 0}, {0.2f, 0.2f}, 30, f, b);
+                  }, 8, "bdac"},
+        OrderCase{"Collider", [](std::span<Collider*> b, const ContactFilter& f, const Collider& probe) {
+                      return Physics::OverlapCollider(probe, f, b);
+                  }, 8, "bdac"},
+        OrderCase{"ShortBufferKeepsTheFirst", [](std::span<Collider*> b, const ContactFilter& f, const Collider&) {
+                      return Physics::OverlapCircle({0, 0}, 0.2f, f, b);
+                  }, 2, "bd"},
+        OrderCase{"ShortBufferCollider", [](std::span<Collider*> b, const ContactFilter& f, const Collider& probe) {
+                      return Physics::OverlapCollider(probe, f, b);
+                  }, 3, "bda"}),
+    [](const ::testing::TestParamInfo<OrderCase>& i) { return std::string(i.param.name); });
 
 TEST(PhysicsQueries, ShapeCastsStopAtTheFirstSurface) {
     PhysicsScene s;

@@ -1,13 +1,14 @@
 #pragma once
-// The project's fixed table of physics layers: numbers never change once levels and
-// templates refer to them, and several checks test layers by number (4 and 11 mark
-// "standing on an object"). Install() writes the names into the engine's layer table;
-// the physics world does it when it is created.
+// The game's physics layers. Numbers never change once levels and templates refer to
+// them, and several checks test layers by number (4 and 11 mark "standing on an
+// object"). Game code addresses layers by name; Install() writes the names into the
+// engine's layer table and is called once when the game starts (and by tests that look
+// layers up by name).
 #include <cstdint>
 
 namespace kvx {
 
-struct PhysicsLayers {
+struct GameLayers {
     static constexpr int Default = 0;
     static constexpr int TransparentFX = 1;
     static constexpr int IgnoreRaycast = 2;

@@ -1,10 +1,10 @@
-#include "engine/physics/PhysicsLayers.h"
+#include "scenes/GameLayers.h"
 
 #include "engine/core/Layers.h"
 
 namespace kvx {
 
-void PhysicsLayers::Install() {
+void GameLayers::Install() {
     struct Entry {
         int layer;
         const char* name;
