@@ -58,6 +58,8 @@ public:
 
     // ---- system ---------------------------------------------------------------
     SystemLanguage Language() const { return language_; }
+    // Replaces what the locale said (tests, or a window layer that knows better).
+    void SetLanguage(SystemLanguage language) { language_ = language; }
     // "ja_JP.UTF-8" -> Japanese, "es" -> Spanish, "pt_BR" -> Portuguese, anything else English.
     static SystemLanguage LanguageFromLocale(std::string_view locale);
     // The first non-empty of LC_ALL, LC_MESSAGES and LANG decides.
