@@ -42,7 +42,6 @@ constexpr float kFreeBoxHeight = 96;
 constexpr float kBottomGap = 8;  // between the panel and the screen's edge
 
 const Color kPanelColor{0.15f, 0.17f, 0.21f, 0.97f};
-const Color kDim{0, 0, 0, 0.35f};
 const Color kKeyColor{0.93f, 0.94f, 0.96f, 1};
 const Color kModeColor{0.70f, 0.76f, 0.84f, 1};
 const Color kEnterColor{0.50f, 0.78f, 0.50f, 1};
@@ -315,8 +314,9 @@ GameObject* Builder::Build() {
     keyboard_->spanish = kind_ == KeyboardKind::Spanish;
     layoutRows_ = kind_ == KeyboardKind::Japanese ? 5 : 4;
 
-    // Dims the screen and keeps its touches from the screen below.
-    Stretch("Dim", &root->transform())->gameObject().AddComponent<kvx::Image>()->SetColor(kDim);
+    // Keeps the touches from the screen below, which stays in full view: in normal mode
+    // the owner shows the text there.
+    Stretch("Touch blocker", &root->transform())->gameObject().AddComponent<kvx::Image>()->SetColor({0, 0, 0, 0});
 
     kvx::RectTransform* panel = kvx::RectTransform::Create("Panel", &root->transform());
     panel->SetAnchors({0.5f, 0}, {0.5f, 0});

@@ -2,7 +2,7 @@
 // The on-screen keyboard templates of a scene: the standard (English) keyboard, the
 // Japanese keyboard with its kana layout, and the Spanish keyboard whose Spanish keys give
 // way to Portuguese ones on a Portuguese system. Each is a screen-space canvas over the
-// whole screen (it dims what lies below and takes its touches) with the key panel along
+// whole screen (it takes the touches meant for what lies below) with the key panel along
 // the bottom edge, built for a 1600-unit-wide screen.
 //
 // A screen builds the set once and makes keyboards from it with Spawn; keys of the editor

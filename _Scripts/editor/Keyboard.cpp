@@ -128,6 +128,8 @@ void Keyboard::Update() {
 // ---- keys --------------------------------------------------------------------------------
 
 void Keyboard::KeyPress(std::string_view character) {
+    // Closed by Enter or Cancel earlier in this frame: the owner already has the text.
+    if (gameObject().destroyed()) return;
     if (character == "Back") Back();
     else if (character == "Enter") Enter();
     else if (character == "Cancel") Cancel();
@@ -245,7 +247,7 @@ void Keyboard::SetSafeMode(bool newSet) {
 
 void Keyboard::PhysicalKey() {
     kvx::InputField* field = inputField.get();
-    if (!field) return;
+    if (!field || gameObject().destroyed()) return;
     const std::string& typed = field->text();
     // The field only grows or shrinks at its end. What is new is filtered and upper-cased;
     // what the keyboard already held stays exactly as it was.

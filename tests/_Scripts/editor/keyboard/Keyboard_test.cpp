@@ -58,10 +58,11 @@ TEST_F(KeyboardTest, TapsTypeThroughTheEventSystemWithTheKeySound) {
     Frame();
     EXPECT_EQ(k->currentString, "HI 5!QWQ");
 
-    // A tap between the keys types nothing.
-    input.PressMouseButton(0, {5, 5});
+    // A tap beside the panel types nothing, and the screen below does not get it.
+    input.PressMouseButton(0, {800, 850});
     Frame();
-    input.ReleaseMouseButton(0, {5, 5});
+    EXPECT_TRUE(events->IsPointerOverGameObject(0));
+    input.ReleaseMouseButton(0, {800, 850});
     Frame();
     EXPECT_EQ(k->currentString, "HI 5!QWQ");
 }
