@@ -1,5 +1,6 @@
 #include "scenes/KeyboardTemplates.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -38,7 +39,8 @@ constexpr float kGap = 8;                     // between neighbouring keys
 constexpr float kMargin = 22;
 constexpr float kLastColumnWidth = 1.5f;
 constexpr float kPanelWidth = (12 + kLastColumnWidth) * kPitchX - kGap + 2 * kMargin;
-constexpr float kFreeBoxHeight = 96;
+constexpr int kPreviewSize = 34;
+constexpr int kPreviewLines = 2;
 constexpr float kBottomGap = 8;  // between the panel and the screen's edge
 
 const Color kPanelColor{0.15f, 0.17f, 0.21f, 0.97f};
@@ -280,21 +282,27 @@ void Builder::ModeRow() {
 
 // The frame above the keys that previews free text; the end of a long text stays in view.
 void Builder::FreeBox(GameObject& panelObject) {
-    kvx::RectTransform* box = Place("Free box", &panelObject.transform(), 0, PanelHeight() + kGap, kPanelWidth,
-                                    kFreeBoxHeight);
+    // The clip holds whole lines, so no half line shows above the last ones; kana, drawn in
+    // the Japanese font, are sized to the same line height.
+    const float line = kvx::Typeface::Latin()->Face(kPreviewSize, false).lineHeight();
+    const float kanaLine = kvx::Typeface::Japanese()->Face(kPreviewSize, true).lineHeight();
+    constexpr float kFrame = 12, kInset = 8;
+    const float height = std::ceil(kPreviewLines * line) + 2 * (kFrame + kInset);
+    kvx::RectTransform* box = Place("Free box", &panelObject.transform(), 0, PanelHeight() + kGap, kPanelWidth, height);
     Rounded(box->gameObject(), kPanelColor);
-    kvx::RectTransform* field = Stretch("Preview field", &box->transform(), 12);
+    kvx::RectTransform* field = Stretch("Preview field", &box->transform(), kFrame);
     Rounded(field->gameObject(), kKeyColor);
-    kvx::RectTransform* clip = Stretch("Preview clip", &field->transform(), 10);
+    kvx::RectTransform* clip = Stretch("Preview clip", &field->transform(), kInset);
     clip->gameObject().AddComponent<kvx::RectMask2D>();
     kvx::Text* t = Stretch("Preview", &clip->transform())->gameObject().AddComponent<kvx::Text>();
-    t->SetFontSize(34);
+    t->SetFontSize(kPreviewSize);
     t->SetColor(kCaptionColor);
     t->SetAlignment(kvx::TextAnchor::LowerLeft);
     t->SetVerticalOverflow(kvx::VerticalWrapMode::Overflow);
     t->SetSupportRichText(false);
     auto* preview = t->gameObject().AddComponent<KVXText>();
     preview->initText = false;
+    preview->resize = kanaLine > 0 ? line / kanaLine : 1;
     keyboard_->previewText = preview;
     keyboard_->freeBox = &box->gameObject();
     box->gameObject().SetActive(false);

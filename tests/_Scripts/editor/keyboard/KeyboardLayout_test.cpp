@@ -82,7 +82,11 @@ TEST_P(KeyboardLayoutTest, EveryLayoutFitsTheScreen) {
         auto* ownerText = owner->AddComponent<KVXText>();
         ownerText->initText = false;
         if (layout.freeMode) {
-            ownerText->SetText(layout.usedLang == 22 ? "ゆうしゃの" : "THE DOOR IS LOCKED,");
+            // A text of several lines: the end, where typing goes on, stays in view.
+            ownerText->SetText(layout.usedLang == 22 ? "ゆうしゃの"
+                                                     : "THE DOOR IS LOCKED. THE KEY IS IN THE CAVE BEHIND THE "
+                                                       "WATERFALL, BUT WATCH OUT FOR THE SPIKES ON THE WAY. BRING A LAMP: THE CAVE IS "
+                                                       "DARK AND THE BATS ARE HUNGRY,");
             k->EnableFreeMode(ownerText);
         }
         Frame();

@@ -161,6 +161,9 @@ TEST_F(KeyboardTest, BackRemovesOneWholeCharacter) {
     EXPECT_EQ(k->currentString, "AÑ");
     TapAll(*k, {"Back", "Back", "Back"});
     EXPECT_EQ(k->currentString, "");
+    k->currentString = "A\xE3\x81";  // an owner's text cut inside a character
+    TapAll(*k, {"Dashes", "Back"});
+    EXPECT_EQ(k->currentString, "A");
 }
 
 TEST_F(KeyboardTest, TextStopsAtMaxLengthInCharacters) {
