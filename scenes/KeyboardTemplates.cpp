@@ -150,7 +150,7 @@ private:
     void AccentLayout();
     void KanaLayout();
     void ModeRow();
-    void FreeBox(GameObject& canvasObject);
+    void FreeBox(GameObject& panelObject);
 
     KeyboardKind kind_;
     KeyRouting routing_;

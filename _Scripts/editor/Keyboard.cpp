@@ -252,12 +252,14 @@ void Keyboard::PhysicalKey() {
     // The field only grows or shrinks at its end. What is new is filtered and upper-cased;
     // what the keyboard already held stays exactly as it was.
     std::string next;
-    if (typed.starts_with(currentString))
-        next = currentString + Upper(GameVar::FilterSafe(std::string_view(typed).substr(currentString.size()), safeMode));
-    else if (currentString.starts_with(typed))
+    if (typed.starts_with(currentString)) {
+        const std::string_view added = std::string_view(typed).substr(currentString.size());
+        next = currentString + Upper(GameVar::FilterSafe(added, safeMode));
+    } else if (currentString.starts_with(typed)) {
         next = typed;
-    else
+    } else {
         next = Upper(GameVar::FilterSafe(typed, safeMode));
+    }
     next = WellFormed(std::move(next));
     const std::size_t limit = std::max(static_cast<std::size_t>(std::max(maxLength, 0)), Length(currentString));
     if (Length(next) > limit) next = kvx::Utf8::Substring(next, 0, limit);

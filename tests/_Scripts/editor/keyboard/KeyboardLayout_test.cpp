@@ -14,6 +14,10 @@
 namespace keyboardtest {
 namespace {
 
+const char* const kLongSign =
+    "THE DOOR IS LOCKED. THE KEY IS IN THE CAVE BEHIND THE WATERFALL, BUT WATCH OUT FOR THE "
+    "SPIKES ON THE WAY. BRING A LAMP: THE CAVE IS DARK AND THE BATS ARE HUNGRY,";
+
 struct Layout {
     const char* name;
     int usedLang;
@@ -83,10 +87,7 @@ TEST_P(KeyboardLayoutTest, EveryLayoutFitsTheScreen) {
         ownerText->initText = false;
         if (layout.freeMode) {
             // A text of several lines: the end, where typing goes on, stays in view.
-            ownerText->SetText(layout.usedLang == 22 ? "ゆうしゃの"
-                                                     : "THE DOOR IS LOCKED. THE KEY IS IN THE CAVE BEHIND THE "
-                                                       "WATERFALL, BUT WATCH OUT FOR THE SPIKES ON THE WAY. BRING A LAMP: THE CAVE IS "
-                                                       "DARK AND THE BATS ARE HUNGRY,");
+            ownerText->SetText(layout.usedLang == 22 ? "ゆうしゃの" : kLongSign);
             k->EnableFreeMode(ownerText);
         }
         Frame();
