@@ -64,6 +64,8 @@ public:
     // The system language as a lower-case ISO 639 code ("en", "ja", "pt" ...); "en" when
     // the system names none.
     const std::string& LanguageCode() const { return languageCode_; }
+    // Replaces what the locale said (tests, or a window layer that knows better).
+    void SetLanguageCode(std::string code) { languageCode_ = std::move(code); }
     // "ja_JP.UTF-8" -> "ja", "es" -> "es", "C", "POSIX", "" and non-codes -> "en".
     static std::string LanguageCodeFromLocale(std::string_view locale);
     // The first non-empty of LC_ALL, LC_MESSAGES and LANG decides.
