@@ -62,7 +62,50 @@ bool ValidName(const std::string* text, std::size_t maxLength) {
     return text && Utf8::IsValid(*text) && Utf8::CodePointCount(*text) <= maxLength;
 }
 
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 } // namespace
+
+std::string DecodeQueryComponent(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '+') {
+            out += ' ';
+        } else if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::multimap<std::string, std::string> ParseQuery(std::string_view target) {
+    std::multimap<std::string, std::string> params;
+    const std::size_t q = target.find('?');
+    if (q == std::string_view::npos) return params;
+    std::string_view query = target.substr(q + 1);
+    while (!query.empty()) {
+        const std::size_t amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        if (!pair.empty()) {
+            const std::size_t eq = pair.find('=');
+            params.emplace(DecodeQueryComponent(pair.substr(0, eq)),
+                           eq == std::string_view::npos ? std::string() : DecodeQueryComponent(pair.substr(eq + 1)));
+        }
+        if (amp == std::string_view::npos) break;
+        query.remove_prefix(amp + 1);
+    }
+    return params;
+}
 
 std::optional<int> ParseId(std::string_view text) {
     if (text.empty() || text.size() > 11) return std::nullopt;
@@ -128,7 +171,7 @@ bool ProtocolServer::Start(int port) {
         const std::optional<Fault> fault = TakeFault(req.path);
         if (fault && fault->delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min(fault->delayMs, kMaxDelayMs)));
-        Reply reply = fault && fault->status ? Status(fault->status) : Answer(req.method, req.path, req.params, req.body);
+        Reply reply = fault && fault->status ? Status(fault->status) : Answer(req.method, req.path, ParseQuery(req.target), req.body);
         if (fault && fault->body) reply.body = *fault->body;
         if (fault && fault->truncateTo) reply.body.resize(std::min(reply.body.size(), *fault->truncateTo));
         res.status = reply.status;

@@ -47,6 +47,32 @@ struct Fault {
     int delayMs = 0;                        // wait before answering (at most kMaxDelayMs)
     bool disconnect = false;                // send the headers, then close mid-reply
     int times = -1;                         // how many requests it spoils; -1 every one
+
+    static Fault Status(std::string path, int status, int times = -1) {
+        Fault f;
+        f.path = std::move(path), f.status = status, f.times = times;
+        return f;
+    }
+    static Fault Body(std::string path, std::string body, int times = -1) {
+        Fault f;
+        f.path = std::move(path), f.body = std::move(body), f.times = times;
+        return f;
+    }
+    static Fault Truncate(std::string path, std::size_t bytes, int times = -1) {
+        Fault f;
+        f.path = std::move(path), f.truncateTo = bytes, f.times = times;
+        return f;
+    }
+    static Fault Delay(std::string path, int ms, int times = -1) {
+        Fault f;
+        f.path = std::move(path), f.delayMs = ms, f.times = times;
+        return f;
+    }
+    static Fault Disconnect(std::string path, int times = -1) {
+        Fault f;
+        f.path = std::move(path), f.disconnect = true, f.times = times;
+        return f;
+    }
 };
 
 struct Reply {
@@ -107,6 +133,10 @@ private:
 };
 
 // ---- reading request values (exposed for tests) ------------------------------------
+// The parameters of a request target, decoded ("%HH", "+" a space); each pair splits
+// at its first "=". The HTTP library's own reader is lenient, which an id must not be.
+std::multimap<std::string, std::string> ParseQuery(std::string_view target);
+std::string DecodeQueryComponent(std::string_view text);
 // A decimal 32-bit integer with an optional "-", nothing else around it.
 std::optional<int> ParseId(std::string_view text);
 // The stored file's container: 64 hex digits, ",", Base64 of JSON whose SHA-256 they
