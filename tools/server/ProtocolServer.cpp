@@ -188,7 +188,12 @@ bool ProtocolServer::Start(int port) {
     http_->Get(".*", handle);
     http_->Post(".*", handle);
     http_->set_payload_max_length(kMaxBodyBytes);
-    http_->set_keep_alive_timeout(2);
+    // One request per connection: on loopback a new connection costs next to nothing,
+    // and Stop never waits for an idle client's connection to time out.
+    http_->set_keep_alive_max_count(1);
+    // Headers and body go out in separate writes; without this each reply waits for a
+    // delayed acknowledgement.
+    http_->set_tcp_nodelay(true);
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);
     if (port == 0) {
