@@ -171,8 +171,11 @@ bool ProtocolServer::Start(int port) {
         const std::optional<Fault> fault = TakeFault(req.path);
         if (fault && fault->delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(std::min(fault->delayMs, kMaxDelayMs)));
-        Reply reply = fault && fault->status ? Status(fault->status) : Answer(req.method, req.path, ParseQuery(req.target), req.body);
-        if (fault && fault->body) reply.body = *fault->body;
+        // A replaced answer stands for the whole request: the request itself has no effect.
+        Reply reply;
+        if (fault && fault->status) reply = Status(fault->status);
+        else if (fault && fault->body) reply = Reply{200, *fault->body};
+        else reply = Answer(req.method, req.path, ParseQuery(req.target), req.body);
         if (fault && fault->truncateTo) reply.body.resize(std::min(reply.body.size(), *fault->truncateTo));
         res.status = reply.status;
         if (fault && fault->disconnect) {

@@ -41,8 +41,9 @@ struct LoggedRequest {
 // Applies to the requests of one path (without the query; "" for every path).
 struct Fault {
     std::string path;
+    // These two replace the answer, and the request has no effect (nothing is stored).
     int status = 0;                         // answer with this status and an HTML error page
-    std::optional<std::string> body;        // answer with this body instead (malformed fields)
+    std::optional<std::string> body;        // answer 200 with this body (malformed fields)
     std::optional<std::size_t> truncateTo;  // cut the answer to this many bytes
     int delayMs = 0;                        // wait before answering (at most kMaxDelayMs)
     bool disconnect = false;                // send the headers, then close mid-reply
