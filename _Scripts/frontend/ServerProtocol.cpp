@@ -31,7 +31,12 @@ std::span<const std::uint8_t> AsBytes(const std::vector<std::uint8_t>& bytes) { 
 
 } // namespace
 
+#ifndef KVX_VERSION_LABEL
+#define KVX_VERSION_LABEL "1.6.1"
+#endif
+
 std::string ServerProtocol::DefaultBaseAddress() { return KVX_SERVER_URL; }
+std::string ServerProtocol::BuiltVersionLabel() { return KVX_VERSION_LABEL; }
 
 // ---- addresses -----------------------------------------------------------------------
 

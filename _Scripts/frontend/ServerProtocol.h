@@ -37,6 +37,9 @@ class ServerProtocol {
 public:
     // The server base address the game is built with.
     static std::string DefaultBaseAddress();
+    // The version label the game is built with (the title's label; the version check
+    // looks for it in the server's list).
+    static std::string BuiltVersionLabel();
 
     // Request address builder: the path, then each parameter in the order added.
     class Query {

@@ -88,8 +88,12 @@ public:
     static constexpr int kMaxDelayMs = 15000;
     static constexpr int kMaxNameLength = 22;    // code points
     static constexpr int kMaxCreatorLength = 16; // code points
-    // The version list served until one is set.
+    // The version list served until one is set: the game as built beside it.
+#ifdef KVX_SERVER_VERSION_LIST
+    static constexpr std::string_view kDefaultVersionList = KVX_SERVER_VERSION_LIST;
+#else
     static constexpr std::string_view kDefaultVersionList = "VER";
+#endif
 
     explicit ProtocolServer(ServerStore& store);
     ~ProtocolServer();

@@ -244,6 +244,13 @@ TEST(ServerReplies, ChallengeAndVideoLink) {
     kvx::Log::SetEcho(true);
 }
 
+TEST_F(ServerProtocolTest, TheLocalServerLetsThisBuildGoOnline) {
+    const auto check = ServerProtocol::ReadVersionList(Send(ServerProtocol::VersionList())->Text(),
+                                                       ServerProtocol::BuiltVersionLabel());
+    EXPECT_TRUE(check.valid);
+    EXPECT_TRUE(check.found);
+}
+
 TEST_F(ServerProtocolTest, FailedRequestsAreNeverReadAsData) {
     const std::string stored = StoredLevelText("L");
     ASSERT_TRUE(local.store.Add(kvx::server::Kind::Level, {"L", "ann", "", "", "g", "d", "v", stored}));

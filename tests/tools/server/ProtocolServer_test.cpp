@@ -284,12 +284,12 @@ TEST_F(ProtocolServerTest, FaultsSpoilTheirPathForTheGivenCount) {
     const Answer error = Get("/KVX/version.txt");
     EXPECT_EQ(error.status, 500);
     EXPECT_NE(error.body.find("<html>"), std::string::npos);
-    EXPECT_EQ(Get("/KVX/version.txt").body, "VER"); // spent after one request
+    EXPECT_EQ(Get("/KVX/version.txt").body, ProtocolServer::kDefaultVersionList); // spent after one request
 
     server->AddFault(Fault::Truncate("/KVX/Levels/level_count.txt", 4));
     EXPECT_EQ(Get("/KVX/Levels/level_count.txt").body, "leve");
     EXPECT_EQ(Get("/KVX/Levels/level_count.txt").body, "leve"); // every request until cleared
-    EXPECT_EQ(Get("/KVX/version.txt").body, "VER");               // other paths untouched
+    EXPECT_EQ(Get("/KVX/version.txt").body, ProtocolServer::kDefaultVersionList); // other paths untouched
 
     server->AddFault(Fault::Body("/KVX/notice.txt", "12,x,\xFF"));
     EXPECT_EQ(Get("/KVX/notice.txt").body, "12,x,\xFF");
