@@ -173,6 +173,10 @@ std::shared_ptr<kvx::HttpRequest> ServerProtocol::Get(const std::string& baseAdd
     return client->Get(address);
 }
 
+std::shared_ptr<kvx::HttpRequest> ServerProtocol::Get(std::string_view address) {
+    return Get(GameVar::urlBase.value_or(""), address);
+}
+
 std::shared_ptr<kvx::HttpRequest> ServerProtocol::Post(const std::string& baseAddress, std::string_view address,
                                                        std::span<const std::uint8_t> body) {
     kvx::HttpClient* client = ClientFor(baseAddress);

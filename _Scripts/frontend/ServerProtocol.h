@@ -96,6 +96,8 @@ public:
     // On the game's HTTP client with the given base address; a base address the
     // client refuses gives a request that has already failed.
     static std::shared_ptr<kvx::HttpRequest> Get(const std::string& baseAddress, std::string_view address);
+    // On GameVar::urlBase, the base of every request but the uploads.
+    static std::shared_ptr<kvx::HttpRequest> Get(std::string_view address);
     static std::shared_ptr<kvx::HttpRequest> Post(const std::string& baseAddress, std::string_view address,
                                                   std::span<const std::uint8_t> body);
     // Moves every request on; the frame loop calls it once a frame.

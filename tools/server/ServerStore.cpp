@@ -197,10 +197,10 @@ std::optional<Cover> ServerStore::RandomCover(Kind kind) {
     if (highest <= 0) return std::nullopt;
     static thread_local std::mt19937 rng{std::random_device{}()};
     const int start = std::uniform_int_distribution<int>(1, highest)(rng);
-    // The first live row from a random id on, wrapping round; no full-table sort.
-    const std::string sql = std::string("SELECT id, name, creator, thumbnail FROM ") + Table(kind) +
-                            " WHERE removed = 0 ORDER BY (id < ?1), id LIMIT 1";
-    return OneCover(sql, start);
+    // The first live row from a random id on, wrapping round; both walk the key.
+    const std::string select = std::string("SELECT id, name, creator, thumbnail FROM ") + Table(kind);
+    if (auto cover = OneCover(select + " WHERE removed = 0 AND id >= ?1 ORDER BY id LIMIT 1", start)) return cover;
+    return OneCover(select + " WHERE removed = 0 AND id >= ?1 ORDER BY id LIMIT 1", 1);
 }
 
 std::optional<Cover> ServerStore::PopularCover(Kind kind, std::int64_t place) {

@@ -245,8 +245,10 @@ TEST(ServerReplies, ChallengeAndVideoLink) {
 }
 
 TEST_F(ServerProtocolTest, TheLocalServerLetsThisBuildGoOnline) {
-    const auto check = ServerProtocol::ReadVersionList(Send(ServerProtocol::VersionList())->Text(),
-                                                       ServerProtocol::BuiltVersionLabel());
+    GameVar::urlBase = local.Base();
+    auto request = ServerProtocol::Get(ServerProtocol::VersionList());
+    ASSERT_TRUE(PumpUntil([&] { return request->IsDone(); }));
+    const auto check = ServerProtocol::ReadVersionList(request->Text(), ServerProtocol::BuiltVersionLabel());
     EXPECT_TRUE(check.valid);
     EXPECT_TRUE(check.found);
 }

@@ -7,6 +7,8 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <random>
+#include <vector>
 #include <string>
 
 #include <unistd.h>
@@ -323,6 +325,39 @@ TEST(ProtocolServerValues, StrictReaders) {
     const std::multimap<std::string, std::string> expected = {
         {"index", "1 OR 1=1"}, {"name", "a&b=c d"}, {"bad", "%G1%"}, {"empty", ""}, {"flag", ""}};
     EXPECT_EQ(params, expected);
+}
+
+} // namespace
+
+namespace {
+
+// Bounded garbage: random paths, parameters and bodies; the server answers every one.
+TEST_F(ProtocolServerTest, GarbageRequestsAreAnsweredAndChangeNothing) {
+    ASSERT_EQ(UploadLevel("Keep", "ann", R"({"k":1})"), "1");
+    std::mt19937 rng(20261227);
+    const std::vector<std::string> paths = {"/KVX/Levels/level.php",      "/KVX/Levels/upload_s3.php",
+                                            "/KVX/Worlds/upload_s3.php",  "/KVX/Levels/search.php",
+                                            "/KVX/Levels/add_stat.php",   "/KVX/Challenges/challenge.php",
+                                            "/KVX/Levels/cover_newest2.php", "/KVX/Worlds/get_stats.php",
+                                            "/KVX/Levels/send_bug.php",   "/KVX/../etc/passwd"};
+    const std::vector<std::string> names = {"index", "stat", "amount", "levelName", "userName", "thumbnail",
+                                            "hash", "guid", "dev", "vers", "pageOffset", "levelTerm"};
+    const auto junk = [&](std::size_t maxLength) {
+        std::string s(rng() % (maxLength + 1), '\0');
+        for (char& c : s) c = static_cast<char>(rng() % 256);
+        return s;
+    };
+    for (int i = 0; i < 200; ++i) {
+        std::string target = paths[rng() % paths.size()] + "?";
+        for (int p = static_cast<int>(rng() % 6); p > 0; --p)
+            target += names[rng() % names.size()] + "=" + Escape(rng() % 2 ? junk(12) : std::to_string(int(rng()))) + "&";
+        const Answer a = rng() % 2 ? Get(target) : Post(target, junk(300));
+        ASSERT_NE(a.status, 0) << target;
+        ASSERT_NE(a.status, 500) << target;
+    }
+    EXPECT_EQ(store->HighestId(Kind::Level), 1);
+    EXPECT_EQ(store->HighestId(Kind::World), 0);
+    EXPECT_EQ(Get("/KVX/Levels/level.php?index=1").body, "1," + kvx::Base64::Encode(Container(R"({"k":1})")));
 }
 
 } // namespace
