@@ -197,10 +197,11 @@ std::optional<Cover> ServerStore::RandomCover(Kind kind) {
     if (highest <= 0) return std::nullopt;
     static thread_local std::mt19937 rng{std::random_device{}()};
     const int start = std::uniform_int_distribution<int>(1, highest)(rng);
-    // The first live row from a random id on, wrapping round; both walk the key.
+    // The first live row from a random id on, wrapping round. Both walk the key: the
+    // "+" keeps the planner off the popular index, which would mean a sort of every row.
     const std::string select = std::string("SELECT id, name, creator, thumbnail FROM ") + Table(kind);
-    if (auto cover = OneCover(select + " WHERE removed = 0 AND id >= ?1 ORDER BY id LIMIT 1", start)) return cover;
-    return OneCover(select + " WHERE removed = 0 AND id >= ?1 ORDER BY id LIMIT 1", 1);
+    if (auto cover = OneCover(select + " WHERE +removed = 0 AND id >= ?1 ORDER BY id LIMIT 1", start)) return cover;
+    return OneCover(select + " WHERE +removed = 0 AND id >= ?1 ORDER BY id LIMIT 1", 1);
 }
 
 std::optional<Cover> ServerStore::PopularCover(Kind kind, std::int64_t place) {
@@ -230,7 +231,7 @@ std::vector<SearchLine> ServerStore::Search(Kind kind, std::string_view nameTerm
     std::lock_guard lock(mutex_);
     if (!db_ || page < 0 || page > INT_MAX) return lines;
     Statement s(db_, std::string("SELECT id, name, creator FROM ") + Table(kind) +
-                         " WHERE removed = 0 AND name LIKE ?1 ESCAPE '\\' AND creator LIKE ?2 ESCAPE '\\' "
+                         " WHERE +removed = 0 AND name LIKE ?1 ESCAPE '\\' AND creator LIKE ?2 ESCAPE '\\' "
                          "ORDER BY id DESC LIMIT ?3 OFFSET ?4");
     s.Bind(1, Contains(nameTerm)).Bind(2, Contains(creatorTerm)).Bind(3, kSearchPage).Bind(4, page * kSearchPage);
     while (s.Step()) lines.push_back({static_cast<int>(s.Int(0)), s.Str(1), s.Str(2)});

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <numeric>
 #include <random>
+#include <thread>
 #include <vector>
 #include <string>
 
@@ -358,6 +360,33 @@ TEST_F(ProtocolServerTest, GarbageRequestsAreAnsweredAndChangeNothing) {
     EXPECT_EQ(store->HighestId(Kind::Level), 1);
     EXPECT_EQ(store->HighestId(Kind::World), 0);
     EXPECT_EQ(Get("/KVX/Levels/level.php?index=1").body, "1," + kvx::Base64::Encode(Container(R"({"k":1})")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProtocolServerTest, SeveralClientsAtOnceGetDistinctIds) {
+    constexpr int kClients = 4, kEach = 25;
+    std::vector<std::vector<int>> ids(kClients);
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c)
+        clients.emplace_back([&, c] {
+            for (int i = 0; i < kEach; ++i) {
+                const std::string reply =
+                    UploadLevel("c" + std::to_string(c), "u", "{\"c\":" + std::to_string(c * 100 + i) + "}");
+                if (const auto id = kvx::server::ParseId(reply)) ids[c].push_back(*id);
+                Get("/KVX/Levels/add_stat.php?index=1&stat=1&amount=1");
+            }
+        });
+    for (auto& t : clients) t.join();
+    std::vector<int> all;
+    for (const auto& v : ids) all.insert(all.end(), v.begin(), v.end());
+    std::sort(all.begin(), all.end());
+    std::vector<int> expected(kClients * kEach);
+    std::iota(expected.begin(), expected.end(), 1);
+    EXPECT_EQ(all, expected);
+    EXPECT_EQ(Get("/KVX/Levels/get_stats.php?index=1").body, std::to_string(kClients * kEach) + ",0,0");
 }
 
 } // namespace
