@@ -162,8 +162,10 @@ bool ProtocolServer::Start(int port) {
         std::function<void(const LoggedRequest&)> listener;
         {
             std::lock_guard lock(mutex_);
-            if (log_.size() >= kMaxLoggedRequests) log_.pop_front();
-            log_.push_back(logged);
+            if (keepLog_) {
+                if (log_.size() >= kMaxLoggedRequests) log_.pop_front();
+                log_.push_back(logged);
+            }
             listener = listener_;
         }
         if (listener) listener(logged);
@@ -262,6 +264,12 @@ std::vector<std::string> ProtocolServer::Targets() const {
 void ProtocolServer::ClearRequests() {
     std::lock_guard lock(mutex_);
     log_.clear();
+}
+
+void ProtocolServer::SetKeepLog(bool keep) {
+    std::lock_guard lock(mutex_);
+    keepLog_ = keep;
+    if (!keep) log_.clear();
 }
 
 void ProtocolServer::SetRequestListener(std::function<void(const LoggedRequest&)> listener) {

@@ -113,6 +113,9 @@ public:
     std::vector<LoggedRequest> Requests() const;
     std::vector<std::string> Targets() const;
     void ClearRequests();
+    // Whether the log keeps requests (on by default, for tests); a long-running server
+    // turns it off so that upload bodies do not pile up in memory.
+    void SetKeepLog(bool keep);
     // Called for every request as it arrives (the executable prints them).
     void SetRequestListener(std::function<void(const LoggedRequest&)> listener);
 
@@ -134,6 +137,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Fault> faults_;
     std::deque<LoggedRequest> log_;
+    bool keepLog_ = true;
     std::function<void(const LoggedRequest&)> listener_;
 };
 

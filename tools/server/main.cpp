@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     kvx::server::ProtocolServer server(store);
+    server.SetKeepLog(false);
     if (!quiet)
         server.SetRequestListener([](const kvx::server::LoggedRequest& r) {
             std::printf("%s %s (%zu bytes)\n", r.method.c_str(), r.target.c_str(), r.body.size());
