@@ -2,7 +2,7 @@
 //
 //   kvx-server [--port N] [--data FOLDER] [--quiet]
 //   kvx-server [--data FOLDER] --add-challenge FILE | --set-notice FILE | --set-video URL
-//              | --set-version-list TEXT
+//              | --set-version-list TEXT | --remove-level ID | --remove-world ID
 //
 // The state is FOLDER/server.sqlite (FOLDER is created when missing). The second form
 // changes the state and exits; a running server sees the change at its next request.
@@ -28,7 +28,8 @@ namespace {
 int Usage() {
     std::cerr << "usage: kvx-server [--port N] [--data FOLDER] [--quiet]\n"
                  "       kvx-server [--data FOLDER] --add-challenge FILE | --set-notice FILE | --set-video URL |"
-                 " --set-version-list TEXT\n";
+                 " --set-version-list TEXT |\n"
+                 "       --remove-level ID | --remove-world ID\n";
     return 2;
 }
 
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
             data = argv[++i];
         } else if (a == "--quiet") {
             quiet = true;
-        } else if ((a == "--add-challenge" || a == "--set-notice" || a == "--set-video" || a == "--set-version-list") &&
+        } else if ((a == "--add-challenge" || a == "--set-notice" || a == "--set-video" || a == "--set-version-list" ||
+                    a == "--remove-level" || a == "--remove-world") &&
                    hasValue && command.empty()) {
             command = a;
             argument = argv[++i];
@@ -85,6 +87,11 @@ int main(int argc, char** argv) {
         } else if (command == "--set-notice") {
             std::string text;
             ok = ReadFile(argument, text) && store.SetText("notice", text);
+        } else if (command == "--remove-level" || command == "--remove-world") {
+            // A removed file stays listed by id; downloads answer "GONE OR DELETED".
+            const auto id = kvx::server::ParseId(argument);
+            ok = id && store.Remove(command == "--remove-level" ? kvx::server::Kind::Level : kvx::server::Kind::World,
+                                    *id);
         } else if (command == "--set-video") {
             ok = store.SetText("video", argument);
         } else {
