@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   libbox2d-dev nlohmann-json3-dev libssl-dev libcurl4-openssl-dev libpng-dev
-  libcpp-httplib-dev
+  libcpp-httplib-dev libsqlite3-dev
   fonts-dejavu-core fonts-droid-fallback
 )
 

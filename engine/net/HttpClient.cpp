@@ -150,6 +150,10 @@ std::shared_ptr<HttpRequest> HttpClient::Refused(std::string_view path, std::str
     return request;
 }
 
+std::shared_ptr<HttpRequest> HttpClient::FailedRequest(std::string_view path, std::string error) {
+    return Refused(path, std::move(error));
+}
+
 std::shared_ptr<HttpRequest> HttpClient::Get(std::string_view path) { return Start(path, false, {}); }
 
 std::shared_ptr<HttpRequest> HttpClient::Post(std::string_view path, std::span<const std::uint8_t> body) {
@@ -191,6 +195,8 @@ std::shared_ptr<HttpRequest> HttpClient::Start(std::string_view path, bool post,
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_TIMEOUT, timeoutSeconds_);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT,
+                     timeoutSeconds_ > 0 ? std::min(kConnectTimeoutSeconds, timeoutSeconds_) : kConnectTimeoutSeconds);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, transfer->error);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, transfer.get());

@@ -80,7 +80,9 @@ private:
 
 class HttpClient {
 public:
+    // The whole request, and the connection to the server within it.
     static constexpr long kDefaultTimeoutSeconds = 60;
+    static constexpr long kConnectTimeoutSeconds = 10;
     // A reply larger than this fails (the largest game files are far smaller).
     static constexpr std::size_t kMaxReplyBytes = std::size_t{64} << 20;
 
@@ -101,6 +103,9 @@ public:
     // Applies to requests started afterwards.
     void SetTimeoutSeconds(long seconds) { timeoutSeconds_ = seconds; }
     long TimeoutSeconds() const { return timeoutSeconds_; }
+
+    // A request that has already failed with `error`, for a caller that cannot send.
+    static std::shared_ptr<HttpRequest> FailedRequest(std::string_view path, std::string error);
 
     // A refused path gives a request that has already failed; never null.
     std::shared_ptr<HttpRequest> Get(std::string_view path);
