@@ -1,6 +1,7 @@
 // PlayMode: the end of a life. A test play hands control back to the editor; in play
 // only the session restarts from the pristine copies after a second of black.
 #include "_Scripts/data/GameVar.h"
+#include "engine/core/GameObject.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
 #include "engine/core/Engine.h"

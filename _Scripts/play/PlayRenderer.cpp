@@ -8,6 +8,7 @@
 #include "_Scripts/play/ChunkMap.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/tilemap/Tile.h"
 #include "engine/tilemap/Tilemap.h"

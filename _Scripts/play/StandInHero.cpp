@@ -12,6 +12,8 @@ RigidBody* StandInHero::Body() const { return GetComponent<RigidBody>(); }
 void StandInHero::FixedUpdate() {
     RigidBody* body = Body();
     if (!body) return;
+    // It flies upright: nothing of the real hero's turning.
+    if (!body->freezeRotation()) body->SetFreezeRotation(true);
     auto held = [](int a, int b) {
         return Input::GetKey(static_cast<KeyCode>(a)) || Input::GetKey(static_cast<KeyCode>(b));
     };
