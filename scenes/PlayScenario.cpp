@@ -75,11 +75,17 @@ PlayScenario::PlayScenario(const PlayEngineOptions& options, const std::filesyst
     render_ = engine_->GetSystem<RenderSystem>();
     if (render_ && !render_->isOpen()) render_ = nullptr;
     auto sounds = sounds_;
-    engine_->RegisterScene(kEditorScene, [sounds] {
-        BuildEditorScene();
+    auto hook = hook_;
+    const bool render = render_ != nullptr;
+    const int width = options.width, height = options.height;
+    engine_->RegisterScene(kEditorScene, [sounds, hook, render, width, height] {
+        const EditorSceneObjects scene = BuildEditorScene();
+        // Without a render target the camera still has the screen's shape.
+        if (!render) scene.game->mCamera->SetTargetSize(width, height);
         auto* recorder = GameObject::Create("Sound Recorder")->AddComponent<SoundRecorder>();
         recorder->sounds = sounds;
         GameVar::soundPlayer = recorder;
+        if (*hook) (*hook)();
     });
     engine_->RegisterScene("Title Screen", [this] { titleReached_ = true; });
 }
@@ -93,9 +99,18 @@ bool PlayScenario::Open(LevelFile level) {
     GameVar::onlyPlay = true;
     GameVar::online = true;
     GameVar::level = std::move(level);
-    GameVar::challengeMode = false;
-    GameVar::worldPlay = false;
-    GameVar::fromOneMore = false;
+    return Load();
+}
+
+bool PlayScenario::OpenSlot(int slot) {
+    GameVar::onlyPlay = true;
+    GameVar::online = false;
+    GameVar::levelNumber = slot;
+    GameVar::level.reset();
+    return Load();
+}
+
+bool PlayScenario::Load() {
     GameVar::paused = false;
     engine_->LoadScene(kEditorScene);
     startFrame_ = engine_->frameCount();

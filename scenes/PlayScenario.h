@@ -3,6 +3,7 @@
 // engine with the systems play needs, "Editor Scene" opened on a level for play only,
 // fixed frames with scripted input, traces and offscreen screenshots.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,10 @@ public:
     // Opens the level for play only, as a downloaded level (used as stored), and runs
     // the frames of the scene load. False when the session did not start.
     bool Open(LevelFile level);
+    // Opens local slot `slot` of the storage folder for play only.
+    bool OpenSlot(int slot);
+    // Called right after each build of "Editor Scene", before its components start.
+    void SetSceneHook(std::function<void()> hook) { *hook_ = std::move(hook); }
     // Runs whole frames of 1/60 s; `each` after every frame.
     void RunSeconds(float seconds, const std::function<void()>& each = {});
     void RunFrames(int frames, const std::function<void()>& each = {});
@@ -70,6 +75,8 @@ private:
     kvx::RenderSystem* render_ = nullptr;
     std::shared_ptr<std::vector<int>> sounds_;
     bool titleReached_ = false;
+    std::shared_ptr<std::function<void()>> hook_ = std::make_shared<std::function<void()>>();
+    bool Load();
     std::int64_t startFrame_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "_Scripts/play/PlayRenderer.h"
 #include "engine/core/Log.h"
 #include "scenes/LevelFixture.h"
+#include "scenes/EditorScene.h"
 #include "scenes/PlayScenario.h"
 
 namespace playtest {
@@ -60,8 +61,8 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
-    // A session; render: an offscreen target of that size.
-    scenes::PlayScenario& Session(int width = 1280, int height = 720, bool render = true) {
+    // A session on a screen of that size; render: an offscreen target to take pictures of.
+    scenes::PlayScenario& Session(int width = 1280, int height = 720, bool render = false) {
         play = std::make_unique<scenes::PlayScenario>(scenes::PlayEngineOptions{width, height, render}, folder);
         return *play;
     }
