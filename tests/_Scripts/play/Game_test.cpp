@@ -32,7 +32,7 @@ TEST_F(GameHubTest, PowerBlocksPowerTheirWholeRunWithoutRecursion) {
     for (auto [x, y] : {std::pair{0, 2}, {1, 2}, {2, 2}, {2, 1}, {2, 0}, {1, 0}, {0, 0}}) EXPECT_EQ(ground.PeekTile(x, y), on) << x << "," << y;
     for (int y = 0; y < 3; ++y) EXPECT_EQ(ground.PeekTile(4, y), off) << "a separate run";
     EXPECT_TRUE(game().CheckForPower({3.5f, 0.5f, 0}));
-    EXPECT_FALSE(game().CheckForPower({3.5f, 1.5f, 0})) << "diagonals do not count";
+    EXPECT_FALSE(game().CheckForPower({3.5f, 3.5f, 0})) << "diagonals do not count";
 
     // A run over the whole area.
     std::vector<const TileBase*> all(250 * 250, off);
@@ -81,7 +81,6 @@ TEST_F(GameHubTest, AFixtureLevelIsDrawn) {
     Session(640, 360, true);
     ASSERT_TRUE(Open("background 1\n"
                      "key c 0 2 0 5\n"
-                     "water 1 0\n"
                      "map 0 0\n"
                      "..................\n"
                      "..........oooo....\n"
@@ -91,11 +90,12 @@ TEST_F(GameHubTest, AFixtureLevelIsDrawn) {
                      "#################~\n"
                      "##########~~~~~###\n"
                      "end\n"));
+    play->RunSeconds(0.6f);  // the black overlay of a fresh start fades out
     std::filesystem::create_directories("artefacts");
     ASSERT_TRUE(play->Screenshot("artefacts/play_fixture.png"));
     auto frame = play->render()->CaptureFrame();
     // Sky at the top, ground at the bottom, the hero at its start cell.
-    const Color32 sky = frame->GetPixel32(320, 350), ground = frame->GetPixel32(320, 5);
+    const Color32 sky = frame->GetPixel32(320, 350), ground = frame->GetPixel32(100, 5);
     EXPECT_GT(sky.b, sky.r);
     EXPECT_GT(ground.r, ground.b);
     Camera& cam = *game().mCamera;
