@@ -79,12 +79,14 @@ Tilemap* Layer(GameObject* o, int order, bool collider, bool trigger) {
 
 ChunkMap* Chunked(Transform& grid, const char* name, int order) {
     GameObject* templ = GameObject::CreateTemplate(std::string(name) + " Chunk");
-    Tilemap* ref = Layer(templ, order, true, false);
+    Tilemap* ref = Layer(templ, order, false, false);
     GameObject* o = GameObject::Create(name, &grid);
     o->SetTag("Ground");
+    o->SetLayer(PhysicsLayers::Map);
     auto* layer = o->AddComponent<ChunkMap>();
     layer->refMap = ref;
     layer->origin = &grid;
+    o->AddComponent<TilemapCollider>();  // the layer is its source
     return layer;
 }
 

@@ -173,6 +173,49 @@ std::optional<FixtureAreas> ParseFixture(std::string_view text, std::string* err
     return areas;
 }
 
+FixtureAreas DenseLevel(int placements) {
+    GameVar::LoadItems();
+    FixtureAreas areas{EmptyArea(true), EmptyArea(false)};
+    const int fronts[] = {0, 0, 0, 2, 3, 4, 5, 7, 319, 108, 43, 46, 82};
+    const int objects[] = {123, 124, 126, 127, 128};
+    for (LevelData* area : {&areas.main, &areas.sub}) {
+        unsigned seed = area == &areas.main ? 7u : 11u;
+        auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+        // Patches of 5 x 5 cells of one item and colour, a quarter of them open air, as
+        // players fill a level: terrain, walls of blocks, shafts, pools.
+        std::vector<int> patchItem(50 * 50), patchColor(50 * 50);
+        for (std::size_t i = 0; i < patchItem.size(); ++i) {
+            const unsigned r = next();
+            patchItem[i] = r % 4 == 0 ? -1 : fronts[(r >> 2) % std::size(fronts)];
+            patchColor[i] = static_cast<int>((r >> 6) % 8);
+        }
+        for (int x = 0; x < LevelData::kWidth; ++x)
+            for (int y = 0; y < LevelData::kHeight; ++y) {
+                int* cell = area->Cell(x, y);
+                const std::size_t patch = static_cast<std::size_t>(x / 5) * 50 + static_cast<std::size_t>(y / 5);
+                const bool pool = (x / 25) % 3 == 1 && (y / 25) % 4 == 2;
+                cell[0] = pool ? -1 : patchItem[patch];
+                cell[2] = patchColor[patch];
+                cell[3] = 4;
+                cell[5] = patchColor[patch];
+                if (next() % 9 == 0) {
+                    cell[6] = next() % 2 ? 208 : 209;
+                    cell[7] = static_cast<int>(next() % 4);
+                }
+                if (pool) cell[8] = (x / 25) % 2 ? 121 : 122;
+            }
+        for (int i = 0; i < placements; ++i) {
+            const int x = static_cast<int>(next() % LevelData::kWidth), y = static_cast<int>(next() % LevelData::kHeight);
+            auto p = std::make_unique<Placement>();
+            p->type = objects[next() % std::size(objects)];
+            area->SetPlacement(x, y, std::move(p));
+        }
+        area->startPos = {5, 5};
+        AutoTile(*area);
+    }
+    return areas;
+}
+
 LevelFile ToLevelFile(const FixtureAreas& areas, const std::string& name) {
     LevelFile file;
     file.levelName = name;

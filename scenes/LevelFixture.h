@@ -43,6 +43,11 @@ std::optional<FixtureAreas> ParseFixture(std::string_view text, std::string* err
 LevelFile ToLevelFile(const FixtureAreas& areas, const std::string& name);
 std::optional<LevelFile> LoadFixtureFile(const std::filesystem::path& path, std::string* error = nullptr);
 
+// The densest level a player can make: every cell of both areas holds a front tile
+// (ground with slopes, blocks, ice, semi blocks, coins), a back wall, icons here and
+// there and pools of fluid, and each area `placements` placed objects.
+FixtureAreas DenseLevel(int placements = 2000);
+
 // Ground shapes of every auto-tiled cell from its neighbours.
 void AutoTile(LevelData& area);
 

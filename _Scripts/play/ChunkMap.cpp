@@ -13,8 +13,7 @@
 
 using namespace kvx;
 
-void ChunkMap::EnsureMaps() const {
-    if (made_) return;
+void ChunkMap::MakeMaps() const {
     made_ = true;
     if (shell) return;
     auto& self = const_cast<ChunkMap&>(*this);
@@ -65,7 +64,11 @@ Vector2Int ChunkMap::CellOf(Vector3 p) const {
 }
 
 void ChunkMap::SetTile(int x, int y, const std::shared_ptr<TileBase>& tile) {
-    if (Tilemap* m = MapOf(x, y)) m->SetTile({x, y, 0}, tile);
+    Tilemap* m = MapOf(x, y);
+    if (!m) return;
+    const TileBase* before = m->PeekTile({x, y, 0});
+    m->SetTile({x, y, 0}, tile);
+    if (before != tile.get()) Dirty(x, y, x, y);
 }
 void ChunkMap::SetTile(Vector3 p, const std::shared_ptr<TileBase>& tile) {
     const Vector2Int c = CellOf(p);
@@ -96,9 +99,32 @@ TileColliderType ChunkMap::GetColliderType(int x, int y) const {
     return m ? m->GetColliderType(Vector3Int{x, y, 0}) : TileColliderType::None;
 }
 
+int ChunkMap::GetSpriteShapeCount(int x, int y) const {
+    Tilemap* m = MapOf(x, y);
+    return m ? m->GetSpriteShapeCount(x, y) : 0;
+}
+
+std::span<const Vector2> ChunkMap::GetSpriteShape(int x, int y, int index) const {
+    Tilemap* m = MapOf(x, y);
+    return m ? m->GetSpriteShape(x, y, index) : std::span<const Vector2>();
+}
+
+Matrix4x4 ChunkMap::GetCellTransform(int x, int y) const {
+    Tilemap* m = MapOf(x, y);
+    return m ? m->GetCellTransform(x, y) : Matrix4x4::identity();
+}
+
+TilemapCollider* ChunkMap::collider() const { return shell ? nullptr : GetComponent<TilemapCollider>(); }
+
+void ChunkMap::Dirty(int xMin, int yMin, int xMax, int yMax) const {
+    if (TilemapCollider* c = collider()) c->MarkCellsDirty(xMin, yMin, xMax, yMax);
+}
+
 void ChunkMap::RotateTile(int x, int y, float degrees) {
-    if (Tilemap* m = MapOf(x, y))
+    if (Tilemap* m = MapOf(x, y)) {
         m->SetTransformMatrix({x, y, 0}, Matrix4x4::TRS({}, Quaternion::Euler(0, 0, degrees), Vector3::one()));
+        Dirty(x, y, x, y);
+    }
 }
 
 bool ChunkMap::ColorTile(int x, int y, int colorNumber) {
@@ -124,8 +150,12 @@ void ChunkMap::ClearAllTiles() {
         if (Tilemap* m = refMap.get()) m->ClearAllTiles();
         return;
     }
-    for (auto& h : maps_)
-        if (Tilemap* m = h.get(); m && m->cellCount() > 0) m->ClearAllTiles();
+    for (int cx = 0; cx < rowLength; ++cx)
+        for (int cy = 0; cy < rowLength; ++cy)
+            if (Tilemap* m = ChunkMapAt(cx, cy); m && m->cellCount() > 0) {
+                m->ClearAllTiles();
+                Dirty(cx * chunkWidth, cy * chunkWidth, cx * chunkWidth + chunkWidth - 1, cy * chunkWidth + chunkWidth - 1);
+            }
     chunkData.clear();
     activeChunks.clear();
 }
@@ -142,13 +172,7 @@ void ChunkMap::SetAnimationRate(float rate) {
 
 void ChunkMap::SetCollidersEnabled(bool on) {
     EnsureMaps();
-    auto apply = [on](Tilemap* m) {
-        if (!m) return;
-        if (auto* c = m->GetComponent<TilemapCollider>()) c->SetEnabled(on);
-    };
-    if (shell) apply(refMap.get());
-    else
-        for (auto& h : maps_) apply(h.get());
+    if (TilemapCollider* c = collider()) c->SetEnabled(on);
 }
 
 void ChunkMap::AddActiveChunk(int x, int y) {
@@ -176,9 +200,11 @@ void ChunkMap::SetTilesBlock(const BoundsInt& area, std::span<const TileBase* co
             if (std::find(activeChunks.begin(), activeChunks.end(), key) == activeChunks.end()) continue;
             auto it = chunkData.find(key);
             if (it == chunkData.end()) continue;
-            if (Tilemap* m = ChunkMapAt(cx, cy))
+            if (Tilemap* m = ChunkMapAt(cx, cy)) {
                 m->SetTilesBlock(BoundsInt{{cx * chunkWidth, cy * chunkWidth, 0}, {chunkWidth, chunkWidth, 1}},
                                  std::span<const TileBase* const>(it->second));
+                Dirty(cx * chunkWidth, cy * chunkWidth, cx * chunkWidth + chunkWidth - 1, cy * chunkWidth + chunkWidth - 1);
+            }
         }
     activeChunks.clear();
 }

@@ -6,6 +6,11 @@
 //
 // A build fills a chunked layer through the chunk data: AddActiveChunk and SetTileData per
 // cell, then one SetTilesBlock that writes each active chunk's data in one block write.
+//
+// Colliders: a chunked layer is the collider source of the one TilemapCollider on its own
+// object, which cuts the area into collider chunks and rebuilds only the chunks whose
+// cells changed, once before the next step. (A collider per chunk map would make every
+// empty corner of every map's own collider area get built at each open.)
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -15,15 +20,17 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Vector.h"
+#include "engine/physics/TileColliderSource.h"
 #include "engine/tilemap/BoundsInt.h"
 #include "engine/tilemap/TileBase.h"
 
 namespace kvx {
 class GameObject;
 class Tilemap;
+class TilemapCollider;
 } // namespace kvx
 
-class ChunkMap final : public kvx::Component {
+class ChunkMap final : public kvx::Component, public kvx::TileColliderSource {
     KVX_COMPONENT(ChunkMap)
 public:
     static constexpr int kArea = 250;
@@ -52,7 +59,6 @@ public:
     // The tile when it is a plain tile, else none.
     std::shared_ptr<kvx::TileBase> GetExactlyTile(int x, int y) const;
     std::shared_ptr<kvx::TileBase> GetExactlyTile(kvx::Vector3 worldPos) const;
-    kvx::TileColliderType GetColliderType(int x, int y) const;
     void RotateTile(int x, int y, float degrees);
     // Colour entry `colorNumber` of the hub's colour table; colour 0 locks the cell's colour
     // again. False (nothing written) for a number outside the table.
@@ -82,9 +88,23 @@ public:
     kvx::Tilemap* ChunkMapAt(int cx, int cy) const;
     kvx::Vector2Int CellOf(kvx::Vector3 worldPos) const;
     int mapCount() const { return static_cast<int>(maps_.size()); }
+    // The layer's collider, or null (shell layers and layers without one).
+    kvx::TilemapCollider* collider() const;
+
+    // ---- collider source: the whole area, cell by cell through the chunk maps ----
+    kvx::Vector2Int colliderCellMin() const override { return {0, 0}; }
+    kvx::Vector2Int colliderCellCount() const override { return {kArea, kArea}; }
+    kvx::TileColliderType GetColliderType(int x, int y) const override;  // also the plain cell query
+    int GetSpriteShapeCount(int x, int y) const override;
+    std::span<const kvx::Vector2> GetSpriteShape(int x, int y, int index) const override;
+    kvx::Matrix4x4 GetCellTransform(int x, int y) const override;
 
 private:
-    void EnsureMaps() const;
+    void EnsureMaps() const {
+        if (!made_) MakeMaps();
+    }
+    void MakeMaps() const;
+    void Dirty(int xMin, int yMin, int xMax, int yMax) const;
 
     mutable std::vector<kvx::Handle<kvx::Tilemap>> maps_; // [cx * rowLength + cy]
     mutable bool made_ = false;

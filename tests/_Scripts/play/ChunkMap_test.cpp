@@ -87,32 +87,30 @@ TEST_F(ChunkMapTest, ColourZeroLocksTheCellAgain) {
 
 class ChunkColliderTest : public playtest::PlayTest {};
 
-TEST_F(ChunkColliderTest, OneCellChangeRebuildsOnlyItsChunkOnce) {
+TEST_F(ChunkColliderTest, OneCellChangeRebuildsOnlyItsColliderChunkOncePerStep) {
     ASSERT_TRUE(Open("map 0 0\n"
                      "@.........................................\n"
                      "##########################################\n"
                      "end\n"));
     ChunkMap& front = *pm().frontMap;
+    TilemapCollider& collider = *front.collider();
     play->RunFrames(3);
-    std::vector<std::uint64_t> before;
-    for (int cx = 0; cx < 10; ++cx)
-        for (int cy = 0; cy < 10; ++cy) before.push_back(front.ChunkMapAt(cx, cy)->GetComponent<TilemapCollider>()->chunkBuildCount());
-    // Two writes into chunk (1, 0) in one frame: that chunk map's collider is rebuilt
-    // (its own pieces around the cells), no other chunk map's, and nothing afterwards.
+    const auto before = collider.chunkBuildCount();
+    // Two writes in one collider chunk within one frame: one rebuild before the next step
+    // (with its neighbour across the seam at most), not a rebuild of the layer.
     front.SetTile(30, 0, nullptr);
-    front.SetTile(31, 0, nullptr);
+    front.SetTile(29, 0, nullptr);
+    EXPECT_LE(collider.dirtyChunkCount(), 2);
     play->RunFrames(2);
-    auto builds = [&](int cx, int cy) { return front.ChunkMapAt(cx, cy)->GetComponent<TilemapCollider>()->chunkBuildCount(); };
-    const auto changed = builds(1, 0);
-    int i = 0;
-    for (int cx = 0; cx < 10; ++cx)
-        for (int cy = 0; cy < 10; ++cy, ++i) {
-            const auto delta = builds(cx, cy) - before[static_cast<std::size_t>(i)];
-            if (cx == 1 && cy == 0) EXPECT_GT(delta, 0u);
-            else EXPECT_EQ(delta, 0u) << cx << "," << cy;
-        }
+    const auto changed = collider.chunkBuildCount();
+    EXPECT_GE(changed - before, 1u);
+    EXPECT_LE(changed - before, 2u);
+    EXPECT_FALSE(collider.IsFilledAt({30.5f, 0.5f}));
+    EXPECT_TRUE(collider.IsFilledAt({28.5f, 0.5f}));
+    // Writing the tile a cell already holds changes no geometry.
+    front.SetTile(28, 0, front.GetTile(28, 0));
     play->RunFrames(3);
-    EXPECT_EQ(builds(1, 0), changed);
+    EXPECT_EQ(collider.chunkBuildCount(), changed);
 }
 
 } // namespace
