@@ -107,6 +107,8 @@ void BM_SessionFrame(benchmark::State& state) {
         pm.LateUpdate();
         g.LateUpdate();
     }
+    state.counters["running"] = pm.reallyStarted && g.playing && !GameVar::paused;
+    state.counters["streamed"] = pm.pr->stream.right + pm.pr->stream.left;
 }
 BENCHMARK(BM_SessionFrame)->Unit(benchmark::kMicrosecond);
 

@@ -177,6 +177,7 @@ void ChunkMap::SetCollidersEnabled(bool on) {
 
 void ChunkMap::AddActiveChunk(int x, int y) {
     const std::uint32_t key = ChunkKey(x, y);
+    if (!activeChunks.empty() && activeChunks.back() == key) return;  // builds walk a chunk's cells in runs
     if (std::find(activeChunks.begin(), activeChunks.end(), key) == activeChunks.end()) activeChunks.push_back(key);
 }
 

@@ -110,6 +110,8 @@ public:
     int lastRenderX = 0, lastRenderY = 0;
     kvx::Vector2Int bottomLeft, topRight;
     bool cameraLock = false, endingLock = false;
+    kvx::Handle<kvx::Component> cameraObject;  // the active lock zone (an ICameraLock)
+    IBorderControl* bc = nullptr;
     float previousZoom = -9.5f;
     int lastScreenW = 0, lastScreenH = 0;
     float editorTick = 0.5f;
@@ -160,11 +162,17 @@ public:
     void FixCameraPos();
     void SetCameraPos(kvx::Vector3 newPos);
     void UpdateCorners();
+    void SetCameraLock(kvx::Component* camObj);
+    void EndCameraLock();
+    void CancelCameraLock();
+    ICameraLock* CameraZone() const;
     void FixCameraZoom();
     void CalibrateScreen();
     void MoveCamera(float dt);
     void StreamAroundView();
     void CheckForResize(float dt);
+    // Every physics step while a lock is on: the target body glides to the zone or back.
+    void LockMotion();
 
     // ---- environment ----
     void UpdateEnvironment();
@@ -216,7 +224,8 @@ private:
     void CollectCoins();
     bool OpenLevel();
     void ReturnToTitle();
-    void LockMotion();
+
+    void LockedCamera();
     void SetCameraVelocity(float speed, kvx::Vector3 destination);
     bool ScreenSize(int& w, int& h) const;
     kvx::Vector3 ViewportOf(kvx::Vector3 world) const;

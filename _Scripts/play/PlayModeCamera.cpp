@@ -1,5 +1,6 @@
 // PlayMode: the play camera (distance for the screen's shape, bounds inside the grid,
 // dead zone and smoothing, parallax layers, visible cells, screen-size checks).
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -179,6 +180,10 @@ void PlayMode::MoveCamera(float dt) {
         cameraDelay -= dt;
         return;
     }
+    if (cameraLock) {
+        LockedCamera();
+        return;
+    }
     Transform& t = cam->transform();
     const Vector3 hp = hero->transform().position();
     if (hero->underWater || hero->wheelUpgrade == "Jet" || hero->mounted) {
@@ -262,4 +267,119 @@ void PlayMode::CheckForResize(float dt) {
     CalibrateScreen();
     cam->transform().SetPosition(kept);
     FixCameraPos();
+    if (bc) bc->Resize();
+    PlayHero* hero = player.get();
+    if (cameraLock && hero && hero->camLock) {
+        ICameraLock* zone = CameraZone();
+        if (zone && zone->MoveVelocity().sqrMagnitude() < 1e-10f) SetCameraLock(cameraObject.get());
+        else if (zone) zone->Release();
+    }
+}
+
+// ---- camera-lock zones ----------------------------------------------------------------
+
+ICameraLock* PlayMode::CameraZone() const { return dynamic_cast<ICameraLock*>(cameraObject.get()); }
+
+void PlayMode::SetCameraLock(Component* camObj) {
+    auto* zone = dynamic_cast<ICameraLock*>(camObj);
+    Camera* cam = mCamera.get();
+    if (!zone || !cam) return;
+    cameraObject = camObj;
+    cameraLock = true;
+    endingLock = false;
+    previousZoom = cameraZoom;
+    if (bc) cameraZoom = bc->CalculateZoom(*cam);
+    Transform& t = cam->transform();
+    const Vector3 p = t.position();
+    t.SetPosition({p.x, p.y, cameraZoom});
+    if (RigidBody* target = camTarget.get()) target->transform().SetPosition(t.position());
+    if (bc) bc->SetBorders(true, zone->RedBorders(), zone->ReleaseType() == 2);
+}
+
+void PlayMode::EndCameraLock() {
+    cameraObject.reset();
+    if (PlayHero* hero = player.get()) hero->camLock.reset();
+    endingLock = true;
+    cameraZoom = previousZoom;
+    if (Camera* cam = mCamera.get()) {
+        const Vector3 p = cam->transform().position();
+        cam->transform().SetPosition({p.x, p.y, cameraZoom});
+    }
+    if (RigidBody* target = camTarget.get()) {
+        const Vector3 p = target->transform().position();
+        target->transform().SetPosition({p.x, p.y, cameraZoom});
+    }
+    if (bc) bc->SetBorders(false, false, false);
+}
+
+void PlayMode::CancelCameraLock() {
+    Camera* cam = mCamera.get();
+    if (!cam || !cameraLock) return;
+    if (bc) {
+        bc->ResetBorders();
+        bc->SetBorders(false, false, false);
+    }
+    if (PlayHero* hero = player.get()) hero->camLock.reset();
+    cameraObject.reset();
+    cameraLock = endingLock = false;
+    cameraZoom = previousZoom;
+    const Vector3 p = cam->transform().position();
+    cam->transform().SetPosition({p.x, p.y, cameraZoom});
+}
+
+void PlayMode::SetCameraVelocity(float speed, Vector3 destination) {
+    RigidBody* target = camTarget.get();
+    if (!target) return;
+    Transform& t = target->transform();
+    const Vector3 from = t.position();
+    const float d = (destination - from).magnitude();
+    if (d < 0.1f) {
+        t.SetPosition(destination);
+        target->SetVelocity({0, 0});
+        return;
+    }
+    const float step = Time::fixedDeltaTime();
+    if (speed * step > d) speed = d / step;
+    Vector2 dir{destination.x - from.x, destination.y - from.y};
+    const float len = dir.magnitude();
+    dir = len < 0.00001f ? Vector2{0, 0} : dir / len;
+    target->SetVelocity(dir * speed);
+}
+
+void PlayMode::LockMotion() {
+    if (editorSwitch) return;
+    PlayHero* hero = player.get();
+    Camera* cam = mCamera.get();
+    if (!cam) return;
+    if (endingLock) {
+        Vector3 dest = hero ? hero->transform().position() + Vector3(0, 1, 0) : cam->transform().position();
+        dest.x = std::clamp(dest.x, cameraMin.x, std::max(cameraMin.x, cameraMax.x));
+        dest.y = std::clamp(dest.y, cameraMin.y, std::max(cameraMin.y, cameraMax.y));
+        dest.z = previousZoom;
+        SetCameraVelocity(25, dest);
+        if ((cam->transform().position() - dest).sqrMagnitude() < 1e-10f) cameraLock = endingLock = false;
+    } else if (ICameraLock* zone = CameraZone()) {
+        Vector3 dest = zone->LockPosition();
+        if (RigidBody* target = camTarget.get()) dest.z = target->transform().position().z;
+        SetCameraVelocity(25, dest);
+    }
+}
+
+// The camera while a lock is on: with a moving zone, or at the gliding target body.
+void PlayMode::LockedCamera() {
+    Camera* cam = mCamera.get();
+    if (!cam) return;
+    Transform& t = cam->transform();
+    ICameraLock* zone = CameraZone();
+    if (zone && zone->MoveVelocity().sqrMagnitude() > 0) {
+        const Vector3 z = zone->LockPosition();
+        t.SetPosition({z.x, z.y, t.position().z});
+    } else if (RigidBody* target = camTarget.get()) {
+        t.SetPosition(target->transform().position());
+    }
+    const Vector3 p = t.position();
+    const Vector2 d{p.x - cameraMin.x, p.y - cameraMin.y};
+    if (Transform* b = backPlate.get()) b->SetLocalPosition({0.65f * d.x, 0.65f * d.y, 0});
+    if (Transform* b = backgroundMidScroll.get()) b->SetLocalPosition({0.58f * d.x, 0.58f * d.y, 0});
+    if (Transform* b = backPlate2.get()) b->SetLocalPosition({0.5f * d.x, 0.5f * d.y, 0});
 }

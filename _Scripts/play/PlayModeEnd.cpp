@@ -10,6 +10,7 @@ using namespace kvx;
 
 void PlayMode::SwitchToEditor() {
     if (editorSwitch) return;
+    CancelCameraLock();
     if (GameVar::onlyPlay) {
         Die();
         return;

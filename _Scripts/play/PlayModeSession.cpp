@@ -168,6 +168,7 @@ void PlayMode::StartPlayMode(bool useCheckpoint) {
     }
     dark = false;
     if (SpriteRenderer* b = blackout.get(); b && !GameVar::onlyPlay) b->SetColor({0, 0, 0, 0});
+    if (bc) bc->ResetBorders();
     coins = silverKeys = goldKeys = 0;
     if (!GameVar::onlyPlay) gotWorldKey = false;
 
@@ -487,4 +488,6 @@ void PlayMode::LateUpdate() {
     CheckForResize(Time::deltaTime());
 }
 
-void PlayMode::FixedUpdate() {}
+void PlayMode::FixedUpdate() {
+    if (reallyStarted && respawnTime <= 0 && cameraLock) LockMotion();
+}

@@ -10,8 +10,9 @@
 #include "engine/core/Vector.h"
 
 namespace kvx {
+class Camera;
 class RigidBody;
-}
+} // namespace kvx
 
 // The level editor as play sees it.
 class ILevelEditor {
@@ -37,6 +38,30 @@ public:
     virtual bool IsShown() const = 0;
 };
 
+// A camera-lock zone as the camera drives toward it: its centre, its own motion (a zone
+// on a moving object carries the camera with it) and its border settings.
+class ICameraLock {
+public:
+    virtual ~ICameraLock() = default;
+    virtual kvx::Vector3 LockPosition() const = 0;
+    virtual kvx::Vector2 MoveVelocity() const = 0;
+    virtual bool RedBorders() const = 0;
+    virtual int ReleaseType() const = 0;  // 2: released when its enemies are gone
+    // Gives the camera back (the zone is no longer fit for the screen).
+    virtual void Release() = 0;
+};
+
+// The screen borders around a locked view.
+class IBorderControl {
+public:
+    virtual ~IBorderControl() = default;
+    // The camera distance at which the zone fills the view.
+    virtual float CalculateZoom(const kvx::Camera& camera) = 0;
+    virtual void SetBorders(bool black, bool red, bool enemyCounter) = 0;
+    virtual void ResetBorders() = 0;
+    virtual void Resize() = 0;
+};
+
 // The hero as the session reads and drives it. The player character derives from it.
 class PlayHero : public kvx::Component {
 public:
@@ -56,6 +81,8 @@ public:
     // What the camera follows horizontally instead of the hero (a ride, a vine); may be unset.
     kvx::Handle<kvx::Transform> minecart;
     kvx::Handle<kvx::Transform> mount;
+    // The lock zone the hero stands in; unset outside one. A component implementing ICameraLock.
+    kvx::Handle<kvx::Component> camLock;
 
     virtual kvx::RigidBody* Body() const = 0;
     // Health changed: redraw what shows it.

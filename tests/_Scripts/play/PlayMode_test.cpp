@@ -300,6 +300,43 @@ TEST_F(PlayCameraTest, ATurnInsideOneCellStreamsTheNewEdgeOnceWithNoCells) {
     EXPECT_EQ(r.stream.left, before + 1);
 }
 
+struct FakeZone final : Component, ICameraLock {
+    KVX_COMPONENT(FakeZone)
+public:
+    Vector3 at;
+    int released = 0;
+    Vector3 LockPosition() const override { return at; }
+    Vector2 MoveVelocity() const override { return {}; }
+    bool RedBorders() const override { return false; }
+    int ReleaseType() const override { return 0; }
+    void Release() override { ++released; }
+};
+
+TEST_F(PlayCameraTest, ALockGlidesToItsZoneAndBackBeforeFreeModeResumes) {
+    ASSERT_TRUE(Open(kMeadow));
+    Transform& cam = game().mCamera->transform();
+    auto* zone = GameObject::Create("zone")->AddComponent<FakeZone>();
+    const Vector3 start = cam.position();
+    zone->at = {start.x + 10, start.y, start.z};
+    pm().SetCameraLock(zone);
+    pm().player->camLock = zone;
+    play->RunSeconds(0.2f);  // 25 units a second: half way after 0.2 s
+    EXPECT_NEAR(cam.position().x, start.x + 5, 0.6f);
+    play->RunSeconds(0.4f);
+    EXPECT_NEAR(cam.position().x, start.x + 10, 1e-3f);
+    pm().EndCameraLock();
+    EXPECT_TRUE(pm().cameraLock) << "the glide back is still locked";
+    play->RunSeconds(0.6f);
+    EXPECT_FALSE(pm().cameraLock);
+    EXPECT_NEAR(cam.position().x, start.x, 0.05f);
+
+    pm().SetCameraLock(zone);
+    play->RunSeconds(0.1f);
+    pm().CancelCameraLock();  // a death or a warp: free at once
+    EXPECT_FALSE(pm().cameraLock);
+    EXPECT_FALSE(pm().endingLock);
+}
+
 // ---- environment ----
 
 class PlayEnvironmentTest : public PlayTest {};
