@@ -169,6 +169,7 @@ public:
     void FixCameraZoom();
     void CalibrateScreen();
     void MoveCamera(float dt);
+    kvx::Vector3 HeroDrawnPosition() const;
     void StreamAroundView();
     void CheckForResize(float dt);
     // Every physics step while a lock is on: the target body glides to the zone or back.

@@ -42,6 +42,24 @@ constexpr int kMaxZoomSteps = 10000;    // z down to about -200
 constexpr int kMaxBoundSteps = 30000;   // 300 units along an axis
 } // namespace
 
+// Where the hero is drawn this frame: an interpolated body shows a blend of its last two
+// steps, so the camera follows that blend and not the step pose, or it would jitter
+// against the hero whenever frames and physics steps do not line up.
+Vector3 PlayMode::HeroDrawnPosition() const {
+    const PlayHero* hero = player.get();
+    if (!hero) return {};
+    Vector3 p = hero->transform().position();
+    const RigidBody* body = hero->Body();
+    if (!body || body->interpolation() != RigidBodyInterpolation::Interpolate || body->bodyType() == RigidBodyType::Static)
+        return p;
+    const float step = Time::fixedDeltaTime();
+    const float alpha = std::clamp((Time::time() - Time::fixedTime()) / step, 0.0f, 1.0f);
+    const Vector2 v = body->velocity();
+    p.x -= (1 - alpha) * v.x * step;
+    p.y -= (1 - alpha) * v.y * step;
+    return p;
+}
+
 bool PlayMode::ScreenSize(int& w, int& h) const {
     const Camera* cam = mCamera.get();
     if (!cam) return false;
@@ -185,7 +203,7 @@ void PlayMode::MoveCamera(float dt) {
         return;
     }
     Transform& t = cam->transform();
-    const Vector3 hp = hero->transform().position();
+    const Vector3 hp = HeroDrawnPosition();
     if (hero->underWater || hero->wheelUpgrade == "Jet" || hero->mounted) {
         if (maxYOffset > 2) maxYOffset -= 3 * dt;
         if (maxYOffset < 2) maxYOffset = 2;
@@ -205,8 +223,8 @@ void PlayMode::MoveCamera(float dt) {
     if (t.position().y < hp.y - maxYOffset) snapY(hp.y - maxYOffset);
     if (hero->grounded && hero->groundTime > 0.08f) cameraPos.y = hp.y + 1;
 
-    const Transform* follow = hero->minecart ? hero->minecart.get() : hero->mount ? hero->mount.get() : &hero->transform();
-    cameraPos.x = follow->position().x;
+    const Transform* ride = hero->minecart ? hero->minecart.get() : hero->mount ? hero->mount.get() : nullptr;
+    cameraPos.x = ride ? ride->position().x : hp.x;
 
     float smooth = 0.2f;
     const RigidBody* body = hero->Body();

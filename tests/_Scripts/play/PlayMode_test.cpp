@@ -300,6 +300,28 @@ TEST_F(PlayCameraTest, ATurnInsideOneCellStreamsTheNewEdgeOnceWithNoCells) {
     EXPECT_EQ(r.stream.left, before + 1);
 }
 
+TEST_F(PlayCameraTest, FollowsARunningHeroWithoutJitter) {
+    Session();
+    play->script().At(0).Hold(KeyCode::D, 400);
+    ASSERT_TRUE(Open(kMeadow));
+    Transform& cam = game().mCamera->transform();
+    pm().player->transform().SetPosition({30, 60, 0});  // open air, away from the edges
+    play->RunSeconds(1.5f);
+    std::vector<float> steps;
+    float last = cam.position().x;
+    play->RunFrames(60, [&] {
+        steps.push_back(cam.position().x - last);
+        last = cam.position().x;
+    });
+    // Frames (60 a second) and physics steps (50) do not line up; following the hero as it
+    // is drawn, the camera still moves the same distance every frame (following the step
+    // pose it wobbles by about 1 %).
+    const float speed = 8.0f / 60;
+    float worst = 0;
+    for (float d : steps) worst = std::max(worst, std::fabs(d - speed) / speed);
+    EXPECT_LT(worst, 0.003f);
+}
+
 struct FakeZone final : Component, ICameraLock {
     KVX_COMPONENT(FakeZone)
 public:
