@@ -30,6 +30,8 @@ void ChunkMap::MakeMaps() const {
             copy->SetActive(true);
             maps_[static_cast<std::size_t>(cx) * rowLength + cy] = copy->GetComponent<Tilemap>();
         }
+    raw_.resize(maps_.size());
+    for (std::size_t i = 0; i < maps_.size(); ++i) raw_[i] = maps_[i].get();
 }
 
 int ChunkMap::ChunkIndex(int v) const {
@@ -46,14 +48,17 @@ int ChunkMap::EntryOf(int x, int y) const {
 
 Tilemap* ChunkMap::ChunkMapAt(int cx, int cy) const {
     EnsureMaps();
-    if (cx < 0 || cy < 0 || cx >= rowLength || cy >= rowLength || maps_.empty()) return nullptr;
-    return maps_[static_cast<std::size_t>(cx) * rowLength + cy].get();
+    if (cx < 0 || cy < 0 || cx >= rowLength || cy >= rowLength || raw_.empty()) return nullptr;
+    return raw_[static_cast<std::size_t>(cx) * rowLength + cy];
 }
 
 Tilemap* ChunkMap::MapOf(int x, int y) const {
     EnsureMaps();
     if (shell) return refMap.get();
-    return ChunkMapAt(ChunkIndex(x), ChunkIndex(y));
+    if (raw_.empty()) return nullptr;
+    const int cx = x < 0 ? 0 : std::min(x / chunkWidth, rowLength - 1);
+    const int cy = y < 0 ? 0 : std::min(y / chunkWidth, rowLength - 1);
+    return raw_[static_cast<std::size_t>(cx) * rowLength + cy];
 }
 
 Vector2Int ChunkMap::CellOf(Vector3 p) const {

@@ -107,5 +107,8 @@ private:
     void Dirty(int xMin, int yMin, int xMax, int yMax) const;
 
     mutable std::vector<kvx::Handle<kvx::Tilemap>> maps_; // [cx * rowLength + cy]
+    // The same maps for the per-cell paths (collider outlines read every cell): the chunk
+    // maps are children of this object and go only with it.
+    mutable std::vector<kvx::Tilemap*> raw_;
     mutable bool made_ = false;
 };

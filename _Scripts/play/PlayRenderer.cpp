@@ -113,6 +113,7 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
     floatData_.assign(kCells, nullptr);
     for (auto& f : fluidData_) f.assign(kCells, nullptr);
     replaced_.assign(kCells, false);
+    frontLayer_.assign(kCells, 0);
     PlayMode* p = pm.get();
     if (p) p->loadZoned.assign(kCells, false);
     for (ChunkMap* m : {frontMap.get(), iceMap.get(), semiMap.get()})
@@ -143,6 +144,7 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
 
     for (int x = 0; x < kSize; ++x)
         for (int y = 0; y < kSize; ++y) SetMapFlags(x, y);
+    std::vector<std::uint8_t>().swap(frontLayer_);
     if (Game* g = hub()) g->SetTileUpdate();
     // Later streams may apply the rules again to cells they create.
     std::fill(replaced_.begin(), replaced_.end(), false);
@@ -264,6 +266,7 @@ void PlayRenderer::PlaceTile(int x, int y, int offset) {
     if (building_) {
         layer->AddActiveChunk(x, y);
         layer->SetTileData(x, y, tile);
+        frontLayer_[Entry(x, y)] = special == MapType::None ? 1 : special == MapType::Ice ? 2 : 3;
     } else {
         layer->SetTile(x, y, const_cast<TileBase*>(tile)->shared_from_this());
     }
@@ -296,12 +299,22 @@ void PlayRenderer::SetMapFlags(int x, int y) {
     const std::span<const Color> colors = g ? std::span<const Color>(g->tileColors) : std::span<const Color>();
     if (cell[0] >= 0) {
         const Item* it = GameVar::GetItem(cell[0]);
-        for (ChunkMap* m : {frontMap.get(), iceMap.get(), semiMap.get()}) {
+        ChunkMap* layers[3] = {frontMap.get(), iceMap.get(), semiMap.get()};
+        const int only = frontLayer_.empty() ? 0 : frontLayer_[Entry(x, y)];  // known during a build
+        if (!frontLayer_.empty() && only == 0) return SetBackFlags(x, y, colors);
+        for (int i = 0; i < 3; ++i) {
+            ChunkMap* m = layers[i];
+            if (only != 0 && only != i + 1) continue;
             if (!m || !m->PeekTile(x, y)) continue;
             if (it && it->itemType == ItemType::Block && cell[1] != 0) m->RotateTile(x, y, static_cast<float>(cell[1]) * -90.0f);
             if (!m->ColorTile(x, y, cell[2], colors)) Unknown("colour", cell[2]);
         }
     }
+    SetBackFlags(x, y, colors);
+}
+
+void PlayRenderer::SetBackFlags(int x, int y, std::span<const Color> colors) {
+    const int* cell = levelData->Cell(x, y);
     if (cell[3] >= 0)
         if (ChunkMap* back = backMap.get(); back && back->PeekTile(x, y)) {
             const Item* it = GameVar::GetItem(cell[3]);

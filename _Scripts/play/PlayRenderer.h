@@ -4,11 +4,14 @@
 // replacement challenge, and the colour-switch flips. The placed objects around the view
 // stream in through RenderFullScreen and the edge renders.
 #include <array>
+#include <cstdint>
+#include <span>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/tilemap/BoundsInt.h"
@@ -78,6 +81,7 @@ private:
     void PlaceTile(int x, int y, int offset);
     void PlaceFluid(int x, int y);
     void SetMapFlags(int x, int y);
+    void SetBackFlags(int x, int y, std::span<const kvx::Color> colors);
     bool Changing(int item) const;
     const kvx::TileBase* TileOf(int tileId);
     const kvx::TileBase* PassableCopy(const kvx::TileBase* tile);
@@ -92,6 +96,7 @@ private:
     bool building_ = false;
     std::vector<const kvx::TileBase*> backData_, iconData_, floatData_;
     std::array<std::vector<const kvx::TileBase*>, 3> fluidData_;
+    std::vector<std::uint8_t> frontLayer_;  // per cell during a build: 0 none, 1 front, 2 ice, 3 semi
     std::vector<bool> replaced_ = std::vector<bool>(kCells, false);  // cells a rule rewrote in this build or stream
     std::vector<const kvx::TileBase*> tileCache_;  // by tile id
     std::vector<bool> tileCached_;
