@@ -284,6 +284,29 @@ void Game::SetBackground(int number) {
     copy(b.frontObject, backgroundFront ? &backgroundFront->transform() : nullptr, {});
 }
 
+// ---- visible area ---------------------------------------------------------------------
+
+void Game::UpdateScreenCorners() {
+    Camera* cam = mCamera.get();
+    if (!cam) return;
+    const Plane plane(Vector3(0, 0, -1), Vector3());
+    auto corner = [&](Vector2 screen, Vector2& out) {
+        const Ray ray = cam->ScreenPointToRay({screen.x, screen.y, 0});
+        float enter = 0;
+        if (!plane.Raycast(ray, enter)) return;  // parallel or behind: the corner stays
+        const Vector3 hit = ray.GetPoint(enter);
+        out = editor ? editor->GetGridedPos(hit) : Vector2(std::floor(hit.x), std::floor(hit.y));
+    };
+    corner({5, 5}, bottomLeft);
+    corner({static_cast<float>(cam->pixelWidth()) - 5, static_cast<float>(cam->pixelHeight()) - 5}, topRight);
+}
+
+bool Game::InScreenBounds(int x, int y) {
+    UpdateScreenCorners();
+    return bottomLeft.x <= static_cast<float>(x) && static_cast<float>(x) <= topRight.x && bottomLeft.y <= static_cast<float>(y) &&
+           static_cast<float>(y) <= topRight.y;
+}
+
 // ---- screen shake -----------------------------------------------------------------------
 
 void Game::ScreenShake(float intensity) {

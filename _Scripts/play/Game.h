@@ -135,6 +135,11 @@ public:
     void BackgroundMusic(int number);
     static float MusicBaseVolume(int number);
 
+    // ---- visible area while editing ----
+    // The cells under the screen's corners (5 pixels in), by the edit grid.
+    void UpdateScreenCorners();
+    bool InScreenBounds(int x, int y);
+
     // ---- screen shake ----
     void ScreenShake(float intensity);
     void ShakeStep(float dt);

@@ -106,6 +106,7 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
     levelData = &area;
     ClearMapTiles();
     lastBuild = {};
+    ++buildCount;
     reported_.clear();
     building_ = true;
     backData_.assign(kCells, nullptr);

@@ -50,6 +50,7 @@ public:
         int unknownItems = 0;  // item, shape or colour numbers outside their tables
     };
     BuildStats lastBuild;
+    int buildCount = 0;  // whole-field builds so far
 
     void Initialize();
     void RenderFullMap(LevelData& area);

@@ -24,6 +24,8 @@ public:
     virtual void ContinueEditor() = 0;
     // The editor's scene object (destroyed in play only, deactivated at each start).
     virtual kvx::GameObject* EditorObject() = 0;
+    // The cell of the edit grid under a world point (no bounds check).
+    virtual kvx::Vector2 GetGridedPos(kvx::Vector3 world) const = 0;
 };
 
 // The intro and skip screen of challenge, world and one-more-level plays.

@@ -76,6 +76,18 @@ TEST_F(GameHubTest, UnknownBackgroundsAreIgnored) {
     EXPECT_EQ(game().musicNum, -1);
 }
 
+TEST_F(GameHubTest, ScreenBoundsIncludeTheCornerCells) {
+    ASSERT_TRUE(Open("map 0 0\n#\nend\n"));
+    game().mCamera->transform().SetPosition({50, 50, -9.5f});
+    ASSERT_TRUE(game().InScreenBounds(50, 50));
+    const Vector2 bl = game().bottomLeft, tr = game().topRight;
+    EXPECT_TRUE(game().InScreenBounds(static_cast<int>(bl.x), static_cast<int>(bl.y)));
+    EXPECT_TRUE(game().InScreenBounds(static_cast<int>(tr.x), static_cast<int>(tr.y)));
+    EXPECT_FALSE(game().InScreenBounds(static_cast<int>(tr.x) + 1, static_cast<int>(tr.y)));
+    EXPECT_FALSE(game().InScreenBounds(static_cast<int>(bl.x), static_cast<int>(bl.y) - 1));
+    EXPECT_NEAR(tr.x - bl.x, 19, 1.01f);
+}
+
 // The picture of a fixture level as play draws it, kept under the build folder.
 TEST_F(GameHubTest, AFixtureLevelIsDrawn) {
     Session(640, 360, true);

@@ -42,6 +42,7 @@ struct FakeEditor : ILevelEditor {
     bool EditingMain() const override { return true; }
     void ContinueEditor() override { ++continued; }
     GameObject* EditorObject() override { return object; }
+    Vector2 GetGridedPos(Vector3 w) const override { return {std::floor(w.x), std::floor(w.y)}; }
 };
 
 class PlaySessionTest : public PlayTest {
@@ -190,6 +191,69 @@ TEST_F(PlaySessionTest, LeavingTheGridEndsTheLife) {
     play->RunFrames(2);
     EXPECT_TRUE(pm().player->dead);
     EXPECT_GT(pm().respawnTime, 0);
+}
+
+TEST_F(PlaySessionTest, ChallengeRulesAtTheStart) {
+    struct Case {
+        const char* what;
+        std::vector<ChallengeType> rules;
+        int levelTimer;
+        float limit;
+        bool useTimer;
+        float time;
+        int health;
+        bool coinDeath, noJump;
+    };
+    const Case cases[] = {
+        {"no timer gets the limit", {ChallengeType::TimeLimit}, 0, 60, true, 60, 3, false, false},
+        {"a shorter timer stays", {ChallengeType::TimeLimit}, 30, 60, true, 30, 3, false, false},
+        {"a longer timer is cut", {ChallengeType::TimeLimit}, 90, 60, true, 60, 3, false, false},
+        {"one hit point, no coins, no jumping", {ChallengeType::OneHP, ChallengeType::Coinless, ChallengeType::NoJump}, 0, 0, false, 0, 1, true, true},
+        {"shrink changes nothing here", {ChallengeType::Shrink}, 0, 0, false, 0, 3, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        playtest::ResetPlayState();
+        Session();
+        Challenge challenge;
+        challenge.challengeTypes = c.rules;
+        challenge.timeLimit = c.limit;
+        GameVar::challengeMode = true;
+        GameVar::challenge = challenge;
+        ASSERT_TRUE(Open("timer " + std::to_string(c.levelTimer) + "\n" + kMeadow));
+        EXPECT_EQ(pm().useTimer, c.useTimer);
+        EXPECT_FLOAT_EQ(pm().timeRemaining, c.time);
+        EXPECT_EQ(pm().player->health, c.health);
+        EXPECT_EQ(pm().player->maxHealth, c.health);
+        EXPECT_EQ(pm().player->coinDeath, c.coinDeath);
+        EXPECT_EQ(pm().player->noJump, c.noJump);
+        GameVar::UnPause();
+        play.reset();
+    }
+}
+
+TEST_F(PlaySessionTest, AreasSwitchWithTheirFluidLevelsAndACheckpointInTheSubAreaRestartsThere) {
+    ASSERT_TRUE(Open("water 2 0\n" + std::string(kMeadow) + "area sub\nwater 7 1\nmap 0 0\nBBBB\nend\n"));
+    const int builds = pr().buildCount;
+    pm().SetMain(true);  // already current: nothing
+    EXPECT_EQ(pr().buildCount, builds);
+    EXPECT_EQ(pm().water->waterLevel, 2);
+    pm().SetMain(false);
+    EXPECT_EQ(pr().buildCount, builds + 1);
+    EXPECT_EQ(pm().levelData, pm().subData.get());
+    EXPECT_EQ(pm().water->waterLevel, 7);
+    EXPECT_EQ(pm().otherWaterLevel, 2);
+    EXPECT_TRUE(pm().lava->gameObject().activeSelf());
+    EXPECT_NE(pm().frontMap->PeekTile(3, 0), nullptr);
+    EXPECT_EQ(pm().frontMap->PeekTile(5, 0), nullptr) << "the main area's ground is gone";
+
+    pm().checkPoint = {2, 3};
+    pm().checkPointMain = false;
+    pm().SetMain(true);
+    pm().Die();
+    play->RunSeconds(1.3f);
+    EXPECT_FALSE(pm().main);
+    EXPECT_EQ(pm().player->transform().position(), Vector3(2.5f, 3.5f, 0));
 }
 
 // ---- camera ----
