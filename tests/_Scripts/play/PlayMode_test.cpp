@@ -123,6 +123,30 @@ TEST_F(PlaySessionTest, StartFlows) {
     }
 }
 
+TEST_F(PlaySessionTest, ATestPlayHandsBackToTheEditorAfterADeath) {
+    Session();
+    Hook(true);
+    auto areas = playtest::Areas(kMeadow);
+    Engine::Current().LoadScene(scenes::kEditorScene);
+    play->RunFrames(2);
+    pm().LoadAreas(areas.main, areas.sub);
+    pm().startPoint = areas.main.startPos;
+    pm().StartPlayMode(false);
+    play->RunFrames(10);
+    ASSERT_TRUE(pm().reallyStarted);
+    pm().player->transform().SetPosition({1.5f, -4, 0});  // fell out of the grid
+    play->RunFrames(2);
+    EXPECT_TRUE(pm().editorSwitch);
+    EXPECT_FALSE(game().playing);
+    EXPECT_EQ(editor.continued, 0);
+    play->RunSeconds(0.8f);
+    EXPECT_EQ(editor.continued, 1);
+    pm().SwitchToEditor();  // a second hand-over is ignored
+    play->RunSeconds(0.8f);
+    EXPECT_EQ(editor.continued, 1);
+    EXPECT_EQ(GameVar::playCount, 3) << "a test play is not counted for the ads";
+}
+
 TEST_F(PlaySessionTest, ALevelThatDoesNotLoadGoesBackToTheTitle) {
     Session();
     GameVar::returnType = ReturnType::LocalLevels;
