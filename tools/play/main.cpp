@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "_Scripts/data/LevelFile.h"
 #include "_Scripts/data/SaveLoad.h"
 #include "engine/core/Log.h"
