@@ -143,6 +143,8 @@ bool ChunkMap::ColorTile(int x, int y, int colorNumber, std::span<const Color> c
     Tilemap* m = MapOf(x, y);
     if (!m) return false;
     const Vector3Int cell{x, y, 0};
+    // Colour 0 on a locked cell that already shows it (a plain white tile) changes nothing.
+    if (colorNumber == 0 && HasFlag(m->GetTileFlags(cell), TileFlags::LockColor) && m->GetColor(cell) == colors[0]) return true;
     m->RemoveTileFlags(cell, TileFlags::LockColor);
     m->SetColor(cell, colors[static_cast<std::size_t>(colorNumber)]);
     if (colorNumber == 0) m->AddTileFlags(cell, TileFlags::LockColor);
