@@ -60,6 +60,7 @@ protected:
         ResetPlayState();
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
+        std::filesystem::remove(folder.parent_path(), ec);  // the run's folder, once empty
     }
     // A session on a screen of that size; render: an offscreen target to take pictures of.
     scenes::PlayScenario& Session(int width = 1280, int height = 720, bool render = false) {
