@@ -43,15 +43,17 @@ std::unique_ptr<Engine> MakeStandardEngine(const StandardEngineOptions& options)
     auto& events = engine->AddSystem<EventSystem>();
     events.SetScreenSize({options.width, options.height});
 
-    RenderConfig render;
-    if (!options.title.empty()) render.title = options.title;
-    render.width = options.width;
-    render.height = options.height;
-    render.offscreen = options.headless;
-    render.resizable = options.resizable;
-    render.vsync = options.vsync;
-    render.platform = &platform;
-    engine->AddSystem<RenderSystem>(render).Open();
+    if (options.render) {
+        RenderConfig render;
+        if (!options.title.empty()) render.title = options.title;
+        render.width = options.width;
+        render.height = options.height;
+        render.offscreen = options.headless;
+        render.resizable = options.resizable;
+        render.vsync = options.vsync;
+        render.platform = &platform;
+        engine->AddSystem<RenderSystem>(render).Open();
+    }
 
     engine->AddSystem<AudioSystem>(!options.headless);
     engine->AddSystem<HttpSystem>(options.http ? *options.http : HttpClient::Main());

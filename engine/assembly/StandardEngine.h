@@ -31,6 +31,8 @@ struct StandardEngineOptions {
     int height = 720;
     bool resizable = true;
     bool vsync = false;
+    // False: no render system at all, for runs that time or test logic alone.
+    bool render = true;
     EngineConfig config;
     // The engine's clock; null for the system clock. Shared so a test can keep moving it.
     std::shared_ptr<Clock> clock;

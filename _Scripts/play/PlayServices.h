@@ -1,0 +1,92 @@
+#pragma once
+// What the play session needs of its neighbours that are built elsewhere: the level
+// editor of the scene, the challenge intro screen and the hero. Each is a small interface
+// the neighbour implements when it lands; until then tests and the headless tool use
+// plain stand-ins.
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Vector.h"
+
+namespace kvx {
+class Camera;
+class RigidBody;
+} // namespace kvx
+
+// The level editor as play sees it.
+class ILevelEditor {
+public:
+    virtual ~ILevelEditor() = default;
+    // The editor shows the main area (a test play from the view's centre starts there).
+    virtual bool EditingMain() const = 0;
+    // Resumes editing after a test play.
+    virtual void ContinueEditor() = 0;
+    // The editor's scene object (destroyed in play only, deactivated at each start).
+    virtual kvx::GameObject* EditorObject() = 0;
+    // The cell of the edit grid under a world point (no bounds check).
+    virtual kvx::Vector2 GetGridedPos(kvx::Vector3 world) const = 0;
+};
+
+// The intro and skip screen of challenge, world and one-more-level plays.
+class IChallengeScreen {
+public:
+    virtual ~IChallengeScreen() = default;
+    virtual void Open() = 0;
+    virtual void OpenWorld() = 0;
+    virtual void OpenOneMore() = 0;
+    virtual void OpenSkip() = 0;
+    virtual void Hide() = 0;
+    virtual bool IsShown() const = 0;
+};
+
+// A camera-lock zone as the camera drives toward it: its centre, its own motion (a zone
+// on a moving object carries the camera with it) and its border settings.
+class ICameraLock {
+public:
+    virtual ~ICameraLock() = default;
+    virtual kvx::Vector3 LockPosition() const = 0;
+    virtual kvx::Vector2 MoveVelocity() const = 0;
+    virtual bool RedBorders() const = 0;
+    virtual int ReleaseType() const = 0;  // 2: released when its enemies are gone
+    // Gives the camera back (the zone is no longer fit for the screen).
+    virtual void Release() = 0;
+};
+
+// The screen borders around a locked view.
+class IBorderControl {
+public:
+    virtual ~IBorderControl() = default;
+    // The camera distance at which the zone fills the view.
+    virtual float CalculateZoom(const kvx::Camera& camera) = 0;
+    virtual void SetBorders(bool black, bool red, bool enemyCounter) = 0;
+    virtual void ResetBorders() = 0;
+    virtual void Resize() = 0;
+};
+
+// The hero as the session reads and drives it. The player character derives from it.
+class PlayHero : public kvx::Component {
+public:
+    bool dead = false;
+    bool grounded = false;
+    float groundTime = 0;  // seconds on the ground
+    bool underWater = false;
+    bool mounted = false;
+    bool enterDoor = false;
+    int direction = 1;
+    bool coinDeath = false;  // dies as soon as a coin is taken
+    bool noJump = false;
+    float invinsible = 0;
+    int health = 3;
+    int maxHealth = 3;
+    std::string handUpgrade, bottomUpgrade, armorUpgrade, jumpUpgrade, wheelUpgrade;
+    // What the camera follows horizontally instead of the hero (a ride, a vine); may be unset.
+    kvx::Handle<kvx::Transform> minecart;
+    kvx::Handle<kvx::Transform> mount;
+    // The lock zone the hero stands in; unset outside one. A component implementing ICameraLock.
+    kvx::Handle<kvx::Component> camLock;
+
+    virtual kvx::RigidBody* Body() const = 0;
+    // Health changed: redraw what shows it.
+    virtual void UpdateHealth() {}
+};
