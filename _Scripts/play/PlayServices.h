@@ -37,6 +37,23 @@ public:
     virtual bool IsShown() const = 0;
 };
 
+// The action and bomb buttons of the head-up display, which the hero's keys also press.
+class IActionButtons {
+public:
+    virtual ~IActionButtons() = default;
+    virtual void ActionButton() = 0;
+    virtual void BombButton() = 0;
+};
+
+// The end-of-level screen and the kinds it opens as.
+enum class WinType { Offline, Online, World, Challenge, ChallengeFinal };
+class IWinMenu {
+public:
+    virtual ~IWinMenu() = default;
+    virtual void OpenMenu(WinType type) = 0;
+    virtual void CloseMenu() = 0;
+};
+
 // The hero as the session reads and drives it. The player character derives from it.
 class PlayHero : public kvx::Component {
 public:
@@ -49,6 +66,7 @@ public:
     int direction = 1;
     bool coinDeath = false;  // dies as soon as a coin is taken
     bool noJump = false;
+    bool silentDeath = false, acidDeath = false;  // how the death shows: nothing, melting
     float invinsible = 0;
     int health = 3;
     int maxHealth = 3;
