@@ -10,7 +10,6 @@
 #include "_Scripts/player/PlayerController.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/CircleCollider.h"
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/RigidBody.h"
@@ -112,8 +111,8 @@ GameObject* BuildHeroTemplate(const HeroTuning& t) {
     GameObject* sensor = GameObject::Create("Grounder", &hero->transform());
     sensor->SetTag("Grounder");
     sensor->SetLayer(PhysicsLayers::Player);
-    auto* feet = sensor->AddComponent<CircleCollider>();
-    feet->SetRadius(t.feetRadius);
+    auto* feet = sensor->AddComponent<BoxCollider>();
+    feet->SetSize(t.feetSize);
     feet->SetOffset(t.feetOffset);
     feet->SetSharedMaterial(pc->stopMaterial);
     auto* trigger = sensor->AddComponent<BoxCollider>();

@@ -18,11 +18,12 @@ struct HeroTuning {
     float drag = 0.0f;
     float angularDrag = 0.05f;
     kvx::Vector2 centerOfMass{0.0f, -0.2f};  // low, so a tipped hero rights itself
-    // Upper body: a box; feet: a circle on the ground sensor's object.
+    // Upper body: a box; feet: a flat box on the ground sensor's object (a flat sole keeps
+    // the hero upright on flat ground, where nothing else holds its rotation).
     kvx::Vector2 bodySize{0.7f, 0.5f};
     kvx::Vector2 bodyOffset{0.0f, 0.14f};
-    float feetRadius = 0.35f;
-    kvx::Vector2 feetOffset{0.0f, -0.1f};
+    kvx::Vector2 feetSize{0.62f, 0.36f};
+    kvx::Vector2 feetOffset{0.0f, -0.27f};
     // The sensor's trigger just under the feet, narrower than the body so walls beside
     // the hero stay out of it.
     kvx::Vector2 sensorSize{0.5f, 0.1f};

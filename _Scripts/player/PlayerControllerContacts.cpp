@@ -120,7 +120,7 @@ void PlayerController::SetRotateTo(float angle, Vector2 pos) {
 }
 
 // The hero swings around the pivot as if it hung from it: position and rotation turn
-// together, and the body presses towards the new ground.
+// together; at the end it keeps its speed along the new ground and presses onto it.
 void PlayerController::AdvanceTurn() {
     RigidBody* body = rb.get();
     if (!body) return;
@@ -134,7 +134,9 @@ void PlayerController::AdvanceTurn() {
     angleWidth -= rotSpeed * dt;
     up = transform().up();
     right = transform().right();
-    body->SetVelocity(up * -20);
+    // The swing carries the hero around the corner; a push along -up here would shove
+    // it back over the edge it is turning around (the body is not held by the pivot).
+    body->SetVelocity({0, 0});
     if (angleWidth <= 0) {
         StopRotating();
         SetBodyRotation(newAngle);
