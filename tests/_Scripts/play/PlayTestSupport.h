@@ -62,6 +62,7 @@ protected:
     }
     // A session; render: an offscreen target of that size.
     scenes::PlayScenario& Session(int width = 1280, int height = 720, bool render = true) {
+        play.reset();  // the old engine goes first, so the new one stays current
         play = std::make_unique<scenes::PlayScenario>(scenes::PlayEngineOptions{width, height, render}, folder);
         return *play;
     }
