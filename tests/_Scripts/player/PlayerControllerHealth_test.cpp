@@ -61,6 +61,50 @@ TEST_F(HeroTest, ArmorPointsAreCappedAndDroppedWithTheArmor) {
     EXPECT_EQ(h.armorUpgrade, "");
 }
 
+TEST_F(HeroTest, PoisonHitsEveryThreeSecondsAndWaitsOutInvincibility) {
+    ASSERT_TRUE(OpenScenario("walk", false));
+    PlayerController& h = *hero();
+    h.health = h.maxHealth = 9;
+    play->RunSeconds(1.1f);  // the spawn's invincibility is over
+    h.poisoned = true;
+    std::vector<float> hits;
+    float t = 0;
+    int last = h.health;
+    play->RunSeconds(7.2f, [&] {
+        t += scenes::PlayScenario::kFrame;
+        if (h.health != last) hits.push_back(t);
+        last = h.health;
+    });
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_NEAR(hits[0], 1.0f, 0.05f);
+    EXPECT_NEAR(hits[1] - hits[0], 3.0f, 0.05f);
+    EXPECT_NEAR(hits[2] - hits[1], 3.0f, 0.05f);
+}
+
+TEST_F(HeroTest, FrozenHeroRefusesHitsThenThawsWithOneHit) {
+    ASSERT_TRUE(OpenScenario("walk", false));
+    PlayerController& h = *hero();
+    h.invinsible = 0;
+    const int before = h.health;
+    h.Freeze();
+    EXPECT_TRUE(h.frozen);
+    EXPECT_TRUE(h.Body()->isKinematic());
+    EXPECT_FALSE(h.TakeDamage(pos() - Vector2(1, 0)));
+    play->RunSeconds(0.55f);
+    EXPECT_FALSE(h.frozen);
+    EXPECT_FALSE(h.Body()->isKinematic());
+    EXPECT_EQ(h.health, before - 1);
+    EXPECT_EQ(h.sr->color().g, 1.0f);
+
+    // Under the cookie an ice blast does nothing.
+    h.SetCookie();
+    h.Freeze();
+    EXPECT_FALSE(h.frozen);
+    play->RunSeconds(10.1f);
+    EXPECT_EQ(h.cookieTime, 0.0f);
+    EXPECT_EQ(h.invinsible, 0.0f) << "the cookie's invincibility ends with it";
+}
+
 TEST_F(HeroTest, CrushedHeroShrinksWhileTheWorldStopsThenDiesAndComesBack) {
     ASSERT_TRUE(OpenScenario("crusher"));
     const Vector2 start = pos();

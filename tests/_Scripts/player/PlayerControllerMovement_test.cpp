@@ -34,6 +34,41 @@ TEST_F(HeroTest, WalkingOneSecondCoversItsCellsAndBrakesToAStop) {
     EXPECT_EQ(hero()->gravityScale, 5.0f);
 }
 
+TEST_F(HeroTest, TouchButtonsDriveTheHeroLikeTheKeys) {
+    float walked[2] = {0, 0};
+    for (const bool touch : {false, true}) {
+        SCOPED_TRACE(touch);
+        ASSERT_TRUE(OpenScenario("walk", false));
+        const float startX = pos().x;
+        if (touch) hero()->moveRight = true;
+        else Hold(KeyCode::Right, 0.0f, 0.5f);
+        play->RunSeconds(0.5f);
+        hero()->moveRight = false;
+        walked[touch ? 1 : 0] = pos().x - startX;
+    }
+    EXPECT_GT(walked[0], 3.0f);
+    EXPECT_NEAR(walked[1], walked[0], 0.15f);
+}
+
+TEST_F(HeroTest, StandingIdleCancelsUpwardSpeedAndCapsSidewaysBothWays) {
+    ASSERT_TRUE(OpenScenario("walk", false));
+    PlayerController& h = *hero();
+    struct Case {
+        Vector2 in, out;
+    } cases[] = {{{50, 3}, {40, 0}}, {{-50, 3}, {-40, 0}}, {{10, 3}, {10, 0}}, {{50, -3}, {50, -3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in.x);
+        h.grounded = true;
+        h.moving = h.jumpingUp = h.underWater = false;
+        h.freeFall = 0;
+        h.Body()->SetVelocity(c.in);
+        h.SetGravityScale();
+        EXPECT_EQ(h.gravityScale, 5.0f);
+        EXPECT_NEAR(vel().x, c.out.x, 1e-4f);
+        EXPECT_NEAR(vel().y, c.out.y, 1e-4f);
+    }
+}
+
 TEST_F(HeroTest, JumpRisesToItsAllowanceAndReleasingCutsIt) {
     struct Case {
         float hold;
