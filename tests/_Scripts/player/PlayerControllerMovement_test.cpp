@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "HeroTestSupport.h"
+#include "_Scripts/player/Grounder.h"
+#include "engine/physics/BoxCollider.h"
 #include "scenes/HeroTemplate.h"
 
 namespace {
@@ -99,6 +101,52 @@ TEST_F(HeroTest, EveryPressJumpsOnceAndOnlyFromGround) {
     Hold(KeyCode::Space, 1.6f, 0.15f);
     play->RunSeconds(2.6f);
     EXPECT_EQ(CountSound(play->TakeSounds(), 2), 2);
+}
+
+TEST_F(HeroTest, TheJetFliesWhileHeldWithCappedSpeeds) {
+    ASSERT_TRUE(OpenScenario("jump", false));
+    hero()->wheelUpgrade = "Jet";
+    const float groundY = pos().y;
+    Hold(KeyCode::Space, 0.1f, 1.5f);
+    float fastestUp = 0;
+    play->RunSeconds(1.55f, [&] { fastestUp = std::max(fastestUp, vel().y); });
+    EXPECT_GT(pos().y - groundY, 8.0f);
+    EXPECT_LE(fastestUp, 10.0f + 80 * 0.02f);
+    // Released: the rise stops and the hero falls back.
+    play->RunSeconds(0.3f);
+    EXPECT_LT(vel().y, 0.0f);
+}
+
+TEST_F(HeroTest, UnderWaterEachPressIsOneStroke) {
+    ASSERT_TRUE(OpenScenario("jump", false));
+    play->TakeSounds();
+    hero()->underWater = true;
+    Hold(KeyCode::Space, 0.1f, 0.6f);  // one long press: one stroke
+    Hold(KeyCode::Space, 0.8f, 0.1f);  // a new press: a second one
+    play->RunSeconds(1.0f, [&] { hero()->underWater = true; });
+    EXPECT_EQ(CountSound(play->TakeSounds(), 5), 2);
+}
+
+TEST_F(HeroTest, ConveyorTopsSpeedUpWalkingWithTheBeltAndSlowItAgainst) {
+    struct Case {
+        KeyCode key;
+        float low, high;  // fastest speed along the walk
+    } cases[] = {{KeyCode::Right, 10.4f, 11.8f}, {KeyCode::Left, 1.3f, 2.7f}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(OpenScenario("walk", false));
+        GameObject* belt = GameObject::Create("Belt");
+        belt->SetTag("Platform");
+        belt->transform().SetPosition({20, 1.9f, 0});
+        belt->AddComponent<BoxCollider>()->SetSize({40, 0.2f});
+        belt->AddComponent<ConveyorTop>()->direction = 1;
+        play->RunSeconds(0.3f);
+        ASSERT_TRUE(hero()->onConvey);
+        Hold(c.key, 0.0f, 0.8f);
+        float fastest = 0;
+        play->RunSeconds(0.8f, [&] { fastest = std::max(fastest, std::fabs(vel().x)); });
+        EXPECT_GE(fastest, c.low);
+        EXPECT_LE(fastest, c.high);
+    }
 }
 
 TEST_F(HeroTest, CoyoteTimeAllowsAJumpJustAfterLeavingTheLedge) {
