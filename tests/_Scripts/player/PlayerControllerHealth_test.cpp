@@ -46,6 +46,25 @@ TEST_F(HeroTest, HitsAreTakenWithKnockBackAndRefusedWhileInvincible) {
     EXPECT_NEAR(vel().y, -5.0f, 1e-4f);
 }
 
+TEST_F(HeroTest, AHarmfulBlockHurtsOnTouchOncePerInvincibility) {
+    // Item 49 hurts from every side; the hero walks into it and keeps pushing.
+    Session(320, 180, false);
+    ASSERT_TRUE(Open("key X 0 49 0 0\n"
+                     "map 0 0\n"
+                     "..........................\n"
+                     "..@.....X.................\n"
+                     "##########################\n"
+                     "end\n"));
+    const int before = hero()->health;
+    Hold(KeyCode::Right, 0.05f, 3.0f);
+    play->TakeSounds();
+    play->RunSeconds(1.3f);
+    EXPECT_EQ(hero()->health, before - 1);
+    EXPECT_EQ(CountSound(play->TakeSounds(), 0), 1);
+    play->RunSeconds(1.6f);
+    EXPECT_EQ(hero()->health, before - 1) << "the two seconds of invincibility";
+}
+
 TEST_F(HeroTest, ArmorPointsAreCappedAndDroppedWithTheArmor) {
     ASSERT_TRUE(OpenScenario("walk", false));
     PlayerController& h = *hero();
