@@ -58,6 +58,8 @@ void AddPile(int count) {
 void BM_HeroStepWith300Objects(benchmark::State& state) {
     Log::SetEcho(false);
     const auto folder = std::filesystem::temp_directory_path() / ("kvx-hero-bench-" + std::to_string(::getpid()));
+    GameVar::playCount = 3;  // no ad in the way of the next run's start
+    GameVar::paused = false;
     {
         scenes::PlayScenario play({320, 180, false}, folder);
         std::string error;
@@ -72,14 +74,16 @@ void BM_HeroStepWith300Objects(benchmark::State& state) {
         play.script().At(now).Hold(KeyCode::Right, 1 << 24);
         for (int f = now + 30; f < now + (1 << 20); f += 90) play.script().At(f).Hold(KeyCode::Space, 12);
         play.engine().RunFrames(100, 0.02f);  // the pile settles
+        auto* hero = dynamic_cast<PlayerController*>(play.playMode()->player.get());
+        // Without the hero: the same frame, to tell the hero's own share.
+        if (state.range(0) == 0 && hero) hero->gameObject().SetActive(false);
         for (auto _ : state) play.engine().RunFrames(1, 0.02f);
-        const auto* hero = dynamic_cast<const PlayerController*>(play.playMode()->player.get());
         state.counters["heroX"] = hero ? hero->transform().position().x : -1;
     }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
 }
-BENCHMARK(BM_HeroStepWith300Objects)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeroStepWith300Objects)->Arg(1)->Arg(0)->ArgName("hero")->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // PlayerController: following the shape of the ground (alignment and corner turns),
 // crushing, the end-of-frame probes (wall, kelp, danger tiles), block contacts and
 // pickups.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -170,15 +171,18 @@ void PlayerController::CheckForCrush() {
         const Vector3 s = transform().localScale();
         const Vector3 p3 = transform().position();
         const Vector2 p(p3.x, p3.y);
-        auto hit = [&](Vector2 at) {
+        auto hit = [&](Vector2 at, float radius) {
             std::array<Collider*, 8> found{};
-            const int n = Physics::OverlapCircle(at, 0.1f, crushFilter, found);
+            const int n = Physics::OverlapCircle(at, radius, crushFilter, found);
             for (int i = 0; i < n; ++i)
                 if (found[static_cast<std::size_t>(i)] && IsCrusher(*found[static_cast<std::size_t>(i)])) return true;
             return false;
         };
-        const bool u = hit(p + up * 0.1f * s.y), d = hit(p - up * 0.1f * s.y);
-        const bool l = hit(p - right * 0.1f * s.x), r = hit(p + right * 0.1f * s.x);
+        // One circle that holds all four probes answers the common case (nothing inside
+        // the body) with one query instead of four; it finds whatever any probe would.
+        if (!hit(p, 0.1f + 0.1f * std::max(s.x, s.y))) return;
+        const bool u = hit(p + up * 0.1f * s.y, 0.1f), d = hit(p - up * 0.1f * s.y, 0.1f);
+        const bool l = hit(p - right * 0.1f * s.x, 0.1f), r = hit(p + right * 0.1f * s.x, 0.1f);
         if (u || d) crushVector = {0, 8, 0};
         else if (l || r) crushVector = {8, 0, 0};
         else return;
