@@ -154,6 +154,37 @@ TEST_F(HeroTest, CrushedHeroShrinksWhileTheWorldStopsThenDiesAndComesBack) {
     EXPECT_EQ(hero()->transform().localScale().x, 1.0f);
 }
 
+TEST_F(HeroTest, OnlyAHeroOfTwiceTheSizeSmashesStoneFromBelow) {
+    for (const float scale : {2.0f, 1.0f}) {
+        SCOPED_TRACE(scale);
+        Session(320, 180, false);
+        ASSERT_TRUE(Open("map 0 0\n"
+                         "..........\n"
+                         "...BBBBB..\n"
+                         "..........\n"
+                         "..........\n"
+                         "..........\n"
+                         ".....@....\n"
+                         "##########\n"
+                         "end\n"));
+        PlayerController& h = *hero();
+        h.transform().SetLocalScale({scale, scale, 1});
+        h.transform().SetPosition({5.5f, 1 + 0.46f * scale + 0.05f, 0});
+        h.UpdateMass();
+        play->RunSeconds(0.3f);
+        play->TakeSounds();
+        Hold(KeyCode::Space, 0.0f, 0.6f);
+        play->RunSeconds(1.0f);
+        // The cells at the contact points of the head (its two top corners) break.
+        int smashed = 0;
+        for (int x = 3; x <= 7; ++x) smashed += pm().levelData->Block(x, 5, 0) == -1;
+        EXPECT_EQ(smashed > 0, scale == 2.0f);
+        EXPECT_LE(smashed, 2);
+        EXPECT_EQ(CountSound(play->TakeSounds(), 11), smashed);
+        EXPECT_EQ(pm().levelData->Block(3, 5, 0), 2) << "blocks away from the head stay";
+    }
+}
+
 TEST_F(HeroTest, GroundUnderTheFeetDoesNotCrush) {
     // Standing, walking and landing from a jump press the body onto the ground only.
     ASSERT_TRUE(OpenScenario("jump"));

@@ -207,6 +207,31 @@ TEST_F(HeroTest, WallJumpNeedsTheUpgradeAndTurnsAway) {
     }
 }
 
+TEST_F(HeroTest, CornerTurnsOnlyBetweenTenAndNinetyFiveDegreesAndNeverOnABelt) {
+    ASSERT_TRUE(OpenScenario("walk", false));
+    PlayerController& h = *hero();
+    struct Case {
+        float angle;
+        bool conveyor, turns;
+        float width;
+    } cases[] = {{5, false, false, 0},    {-45, false, true, 45}, {315, false, true, 45},
+                 {100, false, false, 0},  {-45, true, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        h.rotating = false;
+        h.onConvey = c.conveyor;
+        h.SetRotateTo(c.angle, pos() + Vector2(0.25f, -0.6f));
+        EXPECT_EQ(h.rotating, c.turns);
+        if (c.turns) {
+            EXPECT_NEAR(h.angleWidth, c.width, 1e-3f);
+            EXPECT_NEAR(PlayerController::FixedAngle(h.newAngle), -45.0f, 1e-3f) << "the nearer way round";
+            EXPECT_EQ(h.rotDir, -1);
+        }
+        h.StopRotating();
+    }
+    h.onConvey = false;
+}
+
 TEST_F(HeroTest, TurnsOntoTheSlopeAndUprightAgainAtTheBottom) {
     ASSERT_TRUE(OpenScenario("slope"));
     bool onSlope = false, turned = false;
