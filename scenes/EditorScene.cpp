@@ -1,4 +1,5 @@
 #include "scenes/EditorScene.h"
+#include "scenes/HeroTemplate.h"
 
 #include <cmath>
 
@@ -10,7 +11,6 @@
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
 #include "_Scripts/play/PlayRenderer.h"
-#include "_Scripts/play/StandInHero.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -181,28 +181,6 @@ Water* Fluid(const char* type, Color body, Handle<Camera> cam, Transform& grid) 
     return w;
 }
 
-GameObject* HeroTemplate() {
-    GameObject* t = GameObject::CreateTemplate("Hero");
-    t->SetTag("Player");
-    t->SetLayer(GameLayers::Player);
-    t->AddComponent<StandInHero>();
-    auto* body = t->AddComponent<RigidBody>();
-    body->SetGravityScale(0);
-    body->SetFreezeRotation(true);
-    body->SetInterpolation(RigidBodyInterpolation::Interpolate);
-    t->AddComponent<BoxCollider>()->SetSize({0.8f, 0.9f});
-    auto pic = Paint(16, 16, [](int x, int y) {
-        const float dx = static_cast<float>(x) - 7.5f, dy = static_cast<float>(y) - 6.5f;
-        if (dx * dx + dy * dy > 46) return Color32{0, 0, 0, 0};
-        if ((x == 5 || x == 10) && (y == 8 || y == 9)) return Color32{20, 20, 30, 255};
-        return y > 11 ? Color32{230, 60, 60, 255} : Color32{250, 210, 80, 255};
-    });
-    auto* r = t->AddComponent<SpriteRenderer>();
-    r->SetSprite(Sprite::Create(pic, {0.5f, 0.5f}, 16));
-    r->SetSortingOrder(20);
-    return t;
-}
-
 } // namespace
 
 EditorSceneObjects BuildEditorScene() {
@@ -226,7 +204,7 @@ EditorSceneObjects BuildEditorScene() {
     g->bossMusics.assign(kBossTracks, nullptr);
     FillTileTables(*g);
     FillBackgrounds(*g);
-    g->playerTemplate = HeroTemplate();
+    g->playerTemplate = BuildHeroTemplate();
 
     GameObject* gridObj = GameObject::Create("Play Grid");
     gridObj->AddComponent<Grid>();

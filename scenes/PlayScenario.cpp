@@ -11,12 +11,15 @@
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
 #include "_Scripts/play/PlayRenderer.h"
+#include "_Scripts/player/PlayerAnimator.h"
+#include "_Scripts/player/PlayerController.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/InputSystem.h"
 #include "engine/io/Storage.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/EventSystem.h"
@@ -160,12 +163,35 @@ std::string PlayScenario::Trace() {
                   g ? g->objects.size() : 0, pm ? pm->coins : 0, g ? g->musicNum : 0, pr ? pr->stream.left : 0,
                   pr ? pr->stream.right : 0, pr ? pr->stream.up : 0, pr ? pr->stream.down : 0);
     std::string line = buf;
+    line += HeroTrace();
     const std::vector<int> sounds = TakeSounds();
     if (!sounds.empty()) {
         line += " sounds=";
         for (std::size_t i = 0; i < sounds.size(); ++i) line += (i ? "," : "") + std::to_string(sounds[i]);
     }
     return line;
+}
+
+std::string PlayScenario::HeroTrace() const {
+    PlayMode* pm = playMode();
+    const auto* hero = pm ? dynamic_cast<const PlayerController*>(pm->player.get()) : nullptr;
+    if (!hero) return {};
+    const RigidBody* body = hero->Body();
+    const Vector2 v = body ? body->velocity() : Vector2();
+    const char* state = hero->dead                          ? "dead"
+                        : hero->crushVector.sqrMagnitude() > 0 ? "crushed"
+                        : hero->rotating                     ? "turning"
+                        : hero->underWater                   ? "water"
+                        : hero->grounded                     ? "ground"
+                                                             : "air";
+    const PlayerAnimator* pa = hero->pa.get();
+    const std::string anim = pa && pa->animation ? pa->animation->animName : "-";
+    char buf[256];
+    std::snprintf(buf, sizeof buf, " v=(%.2f,%.2f) rot=%.0f state=%s anim=%s frame=%d face=%d health=%d",
+                  static_cast<double>(v.x), static_cast<double>(v.y),
+                  static_cast<double>(hero->transform().eulerAngles().z), state, anim.c_str(),
+                  pa ? pa->currentFrameIndex : -1, hero->direction, hero->health);
+    return buf;
 }
 
 bool PlayScenario::Screenshot(const std::string& path) {

@@ -61,6 +61,8 @@ public:
 
     // One line: time, hero, camera, live objects, coins, music, streaming, sounds.
     std::string Trace();
+    // The hero's part of a trace line: speed, rotation, state, animation, facing, health.
+    std::string HeroTrace() const;
     bool Screenshot(const std::string& path);
 
     static constexpr float kFrame = 1.0f / 60.0f;

@@ -58,6 +58,10 @@ public:
     std::vector<std::shared_ptr<kvx::AudioClip>> bossMusics;
     std::vector<std::optional<Background>> backgrounds;
     kvx::Handle<kvx::GameObject> playerTemplate;
+    // Visual effect templates by effect number (dust, bursts, melting...); may hold gaps.
+    std::vector<kvx::Handle<kvx::GameObject>> vEffects;
+    // Tiles of the ice layer that hurt the hero, and front tiles that are kelp.
+    std::vector<std::shared_ptr<kvx::TileBase>> dangerTiles, kelpTiles;
 
     // ---- scene links ----
     ILevelEditor* editor = nullptr;  // none in play-only scenes
@@ -139,6 +143,11 @@ public:
     // The cells under the screen's corners (5 pixels in), by the edit grid.
     void UpdateScreenCorners();
     bool InScreenBounds(int x, int y);
+
+    // A copy of effect template n at `position`, unrotated, or none for an unknown number.
+    kvx::GameObject* Effect(int number, kvx::Vector3 position, kvx::Vector3 scale = kvx::Vector3::one());
+    // A copy of the effect template of that name (an item's bomb effect), or none.
+    kvx::GameObject* NamedEffect(const std::string& name, kvx::Vector3 position);
 
     // ---- screen shake ----
     void ScreenShake(float intensity);

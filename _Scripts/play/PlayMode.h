@@ -89,6 +89,9 @@ public:
     kvx::Handle<kvx::Transform> mainGrid;
     kvx::Handle<PlayRenderer> pr;
     IChallengeScreen* challengeScreen = nullptr;
+    IActionButtons* actionKeys = nullptr;
+    IWinMenu* winMenu = nullptr;
+    kvx::Handle<kvx::GameObject> gameOverScreen, redBorder, lifeEffect, currentLifeEffect;
     kvx::Handle<kvx::SpriteRenderer> blackout, darkness;
     kvx::Handle<kvx::GameObject> background;
     kvx::Handle<ChunkMap> groundMap, frontMap, backMap, iconMap, iceMap, semiMap;
@@ -154,9 +157,19 @@ public:
     void SkipScreen();
     Game* hub() const;
 
-    // ---- end of a life ----
+    // ---- end of a life, wins and exits ----
     void SwitchToEditor();
     void Die();
+    void EndLevel();
+    void ClearLevel();
+    void PlayAgain();
+    void ExitToMenu();
+    void ReturnToWorldMap();
+    void ClearLevelWorldMap();
+    void AddLife();
+    // The respawn and game-over count-downs; true while one runs (nothing else of the
+    // frame runs then).
+    bool UpdateEndTimers(float dt);
 
     // ---- camera ----
     void FixCameraPos();
@@ -220,6 +233,7 @@ private:
     void InitializePlayer(kvx::Vector3 p);
     void SetMaxPlayerHealth();
     void ReloadLevelData();
+    void DeathEffect();
     void ClearRenderFlags();
     void MoveBlackout(float dt);
     void CollectCoins();

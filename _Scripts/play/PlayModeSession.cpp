@@ -424,15 +424,7 @@ void PlayMode::Update() {
     const float dt = Time::deltaTime();
     MoveBlackout(dt);
     UpdateDarkness(dt);
-    if (respawnTime > 0) {
-        respawnTime -= dt;
-        if (respawnTime <= 0) {
-            respawnTime = 0;
-            ReloadLevelData();
-            StartOnlyPlay();
-        }
-        return;
-    }
+    if (UpdateEndTimers(dt)) return;
     deathTimeout = std::max(0.0f, deathTimeout - dt);
     Game* g = hub();
     if (!g || !g->playing) return;
@@ -484,7 +476,7 @@ void PlayMode::MoveBlackout(float dt) {
 }
 
 void PlayMode::LateUpdate() {
-    if (!reallyStarted || respawnTime > 0 || ended || (challengeScreen && challengeScreen->IsShown())) return;
+    if (!reallyStarted || respawnTime > 0 || gameOverTime > 0 || ended || (challengeScreen && challengeScreen->IsShown())) return;
     CheckForResize(Time::deltaTime());
 }
 

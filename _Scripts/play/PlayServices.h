@@ -64,6 +64,23 @@ public:
     virtual void Resize() = 0;
 };
 
+// The action and bomb buttons of the head-up display, which the hero's keys also press.
+class IActionButtons {
+public:
+    virtual ~IActionButtons() = default;
+    virtual void ActionButton() = 0;
+    virtual void BombButton() = 0;
+};
+
+// The end-of-level screen and the kinds it opens as.
+enum class WinType { Offline = 0, Online = 1, Challenge = 2, ChallengeFinal = 3, World = 4 };
+class IWinMenu {
+public:
+    virtual ~IWinMenu() = default;
+    virtual void OpenMenu(WinType type) = 0;
+    virtual void CloseMenu() = 0;
+};
+
 // The hero as the session reads and drives it. The player character derives from it.
 class PlayHero : public kvx::Component {
 public:
@@ -76,6 +93,7 @@ public:
     int direction = 1;
     bool coinDeath = false;  // dies as soon as a coin is taken
     bool noJump = false;
+    bool silentDeath = false, acidDeath = false;  // how the death shows: nothing, melting
     float invinsible = 0;
     int health = 3;
     int maxHealth = 3;

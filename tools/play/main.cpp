@@ -1,6 +1,8 @@
 // kvx-play: opens a level for play without a window and runs it for a while.
 //
 //   kvx-play <level.kvx | fixture.txt> [options]
+//   kvx-play --scenario NAME [options]   a built-in hero scenario: walk, jump, walljump,
+//                                        slope, crusher (its level, script and length)
 //     --seconds S          how long to run (default 3)
 //     --step "T VERB ..."  one scripted input step (see below); repeatable
 //     --script FILE        steps from a file, one a line ('#' starts a comment)
@@ -9,8 +11,7 @@
 //     --size WxH           size of the offscreen screen (default 1280x720)
 //
 // Steps: "1.0 hold Right 2.5", "0.5 press Space", "2 release Space", "3 touch 640 360 0.2".
-// Keys are named as in the key table ("Left", "A", "Space"); the stand-in hero flies where
-// the play keys point. Play reads and writes a scratch folder, never the player's files.
+// Keys are named as in the key table ("Left", "A", "Space"). Play reads and writes a scratch folder, never the player's files.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "_Scripts/data/LevelFile.h"
 #include "_Scripts/data/SaveLoad.h"
 #include "engine/core/Log.h"
+#include "scenes/HeroScenarios.h"
 #include "scenes/LevelFixture.h"
 #include "scenes/PlayScenario.h"
 
@@ -57,6 +59,15 @@ int main(int argc, char** argv) {
     if (argc < 2) return Usage("no level given");
     float seconds = 3, traceEvery = 0.5f;
     std::vector<std::string> steps;
+    const scenes::HeroScenario* scenario = nullptr;
+    if (std::string(argv[1]) == "--scenario") {
+        scenario = argc > 2 ? scenes::FindHeroScenario(argv[2]) : nullptr;
+        if (!scenario) return Usage("unknown scenario (walk, jump, walljump, slope, crusher)");
+        seconds = scenario->seconds;
+        steps = scenario->steps;
+        ++argv;
+        --argc;
+    }
     std::vector<std::pair<float, std::string>> shots;
     scenes::PlayEngineOptions options;
     for (int i = 2; i < argc; ++i) {
@@ -94,7 +105,13 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    auto level = LoadLevel(argv[1], error);
+    std::optional<LevelFile> level;
+    if (scenario) {
+        auto areas = scenes::ParseFixture(scenario->fixture, &error);
+        if (areas) level = scenes::ToLevelFile(*areas, scenario->name);
+    } else {
+        level = LoadLevel(argv[1], error);
+    }
     if (!level) {
         std::fprintf(stderr, "kvx-play: %s\n", error.c_str());
         return 1;
@@ -112,6 +129,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kvx-play: the level did not start\n");
             result = 1;
         } else {
+            if (scenario && scenario->setup) scenario->setup(play);
             std::printf("%s\n", play.Trace().c_str());
             float nextTrace = traceEvery;
             const int frames = static_cast<int>(seconds / scenes::PlayScenario::kFrame + 0.5f);

@@ -64,6 +64,7 @@ protected:
     }
     // A session on a screen of that size; render: an offscreen target to take pictures of.
     scenes::PlayScenario& Session(int width = 1280, int height = 720, bool render = false) {
+        play.reset();  // the old engine goes first, so the new one stays current
         play = std::make_unique<scenes::PlayScenario>(scenes::PlayEngineOptions{width, height, render}, folder);
         return *play;
     }
