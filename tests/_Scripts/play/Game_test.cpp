@@ -112,8 +112,14 @@ TEST_F(GameHubTest, AFixtureLevelIsDrawn) {
     EXPECT_GT(ground.r, ground.b);
     Camera& cam = *game().mCamera;
     const Vector3 heroAt = cam.WorldToScreenPoint(pm().player->transform().position());
-    const Color32 hero = frame->GetPixel32(static_cast<int>(heroAt.x), static_cast<int>(heroAt.y) - 2);
-    EXPECT_GT(hero.r, 200);
+    const int hx = static_cast<int>(heroAt.x), hy = static_cast<int>(heroAt.y) - 2;
+    const Color32 hero = frame->GetPixel32(hx, hy);
+    // What lies behind the hero: the same frame with the hero hidden.
+    pm().player->gameObject().SetActive(false);
+    play->RunFrames(1);
+    const Color32 behind = play->render()->CaptureFrame()->GetPixel32(hx, hy);
+    EXPECT_FALSE(hero.r == behind.r && hero.g == behind.g && hero.b == behind.b)
+        << "the hero is drawn at its start cell";
 }
 
 } // namespace

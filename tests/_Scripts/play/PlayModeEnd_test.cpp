@@ -1,6 +1,7 @@
 // The end of lives and sessions with the real hero: death and the restart from the
 // pristine copy at the checkpoint, the game over of a challenge, the win at an exit in
 // play only and in test play.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "../player/HeroTestSupport.h"
@@ -48,6 +49,7 @@ struct FakeEditor : ILevelEditor {
     bool EditingMain() const override { return true; }
     void ContinueEditor() override { ++continued; }
     GameObject* EditorObject() override { return nullptr; }
+    Vector2 GetGridedPos(Vector3 w) const override { return {std::floor(w.x), std::floor(w.y)}; }
 };
 
 constexpr const char* kCoinPath = "map 0 0\n"

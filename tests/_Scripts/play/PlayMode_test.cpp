@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/tilemap/Tilemap.h"
 
@@ -115,9 +116,14 @@ TEST_F(PlaySessionTest, StartFlows) {
         EXPECT_EQ(screen.calls.empty() ? "" : screen.calls.front(), std::string(c.intro));
         EXPECT_EQ(GameVar::paused, c.pausedAfterSetUp);
         ASSERT_NE(pm().player.get(), nullptr);
-        EXPECT_EQ(pm().player->transform().position(), Vector3(1.5f, 1.5f, 0));
+        // At the start cell's centre, give or take the settling of its feet on the ground.
+        const Vector3 at = pm().player->transform().position();
+        EXPECT_NEAR(at.x, 1.5f, 0.01f);
+        EXPECT_NEAR(at.y, 1.5f, 0.1f);
         EXPECT_TRUE(game().playing);
-        if (!c.onlyPlay) EXPECT_FALSE(editor.object->activeSelf()) << "the editor steps aside";
+        if (!c.onlyPlay) {
+            EXPECT_FALSE(editor.object->activeSelf()) << "the editor steps aside";
+        }
         GameVar::UnPause();
         play.reset();
     }
@@ -137,10 +143,10 @@ TEST_F(PlaySessionTest, ATestPlayHandsBackToTheEditorAfterADeath) {
     pm().player->transform().SetPosition({1.5f, -4, 0});  // fell out of the grid
     play->RunFrames(2);
     EXPECT_TRUE(pm().editorSwitch);
-    EXPECT_FALSE(game().playing);
     EXPECT_EQ(editor.continued, 0);
     play->RunSeconds(0.8f);
     EXPECT_EQ(editor.continued, 1);
+    EXPECT_FALSE(game().playing) << "play ends when the editor takes over";
     pm().SwitchToEditor();  // a second hand-over is ignored
     play->RunSeconds(0.8f);
     EXPECT_EQ(editor.continued, 1);
@@ -275,9 +281,14 @@ TEST_F(PlaySessionTest, AreasSwitchWithTheirFluidLevelsAndACheckpointInTheSubAre
     pm().checkPointMain = false;
     pm().SetMain(true);
     pm().Die();
-    play->RunSeconds(1.3f);
+    // The respawn comes one second after the death and the set-up 0.1 s later; the new
+    // hero then starts to fall from the checkpoint cell.
+    play->RunSeconds(1.15f);
     EXPECT_FALSE(pm().main);
-    EXPECT_EQ(pm().player->transform().position(), Vector3(2.5f, 3.5f, 0));
+    const Vector3 at = pm().player->transform().position();
+    EXPECT_NEAR(at.x, 2.5f, 0.01f);
+    EXPECT_GT(at.y, 3.0f);
+    EXPECT_LE(at.y, 3.5f);
 }
 
 // ---- camera ----
@@ -390,10 +401,14 @@ TEST_F(PlayCameraTest, ATurnInsideOneCellStreamsTheNewEdgeOnceWithNoCells) {
 
 TEST_F(PlayCameraTest, FollowsARunningHeroWithoutJitter) {
     Session();
-    play->script().At(0).Hold(KeyCode::D, 400);
     ASSERT_TRUE(Open(kMeadow));
     Transform& cam = game().mCamera->transform();
-    pm().player->transform().SetPosition({30, 60, 0});  // open air, away from the edges
+    // A body at a steady speed in open air, away from the edges: the hero's own control
+    // and gravity are switched off so only the following is measured.
+    PlayHero* hero = pm().player.get();
+    hero->transform().SetPosition({30, 60, 0});
+    hero->SetEnabled(false);
+    hero->gameObject().GetComponent<RigidBody>()->SetVelocity({8, 0});
     play->RunSeconds(1.5f);
     std::vector<float> steps;
     float last = cam.position().x;
