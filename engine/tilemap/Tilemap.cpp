@@ -109,11 +109,11 @@ Tilemap::Chunk::Chunk(const Chunk& o) : base(o.base), count(o.count), version(o.
         if (o.upper[z]) upper[z] = std::make_unique<Layer>(*o.upper[z]);
 }
 
-Tilemap::Tilemap() : palette_(1) {}
+Tilemap::Tilemap() : palette_(1), colliderKeys_(1, kNoCollider) {}
 
 Tilemap::Tilemap(const Tilemap& o)
     : Component(o), dirOrigin_(o.dirOrigin_), dirWidth_(o.dirWidth_), dirHeight_(o.dirHeight_), palette_(o.palette_),
-      freeSlots_(o.freeSlots_), paletteIndex_(o.paletteIndex_), outlines_(o.outlines_), matrices_(o.matrices_),
+      freeSlots_(o.freeSlots_), paletteIndex_(o.paletteIndex_), colliderKeys_(o.colliderKeys_), outlines_(o.outlines_), matrices_(o.matrices_),
       colors_(o.colors_), cellCount_(o.cellCount_),
       counter_(o.counter_), version_(o.version_), geometryVersion_(o.geometryVersion_), color_(o.color_),
       animationFrameRate_(o.animationFrameRate_), animationTime_(o.animationTime_), tileAnchor_(o.tileAnchor_) {
@@ -247,34 +247,43 @@ bool Tilemap::LocalContentBounds(Bounds& out) const {
     return true;
 }
 
-Tilemap::Layer* Tilemap::GetLayer(Chunk& chunk, int z, bool create) {
-    if (z == 0) return &chunk.base;
+inline Tilemap::Layer* Tilemap::GetLayer(Chunk& chunk, int z, bool create) {
+    if (z == 0) [[likely]]
+        return &chunk.base;
+    Layer* layer = chunk.upper[static_cast<std::size_t>(z - 1)].get();
+    return layer || !create ? layer : MakeLayer(chunk, z);
+}
+
+Tilemap::Layer* Tilemap::MakeLayer(Chunk& chunk, int z) {
     auto& slot = chunk.upper[static_cast<std::size_t>(z - 1)];
-    if (!slot && create) slot = std::make_unique<Layer>();
+    slot = std::make_unique<Layer>();
     return slot.get();
 }
 
-const Tilemap::Layer* Tilemap::FindLayer(Vector3Int cell) const {
+inline const Tilemap::Layer* Tilemap::FindLayer(Vector3Int cell) const {
     if (!ValidZ(cell.z)) return nullptr;
     const Chunk* chunk = FindChunk(ChunkOf(cell));
     return chunk ? chunk->layer(cell.z) : nullptr;
 }
 
-void Tilemap::Touch(Chunk& chunk, bool geometry, int cell) {
+inline void Tilemap::Touch(Chunk& chunk, bool geometry, int z, int index) {
     chunk.version = version_ = ++counter_;
     if (geometry) chunk.geometryVersion = geometryVersion_ = counter_;
-    ChangeLog* log = chunk.log.get();
-    if (!log) return;
+    if (chunk.log) [[unlikely]]
+        Note(*chunk.log, chunk.version, index < 0 ? -1 : z * kChunkCells + index);
+}
+
+void Tilemap::Note(ChangeLog& log, std::uint64_t version, int cell) {
     if (cell < 0) {
-        log->complete = chunk.version;
-        log->used = 0;
+        log.complete = version;
+        log.used = 0;
         return;
     }
-    if (log->used == ChangeLog::kSize) log->complete = log->version[static_cast<std::size_t>(log->next)];
-    else ++log->used;
-    log->version[static_cast<std::size_t>(log->next)] = chunk.version;
-    log->cell[static_cast<std::size_t>(log->next)] = static_cast<std::uint16_t>(cell);
-    log->next = (log->next + 1) % ChangeLog::kSize;
+    if (log.used == ChangeLog::kSize) log.complete = log.version[static_cast<std::size_t>(log.next)];
+    else ++log.used;
+    log.version[static_cast<std::size_t>(log.next)] = version;
+    log.cell[static_cast<std::size_t>(log.next)] = static_cast<std::uint16_t>(cell);
+    log.next = (log.next + 1) % ChangeLog::kSize;
 }
 
 void Tilemap::WatchChunk(Vector2Int coord) const {
@@ -300,7 +309,6 @@ bool Tilemap::ChangedCellsSince(Vector2Int coord, std::uint64_t since, std::vect
 
 void Tilemap::ReadTile(PaletteEntry& e, Vector3Int cell) {
     e.shapesReady = false;
-    e.colliderKeyReady = false;
     e.data = TileData{};
     e.tile->GetTileData(cell, *this, e.data);
     e.matrixIndex = MatrixIndex(e.data.transform);
@@ -344,6 +352,8 @@ std::uint16_t Tilemap::Acquire(const TileBase* tile, const std::shared_ptr<TileB
         e.tile = std::move(held);
         e.refs = 0;
         ReadTile(e, {});
+        colliderKeys_.resize(palette_.size(), kKeyUnknown);
+        colliderKeys_[index] = kKeyUnknown;
         paletteIndex_[tile] = index;
     }
     TileCacheStore(tileCache_, slot, index);
@@ -449,14 +459,11 @@ const std::shared_ptr<Sprite>& Tilemap::CurrentSprite(const PaletteEntry& e) con
 
 // ---- colliders of held tiles ------------------------------------------------------------------
 
-std::uint32_t Tilemap::ColliderKey(std::uint16_t tile) const {
-    if (!tile) return kNoCollider;
+std::uint32_t Tilemap::FindColliderKey(std::uint16_t tile) const {
     const PaletteEntry& e = palette_[tile];
-    if (e.colliderKeyReady) return e.colliderKey;
-    e.colliderKeyReady = true;
-    e.colliderKey = kNoCollider;
+    std::uint32_t key = kNoCollider;
     if (e.data.colliderType == TileColliderType::Grid) {
-        e.colliderKey = kGridCollider;
+        key = kGridCollider;
     } else if (e.data.colliderType == TileColliderType::Sprite && e.data.sprite) {
         // Sprites of different art share a key when their outlines match (powered and
         // unpowered wires), so swapping one for the other keeps the collider.
@@ -464,26 +471,19 @@ std::uint32_t Tilemap::ColliderKey(std::uint16_t tile) const {
         if (!outline.empty()) {
             auto it = std::find(outlines_.begin(), outlines_.end(), outline);
             if (it == outlines_.end()) it = outlines_.insert(outlines_.end(), std::move(outline));
-            e.colliderKey = kGridCollider + 1 + static_cast<std::uint32_t>(it - outlines_.begin());
+            key = kGridCollider + 1 + static_cast<std::uint32_t>(it - outlines_.begin());
         }
     }
-    return e.colliderKey;
-}
-
-bool Tilemap::ColliderChanges(std::uint16_t oldTile, std::uint16_t oldMatrix, std::uint16_t tile) const {
-    const std::uint32_t before = ColliderKey(oldTile), after = ColliderKey(tile);
-    if (before != after) return true;
-    // No collider, or the whole cell: the transform does not shape it.
-    if (after <= kGridCollider) return false;
-    return oldMatrix != palette_[tile].matrixIndex;
+    colliderKeys_[tile] = key;
+    return key;
 }
 
 // ---- cells -------------------------------------------------------------------------------
 
-bool Tilemap::WriteCell(Chunk& chunk, Layer& layer, int z, int i, std::uint16_t tile) {
+bool Tilemap::WriteCell(Chunk& chunk, Layer& layer, int z, int i, std::uint16_t tile, bool check) {
     const auto k = static_cast<std::size_t>(i);
     const std::uint16_t old = layer.tile[k];
-    const bool collider = z == 0 && ColliderChanges(old, layer.matrix[k], tile);
+    const bool collider = z == 0 && (!check || ColliderChanges(old, layer.matrix[k], tile));
     layer.tile[k] = tile;
     if (tile) {
         const PaletteEntry& e = palette_[tile];
@@ -499,7 +499,7 @@ bool Tilemap::WriteCell(Chunk& chunk, Layer& layer, int z, int i, std::uint16_t 
     const int delta = (tile ? 1 : 0) - (old ? 1 : 0);
     chunk.count += delta;
     cellCount_ += delta;
-    Touch(chunk, collider, z * kChunkCells + i);
+    Touch(chunk, collider, z, i);
     return collider;
 }
 
@@ -511,7 +511,8 @@ void Tilemap::SetTile(Vector3Int cell, std::shared_ptr<TileBase> tile) {
     if (!layer) return;
     const std::uint16_t index = tile ? Acquire(tile.get(), &tile) : 0;
     if (tile && index == 0) return;
-    if (WriteCell(*chunk, *layer, cell.z, CellIndex(cell), index)) MarkColliderCells(cell.x, cell.y, cell.x, cell.y);
+    TilemapCollider* c = cell.z == 0 ? collider() : nullptr;
+    if (WriteCell(*chunk, *layer, cell.z, CellIndex(cell), index, c != nullptr) && c) c->MarkCellDirty(cell.x, cell.y);
 }
 
 const TileBase* Tilemap::PeekTile(Vector3Int cell) const {
@@ -554,7 +555,7 @@ void Tilemap::SetColor(Vector3Int cell, Color color) {
     const std::uint16_t index = ColorIndex(color);
     if (layer->color[k] == index) return;
     layer->color[k] = index;
-    Touch(*chunk, false, cell.z * kChunkCells + i);
+    Touch(*chunk, false, cell.z, i);
 }
 
 Matrix4x4 Tilemap::GetTransformMatrix(Vector3Int cell) const {
@@ -574,9 +575,12 @@ void Tilemap::SetTransformMatrix(Vector3Int cell, const Matrix4x4& m) {
     if (layer->matrix[k] == index) return;
     layer->matrix[k] = index;
     // Only a sprite outline turns with its cell.
-    const bool collider = cell.z == 0 && ColliderKey(layer->tile[k]) > kGridCollider;
-    Touch(*chunk, collider, cell.z * kChunkCells + i);
-    if (collider) MarkColliderCells(cell.x, cell.y, cell.x, cell.y);
+    // Only a sprite outline turns with its cell. Without a collider to spare, any turn
+    // counts as a change of geometry.
+    TilemapCollider* c = cell.z == 0 ? collider() : nullptr;
+    const bool geometry = cell.z == 0 && (!c || ColliderKey(layer->tile[k]) > kGridCollider);
+    Touch(*chunk, geometry, cell.z, i);
+    if (c && geometry) c->MarkCellDirty(cell.x, cell.y);
 }
 
 TileFlags Tilemap::GetTileFlags(Vector3Int cell) const {
@@ -599,6 +603,8 @@ void Tilemap::SetTileFlags(Vector3Int cell, TileFlags flags) {
 template <class Get>
 void Tilemap::WriteBlock(const BoundsInt& area, Get&& tileAt) {
     const int x0 = area.position.x, y0 = area.position.y;
+    // Without a collider no cell needs its collider compared.
+    const bool hasCollider = collider() != nullptr;
     // The box of cells whose collider changed.
     int cx0 = INT_MAX, cy0 = INT_MAX, cx1 = INT_MIN, cy1 = INT_MIN;
     for (int z = 0; z < area.size.z; ++z) {
@@ -618,17 +624,22 @@ void Tilemap::WriteBlock(const BoundsInt& area, Get&& tileAt) {
                 Chunk* chunk = GetChunk(c, anyTile);
                 Layer* layer = chunk ? GetLayer(*chunk, cellZ, anyTile) : nullptr;
                 if (layer) {
+                    // Once the box of changed colliders covers the run's cells (a fill),
+                    // the cells need no test: they are in the box already.
+                    const bool runCovered = !hasCollider || (cx0 <= x0 + x && cx1 >= x0 + runEnd - 1);
+                    bool known = !hasCollider || (runCovered && cy0 <= y0 + y && cy1 >= y0 + y);
                     int i = CellIndex(cell);
                     for (int k = x; k < runEnd; ++k, ++i) {
                         const auto [tile, owner] = tileAt(row + static_cast<std::size_t>(k));
                         const std::uint16_t index = tile ? Acquire(tile, owner) : 0;
                         if (tile && index == 0) continue;
                         if (!index && !layer->tile[static_cast<std::size_t>(i)]) continue;
-                        if (WriteCell(*chunk, *layer, cellZ, i, index)) {
+                        if (WriteCell(*chunk, *layer, cellZ, i, index, !known) && !known) {
                             cx0 = std::min(cx0, x0 + k);
                             cx1 = std::max(cx1, x0 + k);
                             cy0 = std::min(cy0, y0 + y);
                             cy1 = std::max(cy1, y0 + y);
+                            known = runCovered;
                         }
                     }
                 }
@@ -636,7 +647,7 @@ void Tilemap::WriteBlock(const BoundsInt& area, Get&& tileAt) {
             }
         }
     }
-    if (cx0 <= cx1) MarkColliderCells(cx0, cy0, cx1, cy1);
+    if (hasCollider && cx0 <= cx1) MarkColliderCells(cx0, cy0, cx1, cy1);
 }
 
 void Tilemap::SetTilesBlock(const BoundsInt& area, std::span<const std::shared_ptr<TileBase>> tiles) {
@@ -695,6 +706,7 @@ void Tilemap::ClearAllTiles() {
     matrixCache_.fill({});
     freeSlots_.clear();
     paletteIndex_.clear();
+    colliderKeys_.assign(1, kNoCollider);
     outlines_.clear();
     tileCache_.fill(0);
     cellCount_ = 0;
@@ -704,10 +716,12 @@ void Tilemap::ClearAllTiles() {
 
 void Tilemap::RefreshAllTiles() {
     outlines_.clear();
+    colliderKeys_.assign(palette_.size(), kKeyUnknown);
+    colliderKeys_[0] = kNoCollider;
     for (std::size_t i = 1; i < palette_.size(); ++i)
         if (palette_[i].tile) ReadTile(palette_[i], {});
     for (auto& c : chunks_)
-        if (c) Touch(*c, true, -1);
+        if (c) Touch(*c, true, 0, -1);
     MarkAllColliderCells();
 }
 
@@ -741,7 +755,7 @@ void Tilemap::SetTileAnchor(Vector3 a) {
     if (a == tileAnchor_) return;
     tileAnchor_ = a;
     for (auto& c : chunks_)
-        if (c) Touch(*c, true, -1);
+        if (c) Touch(*c, true, 0, -1);
     MarkAllColliderCells();
 }
 

@@ -15,9 +15,11 @@
 // others. Colliders come from slot 0 only.
 //
 // Every chunk carries a version that changes with any write to it and a geometry version
-// that changes only when the collider of one of its cells changes. A write that keeps the
-// collider (a tile swapped for one of the same collider shape, with the same transform)
-// leaves the TilemapCollider alone, so art that toggles every frame costs no rebuild. The
+// that changes only when the collider of one of its slot-0 cells may have changed (while
+// the object has no TilemapCollider, with any tile or transform write there, as nothing
+// tells the shapes apart then). A write that keeps the collider (a tile swapped for one of
+// the same collider shape, with the same transform) leaves the TilemapCollider alone, so
+// art that toggles every frame costs no rebuild. The
 // map is the collider source of a TilemapCollider on its object and tells it which cells
 // changed. Chunks a renderer has cached keep a short log of their changed cells, so the
 // renderer patches those cells instead of rebuilding the chunk.
@@ -77,11 +79,11 @@ public:
     struct Chunk {
         Chunk() = default;
         Chunk(const Chunk& other);
-        Layer base;                                            // z 0
-        std::array<std::unique_ptr<Layer>, kZSlots - 1> upper; // z 1 and up, made on first write
-        int count = 0;                                         // filled cells, all slots
+        Layer base; // z 0
+        int count = 0; // filled cells, all slots
         std::uint64_t version = 0;
         std::uint64_t geometryVersion = 0;
+        std::array<std::unique_ptr<Layer>, kZSlots - 1> upper; // z 1 and up, made on first write
         // Made when a renderer first caches the chunk; until then nobody needs the cells.
         mutable std::unique_ptr<ChangeLog> log;
 
@@ -101,10 +103,6 @@ public:
         mutable Vector3 shapesCellSize;
         mutable Vector3 shapesAnchor;
         mutable bool shapesReady = false;
-        // Tiles with equal keys make the same collider in a cell (kNoCollider: none);
-        // found on first use.
-        mutable std::uint32_t colliderKey = 0;
-        mutable bool colliderKeyReady = false;
     };
     struct CacheEntry {
         std::uint32_t tag = 0; // 0: empty
@@ -231,12 +229,23 @@ private:
     bool Grow(Vector2Int chunk);
     // 0 when the tile cannot be held (no shared_ptr owns it, or the table is full).
     std::uint16_t Acquire(const TileBase* tile, const std::shared_ptr<TileBase>* owner);
-    static constexpr std::uint32_t kNoCollider = 0, kGridCollider = 1;
-    std::uint32_t ColliderKey(std::uint16_t tile) const;
+    // Held tiles with equal keys make the same collider in a cell.
+    static constexpr std::uint32_t kNoCollider = 0, kGridCollider = 1, kKeyUnknown = 0xffffffffu;
+    std::uint32_t ColliderKey(std::uint16_t tile) const {
+        const std::uint32_t key = colliderKeys_[tile];
+        return key != kKeyUnknown ? key : FindColliderKey(tile);
+    }
+    std::uint32_t FindColliderKey(std::uint16_t tile) const;
     // Whether writing `tile` over a z 0 cell holding oldTile with matrix oldMatrix changes
     // the cell's collider.
-    bool ColliderChanges(std::uint16_t oldTile, std::uint16_t oldMatrix, std::uint16_t tile) const;
+    bool ColliderChanges(std::uint16_t oldTile, std::uint16_t oldMatrix, std::uint16_t tile) const {
+        const std::uint32_t before = ColliderKey(oldTile), after = ColliderKey(tile);
+        if (before != after) return true;
+        // No collider, or the whole cell: the transform does not shape it.
+        return after > kGridCollider && oldMatrix != palette_[tile].matrixIndex;
+    }
     Layer* GetLayer(Chunk& chunk, int z, bool create);
+    [[gnu::noinline]] static Layer* MakeLayer(Chunk& chunk, int z);
     // The slot arrays holding a cell; null for an unwritten chunk or slot, or a bad z.
     const Layer* FindLayer(Vector3Int cell) const;
     template <class Get>
@@ -259,11 +268,13 @@ private:
     }
     void CompactMatrices();
     void ReadTile(PaletteEntry& entry, Vector3Int cell);
-    // Returns whether the cell's collider changed.
-    bool WriteCell(Chunk& chunk, Layer& layer, int z, int index, std::uint16_t tile);
+    // Returns whether the cell's collider changed; unchecked (check false), any write to
+    // slot 0 counts as a change.
+    bool WriteCell(Chunk& chunk, Layer& layer, int z, int index, std::uint16_t tile, bool check);
     void MarkAllColliderCells() const;
-    // A change of one cell (id z * kChunkCells + index), or of the whole chunk (-1).
-    void Touch(Chunk& chunk, bool geometry, int cell);
+    // A change of one cell, or of the whole chunk (index -1).
+    void Touch(Chunk& chunk, bool geometry, int z, int index);
+    [[gnu::noinline]] static void Note(ChangeLog& log, std::uint64_t version, int cell);
     const Grid* grid() const;
     static int CellIndex(Vector3Int cell) {
         return (cell.x & (kChunkSize - 1)) + kChunkSize * (cell.y & (kChunkSize - 1));
@@ -284,7 +295,9 @@ private:
     // per-cell turns hit a handful of values over and over).
     static constexpr std::size_t kCacheSlots = 256;
     std::array<std::uint16_t, kCacheSlots> tileCache_{};
-    // The distinct sprite collider outlines held, numbered from kGridCollider + 1 on.
+    // Per held tile its collider key, found on first use; and the distinct sprite outlines
+    // held, whose keys run from kGridCollider + 1 on.
+    mutable std::vector<std::uint32_t> colliderKeys_;
     mutable std::vector<std::vector<std::vector<Vector2>>> outlines_;
     detail::ValueTable<Matrix4x4> matrices_{Matrix4x4::identity()};
     std::array<CacheEntry, kCacheSlots> matrixCache_{};
