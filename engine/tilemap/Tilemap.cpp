@@ -574,7 +574,6 @@ void Tilemap::SetTransformMatrix(Vector3Int cell, const Matrix4x4& m) {
     const std::uint16_t index = MatrixIndex(m);
     if (layer->matrix[k] == index) return;
     layer->matrix[k] = index;
-    // Only a sprite outline turns with its cell.
     // Only a sprite outline turns with its cell. Without a collider to spare, any turn
     // counts as a change of geometry.
     TilemapCollider* c = cell.z == 0 ? collider() : nullptr;

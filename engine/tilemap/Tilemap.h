@@ -19,10 +19,10 @@
 // the object has no TilemapCollider, with any tile or transform write there, as nothing
 // tells the shapes apart then). A write that keeps the collider (a tile swapped for one of
 // the same collider shape, with the same transform) leaves the TilemapCollider alone, so
-// art that toggles every frame costs no rebuild. The
-// map is the collider source of a TilemapCollider on its object and tells it which cells
-// changed. Chunks a renderer has cached keep a short log of their changed cells, so the
-// renderer patches those cells instead of rebuilding the chunk.
+// art that toggles every frame costs no rebuild. The map is the collider source of a
+// TilemapCollider on its object and tells it which cells changed. Chunks a renderer has
+// cached keep a short log of their changed cells, so the renderer patches those cells
+// instead of rebuilding the chunk.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -55,7 +55,8 @@ public:
     // the usual size never changes the collider's layout.
     static constexpr int kInitialChunks = 16;
 
-    // Stacked slots per cell: z 0 to kZSlots - 1.
+    // Stacked slots per cell: z 0 to kZSlots - 1. Four, as a world-map cell stacks up to
+    // four toppers (walls and ladders, one per side) in one layer.
     static constexpr int kZSlots = 4;
     static constexpr bool ValidZ(int z) { return static_cast<unsigned>(z) < static_cast<unsigned>(kZSlots); }
 
@@ -257,6 +258,8 @@ private:
     [[gnu::noinline]] std::uint16_t ColorIndexSlow(const Color& c, std::size_t slot, std::uint32_t tag);
     // Drop the values no cell or tile uses any more (when a table is full).
     void CompactColors();
+    void CompactMatrices();
+    // Every slot array of every chunk.
     template <class F>
     void ForEachLayer(F&& f) {
         for (const auto& c : chunks_)
@@ -266,7 +269,6 @@ private:
                     if (l) f(*l);
             }
     }
-    void CompactMatrices();
     void ReadTile(PaletteEntry& entry, Vector3Int cell);
     // Returns whether the cell's collider changed; unchecked (check false), any write to
     // slot 0 counts as a change.
