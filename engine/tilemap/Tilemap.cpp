@@ -480,7 +480,9 @@ std::uint32_t Tilemap::FindColliderKey(std::uint16_t tile) const {
 
 // ---- cells -------------------------------------------------------------------------------
 
-bool Tilemap::WriteCell(Chunk& chunk, Layer& layer, int z, int i, std::uint16_t tile, bool check) {
+// Inlined where called, so a slot known to be 0 costs no test.
+[[gnu::always_inline]] inline bool Tilemap::WriteCell(Chunk& chunk, Layer& layer, int z, int i, std::uint16_t tile,
+                                                      bool check) {
     const auto k = static_cast<std::size_t>(i);
     const std::uint16_t old = layer.tile[k];
     const bool collider = z == 0 && (!check || ColliderChanges(old, layer.matrix[k], tile));
@@ -546,16 +548,18 @@ Color Tilemap::GetColor(Vector3Int cell) const {
 
 void Tilemap::SetColor(Vector3Int cell, Color color) {
     if (!ValidZ(cell.z)) return;
-    Chunk* chunk = GetChunk(ChunkOf(cell), false);
-    Layer* layer = chunk ? GetLayer(*chunk, cell.z, false) : nullptr;
-    if (!layer) return;
-    const int i = CellIndex(cell);
-    const auto k = static_cast<std::size_t>(i);
-    if (!layer->tile[k] || HasFlag(layer->flags[k], TileFlags::LockColor)) return;
-    const std::uint16_t index = ColorIndex(color);
-    if (layer->color[k] == index) return;
-    layer->color[k] = index;
-    Touch(*chunk, false, cell.z, i);
+    WithSlot(cell.z, [&](auto z) {
+        Chunk* chunk = GetChunk(ChunkOf(cell), false);
+        Layer* layer = chunk ? GetLayer(*chunk, z, false) : nullptr;
+        if (!layer) return;
+        const int i = CellIndex(cell);
+        const auto k = static_cast<std::size_t>(i);
+        if (!layer->tile[k] || HasFlag(layer->flags[k], TileFlags::LockColor)) return;
+        const std::uint16_t index = ColorIndex(color);
+        if (layer->color[k] == index) return;
+        layer->color[k] = index;
+        Touch(*chunk, false, z, i);
+    });
 }
 
 Matrix4x4 Tilemap::GetTransformMatrix(Vector3Int cell) const {
@@ -565,21 +569,23 @@ Matrix4x4 Tilemap::GetTransformMatrix(Vector3Int cell) const {
 
 void Tilemap::SetTransformMatrix(Vector3Int cell, const Matrix4x4& m) {
     if (!ValidZ(cell.z)) return;
-    Chunk* chunk = GetChunk(ChunkOf(cell), false);
-    Layer* layer = chunk ? GetLayer(*chunk, cell.z, false) : nullptr;
-    if (!layer) return;
-    const int i = CellIndex(cell);
-    const auto k = static_cast<std::size_t>(i);
-    if (!layer->tile[k] || HasFlag(layer->flags[k], TileFlags::LockTransform)) return;
-    const std::uint16_t index = MatrixIndex(m);
-    if (layer->matrix[k] == index) return;
-    layer->matrix[k] = index;
-    // Only a sprite outline turns with its cell. Without a collider to spare, any turn
-    // counts as a change of geometry.
-    TilemapCollider* c = cell.z == 0 ? collider() : nullptr;
-    const bool geometry = cell.z == 0 && (!c || ColliderKey(layer->tile[k]) > kGridCollider);
-    Touch(*chunk, geometry, cell.z, i);
-    if (c && geometry) c->MarkCellDirty(cell.x, cell.y);
+    WithSlot(cell.z, [&](auto z) {
+        Chunk* chunk = GetChunk(ChunkOf(cell), false);
+        Layer* layer = chunk ? GetLayer(*chunk, z, false) : nullptr;
+        if (!layer) return;
+        const int i = CellIndex(cell);
+        const auto k = static_cast<std::size_t>(i);
+        if (!layer->tile[k] || HasFlag(layer->flags[k], TileFlags::LockTransform)) return;
+        const std::uint16_t index = MatrixIndex(m);
+        if (layer->matrix[k] == index) return;
+        layer->matrix[k] = index;
+        // Only a sprite outline turns with its cell. Without a collider to spare, any turn
+        // counts as a change of geometry.
+        TilemapCollider* c = z == 0 ? collider() : nullptr;
+        const bool geometry = z == 0 && (!c || ColliderKey(layer->tile[k]) > kGridCollider);
+        Touch(*chunk, geometry, z, i);
+        if (c && geometry) c->MarkCellDirty(cell.x, cell.y);
+    });
 }
 
 TileFlags Tilemap::GetTileFlags(Vector3Int cell) const {
@@ -589,12 +595,13 @@ TileFlags Tilemap::GetTileFlags(Vector3Int cell) const {
 
 void Tilemap::SetTileFlags(Vector3Int cell, TileFlags flags) {
     if (!ValidZ(cell.z)) return;
-    Chunk* chunk = GetChunk(ChunkOf(cell), false);
-    Layer* layer = chunk ? GetLayer(*chunk, cell.z, false) : nullptr;
-    if (!layer) return;
-    const auto k = static_cast<std::size_t>(CellIndex(cell));
-    if (!layer->tile[k]) return;
-    layer->flags[k] = flags;
+    WithSlot(cell.z, [&](auto z) {
+        Chunk* chunk = GetChunk(ChunkOf(cell), false);
+        Layer* layer = chunk ? GetLayer(*chunk, z, false) : nullptr;
+        if (!layer) return;
+        const auto k = static_cast<std::size_t>(CellIndex(cell));
+        if (layer->tile[k]) layer->flags[k] = flags;
+    });
 }
 
 // ---- blocks -------------------------------------------------------------------------------
@@ -607,44 +614,46 @@ void Tilemap::WriteBlock(const BoundsInt& area, Get&& tileAt) {
     // The box of cells whose collider changed.
     int cx0 = INT_MAX, cy0 = INT_MAX, cx1 = INT_MIN, cy1 = INT_MIN;
     for (int z = 0; z < area.size.z; ++z) {
-        const int cellZ = area.position.z + z;
-        if (!ValidZ(cellZ)) continue;
-        const std::size_t layerStart = static_cast<std::size_t>(z) * area.size.x * area.size.y;
-        for (int y = 0; y < area.size.y; ++y) {
-            const std::size_t row = layerStart + static_cast<std::size_t>(y) * area.size.x;
-            int x = 0;
-            while (x < area.size.x) {
-                // One chunk lookup per run of cells inside the same chunk.
-                const Vector3Int cell{x0 + x, y0 + y, cellZ};
-                const Vector2Int c = ChunkOf(cell);
-                const int runEnd = std::min(area.size.x, (c.x + 1) * kChunkSize - x0);
-                bool anyTile = false;
-                for (int k = x; k < runEnd && !anyTile; ++k) anyTile = tileAt(row + static_cast<std::size_t>(k)).first;
-                Chunk* chunk = GetChunk(c, anyTile);
-                Layer* layer = chunk ? GetLayer(*chunk, cellZ, anyTile) : nullptr;
-                if (layer) {
-                    // Once the box of changed colliders covers the run's cells (a fill),
-                    // the cells need no test: they are in the box already.
-                    const bool runCovered = !hasCollider || (cx0 <= x0 + x && cx1 >= x0 + runEnd - 1);
-                    bool known = !hasCollider || (runCovered && cy0 <= y0 + y && cy1 >= y0 + y);
-                    int i = CellIndex(cell);
-                    for (int k = x; k < runEnd; ++k, ++i) {
-                        const auto [tile, owner] = tileAt(row + static_cast<std::size_t>(k));
-                        const std::uint16_t index = tile ? Acquire(tile, owner) : 0;
-                        if (tile && index == 0) continue;
-                        if (!index && !layer->tile[static_cast<std::size_t>(i)]) continue;
-                        if (WriteCell(*chunk, *layer, cellZ, i, index, !known) && !known) {
-                            cx0 = std::min(cx0, x0 + k);
-                            cx1 = std::max(cx1, x0 + k);
-                            cy0 = std::min(cy0, y0 + y);
-                            cy1 = std::max(cy1, y0 + y);
-                            known = runCovered;
+        const int slotZ = area.position.z + z;
+        if (!ValidZ(slotZ)) continue;
+        WithSlot(slotZ, [&](auto cellZ) {
+            const std::size_t layerStart = static_cast<std::size_t>(z) * area.size.x * area.size.y;
+            for (int y = 0; y < area.size.y; ++y) {
+                const std::size_t row = layerStart + static_cast<std::size_t>(y) * area.size.x;
+                int x = 0;
+                while (x < area.size.x) {
+                    // One chunk lookup per run of cells inside the same chunk.
+                    const Vector3Int cell{x0 + x, y0 + y, cellZ};
+                    const Vector2Int c = ChunkOf(cell);
+                    const int runEnd = std::min(area.size.x, (c.x + 1) * kChunkSize - x0);
+                    bool anyTile = false;
+                    for (int k = x; k < runEnd && !anyTile; ++k) anyTile = tileAt(row + static_cast<std::size_t>(k)).first;
+                    Chunk* chunk = GetChunk(c, anyTile);
+                    Layer* layer = chunk ? GetLayer(*chunk, cellZ, anyTile) : nullptr;
+                    if (layer) {
+                        // Once the box of changed colliders covers the run's cells (a fill),
+                        // the cells need no test: they are in the box already.
+                        const bool runCovered = !hasCollider || (cx0 <= x0 + x && cx1 >= x0 + runEnd - 1);
+                        bool known = !hasCollider || (runCovered && cy0 <= y0 + y && cy1 >= y0 + y);
+                        int i = CellIndex(cell);
+                        for (int k = x; k < runEnd; ++k, ++i) {
+                            const auto [tile, owner] = tileAt(row + static_cast<std::size_t>(k));
+                            const std::uint16_t index = tile ? Acquire(tile, owner) : 0;
+                            if (tile && index == 0) continue;
+                            if (!index && !layer->tile[static_cast<std::size_t>(i)]) continue;
+                            if (WriteCell(*chunk, *layer, cellZ, i, index, !known) && !known) {
+                                cx0 = std::min(cx0, x0 + k);
+                                cx1 = std::max(cx1, x0 + k);
+                                cy0 = std::min(cy0, y0 + y);
+                                cy1 = std::max(cy1, y0 + y);
+                                known = runCovered;
+                            }
                         }
                     }
+                    x = runEnd;
                 }
-                x = runEnd;
             }
-        }
+        });
     }
     if (hasCollider && cx0 <= cx1) MarkColliderCells(cx0, cy0, cx1, cy1);
 }

@@ -27,6 +27,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -247,6 +248,14 @@ private:
     }
     Layer* GetLayer(Chunk& chunk, int z, bool create);
     [[gnu::noinline]] static Layer* MakeLayer(Chunk& chunk, int z);
+    // Calls body(z) with z a constant 0 for slot 0, so the common case carries no slot.
+    template <class Body>
+    static void WithSlot(int z, Body&& body) {
+        if (z == 0) [[likely]]
+            body(std::integral_constant<int, 0>{});
+        else
+            body(z);
+    }
     // The slot arrays holding a cell; null for an unwritten chunk or slot, or a bad z.
     const Layer* FindLayer(Vector3Int cell) const;
     template <class Get>
