@@ -1,5 +1,7 @@
 // Filling the tile layers of a whole 250 x 250 area, as opening a level for play does: one
 // block write per layer, then each cell's rotation and colour (unlock, colour, relock).
+// Toggling wire art between powered and unpowered, as the power network does every frame:
+// the swaps, then the frame that follows (physics with the map's collider, drawing).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,11 +11,16 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TilemapCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/tilemap/Grid.h"
 #include "engine/tilemap/Tile.h"
 #include "engine/tilemap/Tilemap.h"
+#include "engine/tilemap/TilemapRenderer.h"
 
 namespace {
 
@@ -134,5 +141,113 @@ void BM_RefillFullLayers(benchmark::State& state) {
     for (auto _ : state) area.Fill<const TileBase*>();
 }
 BENCHMARK(BM_RefillFullLayers)->Unit(benchmark::kMillisecond);
+
+// A 250 x 250 front layer with its collider and renderer: solid ground, and 1,000 wire
+// cells (a 40 x 25 block) under a 40 x 22.5-cell orthographic view. Powered and unpowered
+// wires have the same outline; their art comes from one atlas, or from two textures.
+struct WiredArea {
+    Engine engine;
+    RenderSystem* rs = nullptr;
+    Tilemap* map = nullptr;
+    TilemapCollider* collider = nullptr;
+    TilemapRenderer* renderer = nullptr;
+    std::shared_ptr<TileBase> wire[2]; // unpowered, powered
+    std::vector<Vector3Int> wires;
+    int powered = 0;
+
+    explicit WiredArea(bool oneAtlas) {
+        RenderConfig cfg;
+        cfg.offscreen = true;
+        cfg.width = 320;
+        cfg.height = 180;
+        rs = &engine.AddSystem<RenderSystem>(cfg);
+        rs->Open();
+        engine.AddSystem<PhysicsWorld>();
+        GameObject* cam = GameObject::Create("Camera");
+        auto* camera = cam->AddComponent<Camera>();
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(11.25f);
+        cam->transform().SetPosition({120, 112.5f, -10});
+
+        const auto texture = [](int w, std::uint8_t shade) {
+            auto tex = Texture::Create(w, 16);
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < w; ++x) tex->SetPixel32(x, y, {shade, static_cast<std::uint8_t>(x * 8), 60, 255});
+            tex->Apply();
+            return tex;
+        };
+        const auto piece = [](const std::shared_ptr<Texture>& tex, int i) {
+            return Sprite::Create(tex, Rect{i * 16.0f, 0, 16, 16}, {0.5f, 0.5f}, 16);
+        };
+        auto atlas = texture(48, 200);
+        auto lit = oneAtlas ? atlas : texture(48, 250);
+        for (int p = 0; p < 2; ++p) {
+            auto t = Tile::Create(piece(p ? lit : atlas, p ? 2 : 1), Color::white(), TileColliderType::Sprite);
+            t->flags = TileFlags::None;
+            wire[p] = t;
+        }
+        auto ground = Tile::Create(piece(atlas, 0), Color::white(), TileColliderType::Grid);
+
+        GameObject* grid = GameObject::Create("Grid");
+        grid->AddComponent<Grid>();
+        GameObject* o = GameObject::Create("Front", &grid->transform());
+        map = o->AddComponent<Tilemap>();
+        collider = o->AddComponent<TilemapCollider>();
+        renderer = o->AddComponent<TilemapRenderer>();
+        std::vector<std::shared_ptr<TileBase>> cells(kSize * kSize);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                if (y < 100 || (y < 125 && x >= 100 && x < 140)) cells[static_cast<std::size_t>(y * kSize + x)] = ground;
+        map->SetTilesBlock({{0, 0, 0}, {kSize, kSize, 1}}, cells);
+        for (int y = 100; y < 125; ++y)
+            for (int x = 100; x < 140; ++x) {
+                wires.push_back({x, y, 0});
+                map->SetTile({x, y, 0}, wire[0]);
+            }
+        engine.RunFrames(2, 0.02f); // colliders and visible chunks built
+    }
+
+    void Toggle() {
+        powered ^= 1;
+        for (const Vector3Int& c : wires) map->SetTile(c, wire[powered]);
+    }
+};
+
+// The swaps and everything the frame then does, less the same frame without swaps
+// (BM_FrameWithoutSwaps) is what the swaps cost.
+void BM_SameColliderSwapFrame(benchmark::State& state) {
+    WiredArea area(state.range(0) != 0);
+    const std::uint64_t built = area.collider->chunkBuildCount();
+    std::uint64_t chunksBuilt = 0, frames = 0;
+    for (auto _ : state) {
+        area.Toggle();
+        area.engine.RunFrames(1, 0.02f);
+        chunksBuilt += static_cast<std::uint64_t>(area.rs->stats().chunksBuilt);
+        ++frames;
+    }
+    state.counters["swaps"] = static_cast<double>(area.wires.size());
+    state.counters["colliderBuilds"] = static_cast<double>(area.collider->chunkBuildCount() - built);
+    state.counters["chunksBuiltPerFrame"] = static_cast<double>(chunksBuilt) / static_cast<double>(frames);
+    state.counters["chunksDrawn"] = area.rs->stats().chunksDrawn;
+}
+BENCHMARK(BM_SameColliderSwapFrame)->ArgName("oneAtlas")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithoutSwaps(benchmark::State& state) {
+    WiredArea area(true);
+    for (auto _ : state) area.engine.RunFrames(1, 0.02f);
+    state.counters["chunksDrawn"] = area.rs->stats().chunksDrawn;
+}
+BENCHMARK(BM_FrameWithoutSwaps)->Unit(benchmark::kMicrosecond);
+
+// The swaps and the collider's check alone, without drawing.
+void BM_SameColliderSwaps(benchmark::State& state) {
+    WiredArea area(true);
+    for (auto _ : state) {
+        area.Toggle();
+        area.collider->RebuildDirtyChunks();
+    }
+    state.counters["swaps"] = static_cast<double>(area.wires.size());
+}
+BENCHMARK(BM_SameColliderSwaps)->Unit(benchmark::kMicrosecond);
 
 } // namespace

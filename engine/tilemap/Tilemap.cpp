@@ -104,11 +104,17 @@ void TileCacheStore(std::array<std::uint16_t, N>& cache, std::size_t slot, std::
 
 } // namespace
 
-Tilemap::Tilemap() : palette_(1) {}
+Tilemap::Chunk::Chunk(const Chunk& o) : base(o.base), count(o.count), version(o.version), geometryVersion(o.geometryVersion) {
+    for (std::size_t z = 0; z < upper.size(); ++z)
+        if (o.upper[z]) upper[z] = std::make_unique<Layer>(*o.upper[z]);
+}
+
+Tilemap::Tilemap() : palette_(1), colliderKeys_(1, kNoCollider) {}
 
 Tilemap::Tilemap(const Tilemap& o)
     : Component(o), dirOrigin_(o.dirOrigin_), dirWidth_(o.dirWidth_), dirHeight_(o.dirHeight_), palette_(o.palette_),
-      freeSlots_(o.freeSlots_), paletteIndex_(o.paletteIndex_), matrices_(o.matrices_), colors_(o.colors_), cellCount_(o.cellCount_),
+      freeSlots_(o.freeSlots_), paletteIndex_(o.paletteIndex_), colliderKeys_(o.colliderKeys_), outlines_(o.outlines_), matrices_(o.matrices_),
+      colors_(o.colors_), cellCount_(o.cellCount_),
       counter_(o.counter_), version_(o.version_), geometryVersion_(o.geometryVersion_), color_(o.color_),
       animationFrameRate_(o.animationFrameRate_), animationTime_(o.animationTime_), tileAnchor_(o.tileAnchor_) {
     chunks_.resize(o.chunks_.size());
@@ -121,7 +127,7 @@ Tilemap::~Tilemap() = default;
 // ---- chunks ---------------------------------------------------------------------------
 
 BoundsInt Tilemap::ChunkCells(Vector2Int chunk) {
-    return {{chunk.x * kChunkSize, chunk.y * kChunkSize, 0}, {kChunkSize, kChunkSize, 1}};
+    return {{chunk.x * kChunkSize, chunk.y * kChunkSize, 0}, {kChunkSize, kChunkSize, kZSlots}};
 }
 
 const Tilemap::Chunk* Tilemap::FindChunk(Vector2Int c) const {
@@ -241,9 +247,62 @@ bool Tilemap::LocalContentBounds(Bounds& out) const {
     return true;
 }
 
-void Tilemap::Touch(Chunk& chunk, bool geometry) {
+inline Tilemap::Layer* Tilemap::GetLayer(Chunk& chunk, int z, bool create) {
+    if (z == 0) [[likely]]
+        return &chunk.base;
+    Layer* layer = chunk.upper[static_cast<std::size_t>(z - 1)].get();
+    return layer || !create ? layer : MakeLayer(chunk, z);
+}
+
+Tilemap::Layer* Tilemap::MakeLayer(Chunk& chunk, int z) {
+    auto& slot = chunk.upper[static_cast<std::size_t>(z - 1)];
+    slot = std::make_unique<Layer>();
+    return slot.get();
+}
+
+inline const Tilemap::Layer* Tilemap::FindLayer(Vector3Int cell) const {
+    if (!ValidZ(cell.z)) return nullptr;
+    const Chunk* chunk = FindChunk(ChunkOf(cell));
+    return chunk ? chunk->layer(cell.z) : nullptr;
+}
+
+inline void Tilemap::Touch(Chunk& chunk, bool geometry, int z, int index) {
     chunk.version = version_ = ++counter_;
     if (geometry) chunk.geometryVersion = geometryVersion_ = counter_;
+    if (chunk.log) [[unlikely]]
+        Note(*chunk.log, chunk.version, index < 0 ? -1 : z * kChunkCells + index);
+}
+
+void Tilemap::Note(ChangeLog& log, std::uint64_t version, int cell) {
+    if (cell < 0) {
+        log.complete = version;
+        log.used = 0;
+        return;
+    }
+    if (log.used == ChangeLog::kSize) log.complete = log.version[static_cast<std::size_t>(log.next)];
+    else ++log.used;
+    log.version[static_cast<std::size_t>(log.next)] = version;
+    log.cell[static_cast<std::size_t>(log.next)] = static_cast<std::uint16_t>(cell);
+    log.next = (log.next + 1) % ChangeLog::kSize;
+}
+
+void Tilemap::WatchChunk(Vector2Int coord) const {
+    const Chunk* chunk = FindChunk(coord);
+    if (!chunk || chunk->log) return;
+    chunk->log = std::make_unique<ChangeLog>();
+    chunk->log->complete = chunk->version;
+}
+
+bool Tilemap::ChangedCellsSince(Vector2Int coord, std::uint64_t since, std::vector<std::uint16_t>& out) const {
+    out.clear();
+    const Chunk* chunk = FindChunk(coord);
+    if (!chunk || !chunk->log || chunk->log->complete > since) return false;
+    const ChangeLog& log = *chunk->log;
+    for (int k = 0; k < log.used; ++k) {
+        const auto i = static_cast<std::size_t>((log.next - log.used + k + ChangeLog::kSize) % ChangeLog::kSize);
+        if (log.version[i] > since) out.push_back(log.cell[i]);
+    }
+    return true;
 }
 
 // ---- the tile table -------------------------------------------------------------------
@@ -293,6 +352,8 @@ std::uint16_t Tilemap::Acquire(const TileBase* tile, const std::shared_ptr<TileB
         e.tile = std::move(held);
         e.refs = 0;
         ReadTile(e, {});
+        colliderKeys_.resize(palette_.size(), kKeyUnknown);
+        colliderKeys_[index] = kKeyUnknown;
         paletteIndex_[tile] = index;
     }
     TileCacheStore(tileCache_, slot, index);
@@ -359,15 +420,15 @@ void Tilemap::CompactColors() {
     std::vector<bool> used(colors_.size(), false);
     for (std::size_t i = 1; i < palette_.size(); ++i)
         if (palette_[i].tile) used[palette_[i].colorIndex] = true;
-    for (const auto& c : chunks_)
-        if (c)
-            for (std::uint16_t v : c->color) used[v] = true;
+    ForEachLayer([&](Layer& l) {
+        for (std::uint16_t v : l.color) used[v] = true;
+    });
     std::vector<std::uint16_t> remap;
     colors_.Compact(used, remap);
     for (auto& e : palette_) e.colorIndex = remap[e.colorIndex];
-    for (const auto& c : chunks_)
-        if (c)
-            for (std::uint16_t& v : c->color) v = remap[v];
+    ForEachLayer([&](Layer& l) {
+        for (std::uint16_t& v : l.color) v = remap[v];
+    });
     colorCache_.fill({});
 }
 
@@ -375,15 +436,15 @@ void Tilemap::CompactMatrices() {
     std::vector<bool> used(matrices_.size(), false);
     for (std::size_t i = 1; i < palette_.size(); ++i)
         if (palette_[i].tile) used[palette_[i].matrixIndex] = true;
-    for (const auto& c : chunks_)
-        if (c)
-            for (std::uint16_t v : c->matrix) used[v] = true;
+    ForEachLayer([&](Layer& l) {
+        for (std::uint16_t v : l.matrix) used[v] = true;
+    });
     std::vector<std::uint16_t> remap;
     matrices_.Compact(used, remap);
     for (auto& e : palette_) e.matrixIndex = remap[e.matrixIndex];
-    for (const auto& c : chunks_)
-        if (c)
-            for (std::uint16_t& v : c->matrix) v = remap[v];
+    ForEachLayer([&](Layer& l) {
+        for (std::uint16_t& v : l.matrix) v = remap[v];
+    });
     matrixCache_.fill({});
 }
 
@@ -396,129 +457,151 @@ const std::shared_ptr<Sprite>& Tilemap::CurrentSprite(const PaletteEntry& e) con
     return e.animation.sprites[static_cast<std::size_t>(frame)];
 }
 
+// ---- colliders of held tiles ------------------------------------------------------------------
+
+std::uint32_t Tilemap::FindColliderKey(std::uint16_t tile) const {
+    const PaletteEntry& e = palette_[tile];
+    std::uint32_t key = kNoCollider;
+    if (e.data.colliderType == TileColliderType::Grid) {
+        key = kGridCollider;
+    } else if (e.data.colliderType == TileColliderType::Sprite && e.data.sprite) {
+        // Sprites of different art share a key when their outlines match (powered and
+        // unpowered wires), so swapping one for the other keeps the collider.
+        auto outline = e.data.sprite->PhysicsOutline();
+        if (!outline.empty()) {
+            auto it = std::find(outlines_.begin(), outlines_.end(), outline);
+            if (it == outlines_.end()) it = outlines_.insert(outlines_.end(), std::move(outline));
+            key = kGridCollider + 1 + static_cast<std::uint32_t>(it - outlines_.begin());
+        }
+    }
+    colliderKeys_[tile] = key;
+    return key;
+}
+
 // ---- cells -------------------------------------------------------------------------------
 
-void Tilemap::WriteCell(Chunk& chunk, int i, std::uint16_t tile) {
-    const std::uint16_t old = chunk.tile[static_cast<std::size_t>(i)];
-    chunk.tile[static_cast<std::size_t>(i)] = tile;
+// Inlined where called, so a slot known to be 0 costs no test.
+[[gnu::always_inline]] inline bool Tilemap::WriteCell(Chunk& chunk, Layer& layer, int z, int i, std::uint16_t tile,
+                                                      bool check) {
+    const auto k = static_cast<std::size_t>(i);
+    const std::uint16_t old = layer.tile[k];
+    const bool collider = z == 0 && (!check || ColliderChanges(old, layer.matrix[k], tile));
+    layer.tile[k] = tile;
     if (tile) {
         const PaletteEntry& e = palette_[tile];
-        chunk.color[static_cast<std::size_t>(i)] = e.colorIndex;
-        chunk.matrix[static_cast<std::size_t>(i)] = e.matrixIndex;
-        chunk.flags[static_cast<std::size_t>(i)] = e.data.flags;
+        layer.color[k] = e.colorIndex;
+        layer.matrix[k] = e.matrixIndex;
+        layer.flags[k] = e.data.flags;
     } else {
-        chunk.color[static_cast<std::size_t>(i)] = 0;
-        chunk.matrix[static_cast<std::size_t>(i)] = 0;
-        chunk.flags[static_cast<std::size_t>(i)] = TileFlags::None;
+        layer.color[k] = 0;
+        layer.matrix[k] = 0;
+        layer.flags[k] = TileFlags::None;
     }
     if (old) Release(old); // after the new one was taken, so rewriting a cell keeps its tile
     const int delta = (tile ? 1 : 0) - (old ? 1 : 0);
     chunk.count += delta;
     cellCount_ += delta;
-    Touch(chunk, true);
+    Touch(chunk, collider, z, i);
+    return collider;
 }
 
 void Tilemap::SetTile(Vector3Int cell, std::shared_ptr<TileBase> tile) {
-    if (cell.z != 0) return;
-    const Vector2Int c = ChunkOf(cell);
-    Chunk* chunk = GetChunk(c, tile != nullptr);
+    if (!ValidZ(cell.z)) return;
+    Chunk* chunk = GetChunk(ChunkOf(cell), tile != nullptr);
     if (!chunk) return;
+    Layer* layer = GetLayer(*chunk, cell.z, tile != nullptr);
+    if (!layer) return;
     const std::uint16_t index = tile ? Acquire(tile.get(), &tile) : 0;
     if (tile && index == 0) return;
-    WriteCell(*chunk, CellIndex(cell, c), index);
-    MarkColliderCells(cell.x, cell.y, cell.x, cell.y);
+    TilemapCollider* c = cell.z == 0 ? collider() : nullptr;
+    if (WriteCell(*chunk, *layer, cell.z, CellIndex(cell), index, c != nullptr) && c) c->MarkCellDirty(cell.x, cell.y);
 }
 
 const TileBase* Tilemap::PeekTile(Vector3Int cell) const {
-    if (cell.z != 0) return nullptr;
-    const Vector2Int c = ChunkOf(cell);
-    const Chunk* chunk = FindChunk(c);
-    if (!chunk) return nullptr;
-    return palette_[chunk->tile[static_cast<std::size_t>(CellIndex(cell, c))]].tile.get();
+    const Layer* l = FindLayer(cell);
+    return l ? palette_[l->tile[static_cast<std::size_t>(CellIndex(cell))]].tile.get() : nullptr;
 }
 
 std::shared_ptr<TileBase> Tilemap::GetTile(Vector3Int cell) const {
-    if (cell.z != 0) return nullptr;
-    const Vector2Int c = ChunkOf(cell);
-    const Chunk* chunk = FindChunk(c);
-    if (!chunk) return nullptr;
-    return palette_[chunk->tile[static_cast<std::size_t>(CellIndex(cell, c))]].tile;
+    const Layer* l = FindLayer(cell);
+    return l ? palette_[l->tile[static_cast<std::size_t>(CellIndex(cell))]].tile : nullptr;
 }
 
 std::shared_ptr<Sprite> Tilemap::GetSprite(Vector3Int cell) const {
-    if (cell.z != 0) return nullptr;
-    const Vector2Int c = ChunkOf(cell);
-    const Chunk* chunk = FindChunk(c);
-    if (!chunk) return nullptr;
-    const std::uint16_t t = chunk->tile[static_cast<std::size_t>(CellIndex(cell, c))];
+    const Layer* l = FindLayer(cell);
+    if (!l) return nullptr;
+    const std::uint16_t t = l->tile[static_cast<std::size_t>(CellIndex(cell))];
     return t ? CurrentSprite(palette_[t]) : nullptr;
 }
 
 TileColliderType Tilemap::GetColliderType(Vector3Int cell) const {
-    if (cell.z != 0) return TileColliderType::None;
-    const Vector2Int c = ChunkOf(cell);
-    const Chunk* chunk = FindChunk(c);
-    if (!chunk) return TileColliderType::None;
-    const std::uint16_t t = chunk->tile[static_cast<std::size_t>(CellIndex(cell, c))];
+    const Layer* l = FindLayer(cell);
+    if (!l) return TileColliderType::None;
+    const std::uint16_t t = l->tile[static_cast<std::size_t>(CellIndex(cell))];
     return t ? palette_[t].data.colliderType : TileColliderType::None;
 }
 
 Color Tilemap::GetColor(Vector3Int cell) const {
-    if (cell.z != 0) return Color::white();
-    const Vector2Int c = ChunkOf(cell);
-    const Chunk* chunk = FindChunk(c);
-    return chunk ? colors_[chunk->color[static_cast<std::size_t>(CellIndex(cell, c))]] : Color::white();
+    const Layer* l = FindLayer(cell);
+    return l ? colors_[l->color[static_cast<std::size_t>(CellIndex(cell))]] : Color::white();
 }
 
 void Tilemap::SetColor(Vector3Int cell, Color color) {
-    if (cell.z != 0) return;
-    const Vector2Int c = ChunkOf(cell);
-    Chunk* chunk = GetChunk(c, false);
-    if (!chunk) return;
-    const auto i = static_cast<std::size_t>(CellIndex(cell, c));
-    if (!chunk->tile[i] || HasFlag(chunk->flags[i], TileFlags::LockColor)) return;
-    const std::uint16_t index = ColorIndex(color);
-    if (chunk->color[i] == index) return;
-    chunk->color[i] = index;
-    Touch(*chunk, false);
+    if (!ValidZ(cell.z)) return;
+    WithSlot(cell.z, [&](auto z) {
+        Chunk* chunk = GetChunk(ChunkOf(cell), false);
+        Layer* layer = chunk ? GetLayer(*chunk, z, false) : nullptr;
+        if (!layer) return;
+        const int i = CellIndex(cell);
+        const auto k = static_cast<std::size_t>(i);
+        if (!layer->tile[k] || HasFlag(layer->flags[k], TileFlags::LockColor)) return;
+        const std::uint16_t index = ColorIndex(color);
+        if (layer->color[k] == index) return;
+        layer->color[k] = index;
+        Touch(*chunk, false, z, i);
+    });
 }
 
 Matrix4x4 Tilemap::GetTransformMatrix(Vector3Int cell) const {
-    if (cell.z != 0) return Matrix4x4::identity();
-    const Vector2Int c = ChunkOf(cell);
-    const Chunk* chunk = FindChunk(c);
-    return chunk ? matrices_[chunk->matrix[static_cast<std::size_t>(CellIndex(cell, c))]] : Matrix4x4::identity();
+    const Layer* l = FindLayer(cell);
+    return l ? matrices_[l->matrix[static_cast<std::size_t>(CellIndex(cell))]] : Matrix4x4::identity();
 }
 
 void Tilemap::SetTransformMatrix(Vector3Int cell, const Matrix4x4& m) {
-    if (cell.z != 0) return;
-    const Vector2Int c = ChunkOf(cell);
-    Chunk* chunk = GetChunk(c, false);
-    if (!chunk) return;
-    const auto i = static_cast<std::size_t>(CellIndex(cell, c));
-    if (!chunk->tile[i] || HasFlag(chunk->flags[i], TileFlags::LockTransform)) return;
-    const std::uint16_t index = MatrixIndex(m);
-    if (chunk->matrix[i] == index) return;
-    chunk->matrix[i] = index;
-    Touch(*chunk, true);
-    MarkColliderCells(cell.x, cell.y, cell.x, cell.y);
+    if (!ValidZ(cell.z)) return;
+    WithSlot(cell.z, [&](auto z) {
+        Chunk* chunk = GetChunk(ChunkOf(cell), false);
+        Layer* layer = chunk ? GetLayer(*chunk, z, false) : nullptr;
+        if (!layer) return;
+        const int i = CellIndex(cell);
+        const auto k = static_cast<std::size_t>(i);
+        if (!layer->tile[k] || HasFlag(layer->flags[k], TileFlags::LockTransform)) return;
+        const std::uint16_t index = MatrixIndex(m);
+        if (layer->matrix[k] == index) return;
+        layer->matrix[k] = index;
+        // Only a sprite outline turns with its cell. Without a collider to spare, any turn
+        // counts as a change of geometry.
+        TilemapCollider* c = z == 0 ? collider() : nullptr;
+        const bool geometry = z == 0 && (!c || ColliderKey(layer->tile[k]) > kGridCollider);
+        Touch(*chunk, geometry, z, i);
+        if (c && geometry) c->MarkCellDirty(cell.x, cell.y);
+    });
 }
 
 TileFlags Tilemap::GetTileFlags(Vector3Int cell) const {
-    if (cell.z != 0) return TileFlags::None;
-    const Vector2Int c = ChunkOf(cell);
-    const Chunk* chunk = FindChunk(c);
-    return chunk ? chunk->flags[static_cast<std::size_t>(CellIndex(cell, c))] : TileFlags::None;
+    const Layer* l = FindLayer(cell);
+    return l ? l->flags[static_cast<std::size_t>(CellIndex(cell))] : TileFlags::None;
 }
 
 void Tilemap::SetTileFlags(Vector3Int cell, TileFlags flags) {
-    if (cell.z != 0) return;
-    const Vector2Int c = ChunkOf(cell);
-    Chunk* chunk = GetChunk(c, false);
-    if (!chunk) return;
-    const auto i = static_cast<std::size_t>(CellIndex(cell, c));
-    if (!chunk->tile[i]) return;
-    chunk->flags[i] = flags;
+    if (!ValidZ(cell.z)) return;
+    WithSlot(cell.z, [&](auto z) {
+        Chunk* chunk = GetChunk(ChunkOf(cell), false);
+        Layer* layer = chunk ? GetLayer(*chunk, z, false) : nullptr;
+        if (!layer) return;
+        const auto k = static_cast<std::size_t>(CellIndex(cell));
+        if (layer->tile[k]) layer->flags[k] = flags;
+    });
 }
 
 // ---- blocks -------------------------------------------------------------------------------
@@ -526,37 +609,53 @@ void Tilemap::SetTileFlags(Vector3Int cell, TileFlags flags) {
 template <class Get>
 void Tilemap::WriteBlock(const BoundsInt& area, Get&& tileAt) {
     const int x0 = area.position.x, y0 = area.position.y;
-    bool wrote = false;
+    // Without a collider no cell needs its collider compared.
+    const bool hasCollider = collider() != nullptr;
+    // The box of cells whose collider changed.
+    int cx0 = INT_MAX, cy0 = INT_MAX, cx1 = INT_MIN, cy1 = INT_MIN;
     for (int z = 0; z < area.size.z; ++z) {
-        if (area.position.z + z != 0) continue;
-        wrote = true;
-        const std::size_t layer = static_cast<std::size_t>(z) * area.size.x * area.size.y;
-        for (int y = 0; y < area.size.y; ++y) {
-            const std::size_t row = layer + static_cast<std::size_t>(y) * area.size.x;
-            int x = 0;
-            while (x < area.size.x) {
-                // One chunk lookup per run of cells inside the same chunk.
-                const Vector3Int cell{x0 + x, y0 + y, 0};
-                const Vector2Int c = ChunkOf(cell);
-                const int runEnd = std::min(area.size.x, (c.x + 1) * kChunkSize - x0);
-                bool anyTile = false;
-                for (int k = x; k < runEnd && !anyTile; ++k) anyTile = tileAt(row + static_cast<std::size_t>(k)).first;
-                Chunk* chunk = GetChunk(c, anyTile);
-                if (chunk) {
-                    int i = CellIndex(cell, c);
-                    for (int k = x; k < runEnd; ++k, ++i) {
-                        const auto [tile, owner] = tileAt(row + static_cast<std::size_t>(k));
-                        const std::uint16_t index = tile ? Acquire(tile, owner) : 0;
-                        if (tile && index == 0) continue;
-                        if (!index && !chunk->tile[static_cast<std::size_t>(i)]) continue;
-                        WriteCell(*chunk, i, index);
+        const int slotZ = area.position.z + z;
+        if (!ValidZ(slotZ)) continue;
+        WithSlot(slotZ, [&](auto cellZ) {
+            const std::size_t layerStart = static_cast<std::size_t>(z) * area.size.x * area.size.y;
+            for (int y = 0; y < area.size.y; ++y) {
+                const std::size_t row = layerStart + static_cast<std::size_t>(y) * area.size.x;
+                int x = 0;
+                while (x < area.size.x) {
+                    // One chunk lookup per run of cells inside the same chunk.
+                    const Vector3Int cell{x0 + x, y0 + y, cellZ};
+                    const Vector2Int c = ChunkOf(cell);
+                    const int runEnd = std::min(area.size.x, (c.x + 1) * kChunkSize - x0);
+                    bool anyTile = false;
+                    for (int k = x; k < runEnd && !anyTile; ++k) anyTile = tileAt(row + static_cast<std::size_t>(k)).first;
+                    Chunk* chunk = GetChunk(c, anyTile);
+                    Layer* layer = chunk ? GetLayer(*chunk, cellZ, anyTile) : nullptr;
+                    if (layer) {
+                        // Once the box of changed colliders covers the run's cells (a fill),
+                        // the cells need no test: they are in the box already.
+                        const bool runCovered = !hasCollider || (cx0 <= x0 + x && cx1 >= x0 + runEnd - 1);
+                        bool known = !hasCollider || (runCovered && cy0 <= y0 + y && cy1 >= y0 + y);
+                        int i = CellIndex(cell);
+                        for (int k = x; k < runEnd; ++k, ++i) {
+                            const auto [tile, owner] = tileAt(row + static_cast<std::size_t>(k));
+                            const std::uint16_t index = tile ? Acquire(tile, owner) : 0;
+                            if (tile && index == 0) continue;
+                            if (!index && !layer->tile[static_cast<std::size_t>(i)]) continue;
+                            if (WriteCell(*chunk, *layer, cellZ, i, index, !known) && !known) {
+                                cx0 = std::min(cx0, x0 + k);
+                                cx1 = std::max(cx1, x0 + k);
+                                cy0 = std::min(cy0, y0 + y);
+                                cy1 = std::max(cy1, y0 + y);
+                                known = runCovered;
+                            }
+                        }
                     }
+                    x = runEnd;
                 }
-                x = runEnd;
             }
-        }
+        });
     }
-    if (wrote) MarkColliderCells(x0, y0, x0 + area.size.x - 1, y0 + area.size.y - 1);
+    if (hasCollider && cx0 <= cx1) MarkColliderCells(cx0, cy0, cx1, cy1);
 }
 
 void Tilemap::SetTilesBlock(const BoundsInt& area, std::span<const std::shared_ptr<TileBase>> tiles) {
@@ -615,6 +714,8 @@ void Tilemap::ClearAllTiles() {
     matrixCache_.fill({});
     freeSlots_.clear();
     paletteIndex_.clear();
+    colliderKeys_.assign(1, kNoCollider);
+    outlines_.clear();
     tileCache_.fill(0);
     cellCount_ = 0;
     version_ = geometryVersion_ = ++counter_;
@@ -622,29 +723,36 @@ void Tilemap::ClearAllTiles() {
 }
 
 void Tilemap::RefreshAllTiles() {
+    outlines_.clear();
+    colliderKeys_.assign(palette_.size(), kKeyUnknown);
+    colliderKeys_[0] = kNoCollider;
     for (std::size_t i = 1; i < palette_.size(); ++i)
         if (palette_[i].tile) ReadTile(palette_[i], {});
     for (auto& c : chunks_)
-        if (c) Touch(*c, true);
+        if (c) Touch(*c, true, 0, -1);
     MarkAllColliderCells();
 }
 
 BoundsInt Tilemap::cellBounds() const {
-    Vector3Int mn{INT_MAX, INT_MAX, 0}, mx{INT_MIN, INT_MIN, 0};
+    Vector3Int mn{INT_MAX, INT_MAX, INT_MAX}, mx{INT_MIN, INT_MIN, INT_MIN};
     for (int cy = 0; cy < dirHeight_; ++cy)
         for (int cx = 0; cx < dirWidth_; ++cx) {
             const Chunk* c = chunks_[static_cast<std::size_t>(cy) * dirWidth_ + cx].get();
             if (!c || c->count == 0) continue;
-            for (int i = 0; i < kChunkCells; ++i) {
-                if (!c->tile[static_cast<std::size_t>(i)]) continue;
-                const int x = (dirOrigin_.x + cx) * kChunkSize + i % kChunkSize;
-                const int y = (dirOrigin_.y + cy) * kChunkSize + i / kChunkSize;
-                mn = Vector3Int::Min(mn, {x, y, 0});
-                mx = Vector3Int::Max(mx, {x, y, 0});
+            for (int z = 0; z < kZSlots; ++z) {
+                const Layer* l = c->layer(z);
+                if (!l) continue;
+                for (int i = 0; i < kChunkCells; ++i) {
+                    if (!l->tile[static_cast<std::size_t>(i)]) continue;
+                    const int x = (dirOrigin_.x + cx) * kChunkSize + i % kChunkSize;
+                    const int y = (dirOrigin_.y + cy) * kChunkSize + i / kChunkSize;
+                    mn = Vector3Int::Min(mn, {x, y, z});
+                    mx = Vector3Int::Max(mx, {x, y, z});
+                }
             }
         }
     if (mn.x == INT_MAX) return {};
-    return {mn, {mx.x - mn.x + 1, mx.y - mn.y + 1, 1}};
+    return {mn, {mx.x - mn.x + 1, mx.y - mn.y + 1, mx.z - mn.z + 1}};
 }
 
 // ---- whole map ------------------------------------------------------------------------------
@@ -655,7 +763,7 @@ void Tilemap::SetTileAnchor(Vector3 a) {
     if (a == tileAnchor_) return;
     tileAnchor_ = a;
     for (auto& c : chunks_)
-        if (c) Touch(*c, true);
+        if (c) Touch(*c, true, 0, -1);
     MarkAllColliderCells();
 }
 
@@ -746,19 +854,17 @@ const std::vector<std::vector<Vector2>>& Tilemap::ColliderShapes(const PaletteEn
 
 int Tilemap::GetSpriteShapeCount(int x, int y) const {
     const Vector3Int cell{x, y, 0};
-    const Vector2Int c = ChunkOf(cell);
-    const Chunk* chunk = FindChunk(c);
-    if (!chunk) return 0;
-    const std::uint16_t t = chunk->tile[static_cast<std::size_t>(CellIndex(cell, c))];
+    const Layer* l = FindLayer(cell);
+    if (!l) return 0;
+    const std::uint16_t t = l->tile[static_cast<std::size_t>(CellIndex(cell))];
     return t ? static_cast<int>(ColliderShapes(palette_[t]).size()) : 0;
 }
 
 std::span<const Vector2> Tilemap::GetSpriteShape(int x, int y, int index) const {
     const Vector3Int cell{x, y, 0};
-    const Vector2Int c = ChunkOf(cell);
-    const Chunk* chunk = FindChunk(c);
-    if (!chunk || index < 0) return {};
-    const std::uint16_t t = chunk->tile[static_cast<std::size_t>(CellIndex(cell, c))];
+    const Layer* l = FindLayer(cell);
+    if (!l || index < 0) return {};
+    const std::uint16_t t = l->tile[static_cast<std::size_t>(CellIndex(cell))];
     if (!t) return {};
     const auto& shapes = ColliderShapes(palette_[t]);
     if (static_cast<std::size_t>(index) >= shapes.size()) return {};

@@ -6,16 +6,28 @@
 // map's table of the tiles it holds), a colour and a transform matrix (indices into tables
 // of the distinct values, so a chunk stays small) and flags. Writing a tile gives the cell the tile's colour,
 // transform and flags; LockColor and LockTransform make later colour and transform writes
-// ignored. Only the z = 0 layer holds cells: other z values read empty and ignore writes.
+// ignored.
+//
+// Each cell has kZSlots stacked slots, z 0 to kZSlots - 1 (a map's toppers stand over its
+// ground in the same cell), drawn in z order; other z values read empty and ignore writes.
+// The forms without a z mean z 0. A chunk holds the arrays of slot 0 itself and makes those
+// of a higher slot on the first write there, so maps that use only z 0 pay nothing for the
+// others. Colliders come from slot 0 only.
 //
 // Every chunk carries a version that changes with any write to it and a geometry version
-// that changes only when tiles or transforms change, so the renderer rebuilds the draw data
-// of changed chunks only. The map is the collider source of a TilemapCollider on its object
-// and tells it which cells changed.
+// that changes only when the collider of one of its slot-0 cells may have changed (while
+// the object has no TilemapCollider, with any tile or transform write there, as nothing
+// tells the shapes apart then). A write that keeps the collider (a tile swapped for one of
+// the same collider shape, with the same transform) leaves the TilemapCollider alone, so
+// art that toggles every frame costs no rebuild. The map is the collider source of a
+// TilemapCollider on its object and tells it which cells changed. Chunks a renderer has
+// cached keep a short log of their changed cells, so the renderer patches those cells
+// instead of rebuilding the chunk.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -44,14 +56,41 @@ public:
     // the usual size never changes the collider's layout.
     static constexpr int kInitialChunks = 16;
 
-    struct Chunk {
-        std::array<std::uint16_t, kChunkCells> tile{}; // 0: empty
+    // Stacked slots per cell: z 0 to kZSlots - 1. Four, as a world-map cell stacks up to
+    // four toppers (walls and ladders, one per side) in one layer.
+    static constexpr int kZSlots = 4;
+    static constexpr bool ValidZ(int z) { return static_cast<unsigned>(z) < static_cast<unsigned>(kZSlots); }
+
+    // The cells of one slot of a chunk.
+    struct Layer {
+        std::array<std::uint16_t, kChunkCells> tile{};   // 0: empty
         std::array<std::uint16_t, kChunkCells> color{};  // 0: white
         std::array<std::uint16_t, kChunkCells> matrix{}; // 0: identity
         std::array<TileFlags, kChunkCells> flags{};
-        int count = 0;
+    };
+    // The last changes of a chunk, oldest first overwritten: cell ids (z * kChunkCells +
+    // index) with the chunk version each change made.
+    struct ChangeLog {
+        static constexpr int kSize = 64;
+        std::array<std::uint64_t, kSize> version{};
+        std::array<std::uint16_t, kSize> cell{};
+        int next = 0, used = 0;
+        // Every change after this chunk version is in the log.
+        std::uint64_t complete = 0;
+    };
+    struct Chunk {
+        Chunk() = default;
+        Chunk(const Chunk& other);
+        Layer base; // z 0
+        int count = 0; // filled cells, all slots
         std::uint64_t version = 0;
         std::uint64_t geometryVersion = 0;
+        std::array<std::unique_ptr<Layer>, kZSlots - 1> upper; // z 1 and up, made on first write
+        // Made when a renderer first caches the chunk; until then nobody needs the cells.
+        mutable std::unique_ptr<ChangeLog> log;
+
+        const Layer* layer(int z) const { return z == 0 ? &base : upper[static_cast<std::size_t>(z - 1)].get(); }
+        Layer* layer(int z) { return z == 0 ? &base : upper[static_cast<std::size_t>(z - 1)].get(); }
     };
     struct PaletteEntry {
         std::shared_ptr<TileBase> tile;
@@ -146,6 +185,7 @@ public:
     std::uint64_t geometryVersion() const { return geometryVersion_; }
     // Arithmetic shifts floor negative cells too.
     static Vector2Int ChunkOf(Vector3Int cell) { return {cell.x >> kChunkShift, cell.y >> kChunkShift}; }
+    // The cells of a chunk, all slots.
     static BoundsInt ChunkCells(Vector2Int chunk);
     // Chunks holding at least one tile.
     std::vector<Vector2Int> ChunkCoords() const;
@@ -153,6 +193,13 @@ public:
     std::uint64_t ChunkVersion(Vector2Int chunk) const;
     std::uint64_t ChunkGeometryVersion(Vector2Int chunk) const;
     const Chunk* FindChunk(Vector2Int chunk) const;
+    // The cells of a cached chunk that changed after its version `since` (ids z *
+    // kChunkCells + index, possibly repeated); false when the log cannot tell (too many
+    // changes, a change of the whole chunk, or no log started by WatchChunk yet) and the
+    // chunk must be read whole.
+    bool ChangedCellsSince(Vector2Int chunk, std::uint64_t since, std::vector<std::uint16_t>& out) const;
+    // Starts logging the chunk's changes from its current version (a renderer caching it).
+    void WatchChunk(Vector2Int chunk) const;
     // The chunk coordinates ever written (min and max inclusive); false when none.
     bool ChunkSpan(Vector2Int& min, Vector2Int& max) const;
     // Local box around the chunks that hold tiles, one cell wider on each side.
@@ -184,6 +231,33 @@ private:
     bool Grow(Vector2Int chunk);
     // 0 when the tile cannot be held (no shared_ptr owns it, or the table is full).
     std::uint16_t Acquire(const TileBase* tile, const std::shared_ptr<TileBase>* owner);
+    // Held tiles with equal keys make the same collider in a cell.
+    static constexpr std::uint32_t kNoCollider = 0, kGridCollider = 1, kKeyUnknown = 0xffffffffu;
+    std::uint32_t ColliderKey(std::uint16_t tile) const {
+        const std::uint32_t key = colliderKeys_[tile];
+        return key != kKeyUnknown ? key : FindColliderKey(tile);
+    }
+    std::uint32_t FindColliderKey(std::uint16_t tile) const;
+    // Whether writing `tile` over a z 0 cell holding oldTile with matrix oldMatrix changes
+    // the cell's collider.
+    bool ColliderChanges(std::uint16_t oldTile, std::uint16_t oldMatrix, std::uint16_t tile) const {
+        const std::uint32_t before = ColliderKey(oldTile), after = ColliderKey(tile);
+        if (before != after) return true;
+        // No collider, or the whole cell: the transform does not shape it.
+        return after > kGridCollider && oldMatrix != palette_[tile].matrixIndex;
+    }
+    Layer* GetLayer(Chunk& chunk, int z, bool create);
+    [[gnu::noinline]] static Layer* MakeLayer(Chunk& chunk, int z);
+    // Calls body(z) with z a constant 0 for slot 0, so the common case carries no slot.
+    template <class Body>
+    static void WithSlot(int z, Body&& body) {
+        if (z == 0) [[likely]]
+            body(std::integral_constant<int, 0>{});
+        else
+            body(z);
+    }
+    // The slot arrays holding a cell; null for an unwritten chunk or slot, or a bad z.
+    const Layer* FindLayer(Vector3Int cell) const;
     template <class Get>
     void WriteBlock(const BoundsInt& area, Get&& tileAt);
     void Release(std::uint16_t index);
@@ -194,12 +268,26 @@ private:
     // Drop the values no cell or tile uses any more (when a table is full).
     void CompactColors();
     void CompactMatrices();
+    // Every slot array of every chunk.
+    template <class F>
+    void ForEachLayer(F&& f) {
+        for (const auto& c : chunks_)
+            if (c) {
+                f(c->base);
+                for (const auto& l : c->upper)
+                    if (l) f(*l);
+            }
+    }
     void ReadTile(PaletteEntry& entry, Vector3Int cell);
-    void WriteCell(Chunk& chunk, int index, std::uint16_t tile);
+    // Returns whether the cell's collider changed; unchecked (check false), any write to
+    // slot 0 counts as a change.
+    bool WriteCell(Chunk& chunk, Layer& layer, int z, int index, std::uint16_t tile, bool check);
     void MarkAllColliderCells() const;
-    void Touch(Chunk& chunk, bool geometry);
+    // A change of one cell, or of the whole chunk (index -1).
+    void Touch(Chunk& chunk, bool geometry, int z, int index);
+    [[gnu::noinline]] static void Note(ChangeLog& log, std::uint64_t version, int cell);
     const Grid* grid() const;
-    static int CellIndex(Vector3Int cell, Vector2Int) {
+    static int CellIndex(Vector3Int cell) {
         return (cell.x & (kChunkSize - 1)) + kChunkSize * (cell.y & (kChunkSize - 1));
     }
 
@@ -218,6 +306,10 @@ private:
     // per-cell turns hit a handful of values over and over).
     static constexpr std::size_t kCacheSlots = 256;
     std::array<std::uint16_t, kCacheSlots> tileCache_{};
+    // Per held tile its collider key, found on first use; and the distinct sprite outlines
+    // held, whose keys run from kGridCollider + 1 on.
+    mutable std::vector<std::uint32_t> colliderKeys_;
+    mutable std::vector<std::vector<std::vector<Vector2>>> outlines_;
     detail::ValueTable<Matrix4x4> matrices_{Matrix4x4::identity()};
     std::array<CacheEntry, kCacheSlots> matrixCache_{};
     detail::ValueTable<Color> colors_{Color::white()};

@@ -1,7 +1,12 @@
 #pragma once
 // Draws the Tilemap on the same object, chunk by chunk: only the chunks the camera sees are
-// touched, and each chunk's quads are kept and rebuilt only when the chunk changed. Cached
-// chunks not seen for maxFrameAge frames are dropped once more than maxChunkCount are kept.
+// touched, and each chunk's quads are kept. A chunk in which a few cells changed has those
+// cells' quads patched; one with many changes is rebuilt. Cached chunks not seen for
+// maxFrameAge frames are dropped once more than maxChunkCount are kept.
+//
+// Stacked slots are drawn in z order over every visible chunk: all of slot 0, then all of
+// slot 1 and so on, so a higher slot covers a lower one even where a sprite reaches into
+// the neighbouring chunk.
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -39,22 +44,37 @@ public:
     void Draw(RenderContext& context) override;
 
     int cachedChunkCount() const { return static_cast<int>(cache_.size()); }
+    // Chunks whose changed cells were patched in place since the renderer was made.
+    std::uint64_t chunkPatchCount() const { return patches_; }
 
 private:
     struct Batch {
         std::shared_ptr<Texture> texture;
         std::vector<LocalVertex> vertices; // four per quad
+        std::vector<std::uint16_t> cells;  // the cell of each quad
+    };
+    // Where a cell is drawn from: kNoQuad, kAnimatedQuad (drawn every frame from the map),
+    // or batch index << 16 | quad index.
+    static constexpr std::uint32_t kNoQuad = 0xffffffffu, kAnimatedQuad = 0xfffffffeu;
+    struct CachedLayer {
+        std::vector<Batch> batches;
+        std::vector<int> animated; // cell indices drawn every frame
+        std::vector<std::uint32_t> slot; // per cell
     };
     struct CachedChunk {
         std::uint64_t version = 0;
         std::uint64_t lastFrame = 0;
-        std::vector<Batch> batches;
-        std::vector<int> animated; // cell indices drawn every frame
+        std::vector<CachedLayer> layers; // one per slot up to the highest written
     };
 
     Tilemap* map() const;
-    void DrawChunk(RenderContext& ctx, const Tilemap& map, Vector2Int coord, const Matrix4x4& localToWorld);
+    // Brings a visible chunk's cache up to date; null when it draws nothing.
+    CachedChunk* Refresh(RenderContext& ctx, const Tilemap& map, Vector2Int coord);
+    void DrawLayer(RenderContext& ctx, const Tilemap& map, Vector2Int coord, const CachedChunk& cc, int z,
+                   const Matrix4x4& localToWorld) const;
     void Build(const Tilemap& map, Vector2Int coord, CachedChunk& out) const;
+    // Rewrites the quads of the given cells from the map; false when it cannot.
+    bool Patch(const Tilemap& map, Vector2Int coord, CachedChunk& cc, const std::vector<std::uint16_t>& cells) const;
     void Evict(std::uint64_t frame);
 
     int maxChunkCount_ = 16;
@@ -62,6 +82,10 @@ private:
     float margin_ = 1.0f;
     mutable Handle<Tilemap> map_;
     std::unordered_map<std::int64_t, CachedChunk> cache_;
+    std::uint64_t patches_ = 0;
+    // Scratch of Draw: the visible chunks and their caches, the changed cells of one chunk.
+    std::vector<std::pair<Vector2Int, CachedChunk*>> visible_;
+    std::vector<std::uint16_t> changed_;
 };
 
 } // namespace kvx

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -20,6 +22,8 @@ constexpr Color32 kRed{255, 0, 0, 255};
 constexpr Color32 kBlue{0, 0, 255, 255};
 constexpr Color32 kWhite{255, 255, 255, 255};
 constexpr Color32 kBlack{0, 0, 0, 255};
+constexpr Color32 kGreen{0, 255, 0, 255};
+constexpr Color32 kClear{0, 0, 0, 0};
 
 // A one-unit tile whose left half is red and right half blue (shows rotations).
 std::shared_ptr<Sprite> HalfSprite(Color32 left, Color32 right) {
@@ -123,9 +127,11 @@ TEST_F(TilemapRenderTest, OnlyVisibleChunksAreDrawnAndOnlyChangedOnesRebuilt) {
     map->SetColor({200, 200, 0}, Color::red()); // far away
     Frame();
     EXPECT_EQ(rs->stats().chunksBuilt, 0);
+    const std::uint64_t patched = renderer->chunkPatchCount();
     map->SetColor({3, 3, 0}, Color::red());
     Frame();
-    EXPECT_EQ(rs->stats().chunksBuilt, 1);
+    EXPECT_EQ(rs->stats().chunksBuilt, 0);
+    EXPECT_EQ(renderer->chunkPatchCount(), patched + 1) << "the one changed chunk is patched";
     // Moving the camera brings other chunks in; the cache stays bounded.
     for (int i = 0; i < 40; ++i) {
         camObj->transform().SetPosition({10.0f + i * 5, 5, -10});
@@ -140,6 +146,99 @@ TEST_F(TilemapRenderTest, AnimatedTilesShowTheCurrentFrame) {
     EXPECT_EQ(At(Frame(), 10.5f, 5.5f), kRed);
     engine.RunFrames(65, 1.0f / 60);
     EXPECT_EQ(At(Frame(), 10.5f, 5.5f), kWhite);
+}
+
+// Slots are drawn in z order whatever order they were written in, over the whole view: a
+// wide sprite in slot 1 covers the slot-0 tile of the next chunk too.
+TEST_F(TilemapRenderTest, StackedSlotsDrawInZOrder) {
+    const auto solid = [](Color32 left, Color32 right) {
+        auto t = Tile::Create(HalfSprite(left, right));
+        t->flags = TileFlags::None;
+        return t;
+    };
+    auto wideTex = Texture::Create(2, 1);
+    wideTex->Fill(kGreen);
+    wideTex->Apply();
+    auto wide = Tile::Create(Sprite::Create(wideTex, Rect{0, 0, 2, 1}, {0.5f, 0.5f}, 1)); // two cells wide
+    // Cell (3, 4): slot 2 written before slot 0.
+    map->SetTile({3, 4, 2}, solid(kBlue, kClear));
+    map->SetTile({3, 4, 0}, solid(kRed, kRed));
+    // Cell (5, 4): three slots.
+    map->SetTile({5, 4, 3}, solid(kClear, kBlue));
+    map->SetTile({5, 4, 1}, solid(kWhite, kWhite));
+    map->SetTile({5, 4, 0}, solid(kRed, kRed));
+    // Cells (15, 4) and (16, 4) lie in different chunks.
+    map->SetTile({15, 4, 1}, wide);
+    map->SetTile({16, 4, 0}, solid(kRed, kRed));
+    auto f = Frame();
+    EXPECT_EQ(At(f, 3.25f, 4.5f), kBlue);
+    EXPECT_EQ(At(f, 3.75f, 4.5f), kRed);
+    EXPECT_EQ(At(f, 5.25f, 4.5f), kWhite);
+    EXPECT_EQ(At(f, 5.75f, 4.5f), kBlue);
+    EXPECT_EQ(At(f, 16.25f, 4.5f), kGreen);
+    EXPECT_EQ(At(f, 16.75f, 4.5f), kRed);
+    // Clearing a slot uncovers the one below.
+    map->SetTile({5, 4, 1}, nullptr);
+    f = Frame();
+    EXPECT_EQ(At(f, 5.25f, 4.5f), kRed);
+    EXPECT_EQ(At(f, 5.75f, 4.5f), kBlue);
+}
+
+// Changed cells are patched into the cached chunks; what is drawn must be what a rebuild
+// of the chunks draws, whatever the changes: art from the same or another texture,
+// animated art, emptied and refilled cells, colours, turns, cells in new slots.
+TEST_F(TilemapRenderTest, PatchedChunksDrawWhatARebuildDraws) {
+    auto texA = Texture::Create(4, 1), texB = Texture::Create(2, 1);
+    const Color32 pixelsA[4] = {kRed, kBlue, kGreen, kWhite}, pixelsB[2] = {{255, 255, 0, 255}, {0, 255, 255, 255}};
+    for (int x = 0; x < 4; ++x) texA->SetPixel32(x, 0, pixelsA[x]);
+    for (int x = 0; x < 2; ++x) texB->SetPixel32(x, 0, pixelsB[x]);
+    texA->Apply();
+    texB->Apply();
+    std::vector<std::shared_ptr<TileBase>> art;
+    for (int i = 0; i < 3; ++i) art.push_back(Tile::Create(Sprite::Create(texA, Rect{static_cast<float>(i), 0, 2, 1}, {0.5f, 0.5f}, 2)));
+    art.push_back(Tile::Create(Sprite::Create(texB, {0.5f, 0.5f}, 2)));
+    art.push_back(AnimatedTile::Create({Sprite::Create(texA, Rect{0, 0, 2, 1}, {0.5f, 0.5f}, 2),
+                                        Sprite::Create(texB, {0.5f, 0.5f}, 2)}));
+    for (auto& t : art)
+        if (auto plain = std::dynamic_pointer_cast<Tile>(t)) plain->flags = TileFlags::None;
+    art.push_back(nullptr);
+    map->SetAnimationFrameRate(0); // frames stay put between the two pictures
+    std::mt19937 rng(7);
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) map->SetTile({x, y, 0}, art[static_cast<std::size_t>(pick(4))]);
+    Frame();
+    const std::uint64_t patched = renderer->chunkPatchCount();
+    for (int frame = 0; frame < 6; ++frame) {
+        for (int k = 0; k < 30; ++k) {
+            const Vector3Int cell{pick(20), pick(10), pick(3) == 0 ? 1 : 0};
+            switch (pick(3)) {
+            case 0: map->SetColor(cell, Color::HSVToRGB(pick(8) / 8.0f, 1, 1)); break;
+            case 1: map->SetTransformMatrix(cell, Matrix4x4::TRS({}, Quaternion::Euler(0, 0, pick(4) * 90.0f), Vector3::one())); break;
+            default: map->SetTile(cell, art[static_cast<std::size_t>(pick(static_cast<int>(art.size())))]);
+            }
+        }
+        Frame();
+        EXPECT_EQ(rs->stats().chunksBuilt, 0) << "frame " << frame;
+    }
+    EXPECT_GT(renderer->chunkPatchCount(), patched);
+    const auto patchedPicture = Frame();
+    map->RefreshAllTiles(); // every chunk is read whole again
+    const auto rebuilt = Frame();
+    EXPECT_GT(rs->stats().chunksBuilt, 0);
+    int differing = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) differing += patchedPicture->GetPixel32(x, y) != rebuilt->GetPixel32(x, y);
+    EXPECT_EQ(differing, 0);
+    // Too many changes in one chunk for its log: the chunk is rebuilt, and still right.
+    for (int i = 0; i < 100; ++i) {
+        map->SetTile({i % 16, i / 16, 0}, art[static_cast<std::size_t>(i % 4)]);
+        map->SetTile({i % 16, i / 16, 1}, nullptr);
+    }
+    const auto afterBurst = Frame();
+    EXPECT_EQ(rs->stats().chunksBuilt, 1);
+    EXPECT_EQ(At(afterBurst, 0.25f, 0.5f), kRed); // the left pixels of art 0 and art 3
+    EXPECT_EQ(At(afterBurst, 3.25f, 0.5f), pixelsB[0]);
 }
 
 TEST_F(TilemapRenderTest, MovingTheGridMovesTheTiles) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -51,7 +53,7 @@ TEST_F(TilemapTest, TilesAreKeptByIdentity) {
     EXPECT_EQ(map->GetTile<Tile>({4, 5, 0}), a);
     EXPECT_EQ(map->GetTile<AnimatedTile>({4, 5, 0}), nullptr);
     EXPECT_EQ(map->GetTile({5, 5, 0}), nullptr);
-    EXPECT_EQ(map->GetTile({4, 5, 1}), nullptr); // only z = 0 holds cells
+    EXPECT_EQ(map->GetTile({4, 5, 1}), nullptr); // slot 1 of the cell was not written
     EXPECT_EQ(map->cellCount(), 2);
     EXPECT_EQ(map->GetUsedTilesCount(), 2);
     map->SetTile({4, 5, 0}, nullptr);
@@ -242,6 +244,131 @@ TEST(TilemapColliderTest, CollidersFollowTheCells) {
     map->SetTile({2, 0, 0}, nullptr);
     engine.RunFrames(1, 0.02f);
     EXPECT_FALSE(Physics::Raycast({2.5f, 5}, {0, -1}, 10));
+}
+
+// Each cell holds a few stacked slots, each with its own tile, colour, transform and flags;
+// the forms without a z are slot 0.
+TEST_F(TilemapTest, StackedSlotsAreKeptApart) {
+    const Vector3Int cell{7, 9, 0};
+    auto c = Tile::Create(UnitSprite());
+    auto d = Tile::Create(UnitSprite());
+    d->flags = TileFlags::None;
+    const std::shared_ptr<Tile> inSlot[Tilemap::kZSlots] = {a, b, c, d};
+    for (int z = Tilemap::kZSlots - 1; z >= 0; --z) map->SetTile({cell.x, cell.y, z}, inSlot[z]);
+    for (int z = 0; z < Tilemap::kZSlots; ++z) EXPECT_EQ(map->GetTile({cell.x, cell.y, z}), inSlot[z]) << "z " << z;
+    EXPECT_EQ(map->cellCount(), Tilemap::kZSlots);
+    EXPECT_EQ(map->cellBounds(), (BoundsInt{cell, {1, 1, Tilemap::kZSlots}}));
+    // Outside the slots: reads are empty, writes are ignored.
+    for (int z : {-1, Tilemap::kZSlots}) {
+        map->SetTile({cell.x, cell.y, z}, a);
+        EXPECT_EQ(map->GetTile({cell.x, cell.y, z}), nullptr) << "z " << z;
+    }
+    EXPECT_EQ(map->cellCount(), Tilemap::kZSlots);
+
+    map->SetColor({cell.x, cell.y, 3}, Color::red());
+    map->SetTransformMatrix({cell.x, cell.y, 3}, Turn(90));
+    EXPECT_EQ(map->GetColor({cell.x, cell.y, 3}), Color::red());
+    EXPECT_EQ(map->GetTransformMatrix({cell.x, cell.y, 3}), Turn(90));
+    EXPECT_EQ(map->GetTransformMatrix({cell.x, cell.y, 1}), Matrix4x4::identity());
+    EXPECT_EQ(map->GetColor({cell.x, cell.y, 0}), a->color);
+
+    // Clearing one slot leaves the others; so does clearing slot 0.
+    map->SetTile({cell.x, cell.y, 2}, nullptr);
+    EXPECT_EQ(map->GetTile({cell.x, cell.y, 2}), nullptr);
+    EXPECT_EQ(map->GetTile({cell.x, cell.y, 3}), d);
+    map->SetTile(cell, nullptr);
+    EXPECT_EQ(map->GetTile({cell.x, cell.y, 1}), b);
+    EXPECT_EQ(map->cellCount(), 2);
+    EXPECT_EQ(map->cellBounds(), (BoundsInt{{cell.x, cell.y, 1}, {1, 1, 3}}));
+
+    // Block writes run over slots as their third axis.
+    const std::vector<std::shared_ptr<TileBase>> column = {a, nullptr, c};
+    map->SetTilesBlock({{cell.x, cell.y, 1}, {1, 1, 3}}, column);
+    EXPECT_EQ(map->GetTilesBlock({{cell.x, cell.y, 1}, {1, 1, 3}}), column);
+
+    // A copy holds its own slots.
+    Tilemap* other = Instantiate(map->gameObject(), &gridObject->transform())->GetComponent<Tilemap>();
+    EXPECT_EQ(other->GetTile({cell.x, cell.y, 3}), c);
+    other->SetTile({cell.x, cell.y, 3}, nullptr);
+    EXPECT_EQ(map->GetTile({cell.x, cell.y, 3}), c);
+
+    map->ClearAllTiles();
+    EXPECT_EQ(map->GetTile({cell.x, cell.y, 1}), nullptr);
+    EXPECT_EQ(map->cellCount(), 0);
+}
+
+// Writes that keep a cell's collider (art toggled between powered and unpowered) must not
+// rebuild the collider's chunk; writes that change the collider must.
+TEST(TilemapColliderTest, OnlyWritesThatChangeTheColliderRebuildIt) {
+    auto atlas = Texture::Create(4, 1);
+    atlas->Fill({255, 255, 255, 255});
+    const auto piece = [&](int i) { return Sprite::Create(atlas, Rect{static_cast<float>(i), 0, 1, 1}, {0.5f, 0.5f}, 1); };
+    auto slopeSprite = piece(2);
+    slopeSprite->SetPhysicsShape({{{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}}});
+    const auto off = Tile::Create(piece(0), Color::white(), TileColliderType::Sprite);
+    const auto on = Tile::Create(piece(1), Color::white(), TileColliderType::Sprite);
+    const auto onElsewhere = Tile::Create(UnitSprite(), Color::white(), TileColliderType::Sprite); // other texture, same outline
+    const auto slope = Tile::Create(slopeSprite, Color::white(), TileColliderType::Sprite);
+    const auto block = Tile::Create(piece(3), Color::white(), TileColliderType::Grid);
+    const auto blockLit = Tile::Create(piece(0), Color::white(), TileColliderType::Grid);
+    const auto art = Tile::Create(piece(0), Color::white(), TileColliderType::None);
+    const auto artLit = Tile::Create(piece(1), Color::white(), TileColliderType::None);
+    for (const auto& t : {off, on, onElsewhere, slope, block, blockLit, art, artLit}) t->flags = TileFlags::None;
+
+    const Vector3Int cell{5, 5, 0}; // inside one collider chunk
+    struct Case {
+        const char* what;
+        std::shared_ptr<Tile> before;
+        bool turned; // the cell was turned before the write
+        std::function<void(Tilemap&)> write;
+        bool rebuilds;
+    };
+    const auto set = [&](std::shared_ptr<Tile> t) { return [=](Tilemap& m) { m.SetTile(cell, t); }; };
+    const auto turn = [&](Tilemap& m) { m.SetTransformMatrix(cell, Turn(90)); };
+    const auto pair = [&](std::shared_ptr<Tile> left, std::shared_ptr<Tile> right) {
+        return [=](Tilemap& m) {
+            m.SetTilesBlock({{4, 5, 0}, {2, 1, 1}}, std::vector<std::shared_ptr<TileBase>>{left, right});
+        };
+    };
+    const Case cases[] = {
+        {"same outline, same texture", off, false, set(on), false},
+        {"same outline, other texture", off, false, set(onElsewhere), false},
+        {"same tile again", off, false, set(off), false},
+        {"block write of same outlines", off, false, pair(on, on), false},
+        {"whole-cell collider swapped", block, false, set(blockLit), false},
+        {"whole-cell collider swapped on a turned cell", block, true, set(blockLit), false},
+        {"no collider swapped", art, false, set(artLit), false},
+        {"colour", off, false, [&](Tilemap& m) { m.SetColor(cell, Color::red()); }, false},
+        {"turning a whole cell", block, false, turn, false},
+        {"a tile in slot 1", off, false, [&](Tilemap& m) { m.SetTile({cell.x, cell.y, 1}, block); }, false},
+        {"other outline", off, false, set(slope), true},
+        {"sprite to whole cell", off, false, set(block), true},
+        {"collider removed", off, false, set(art), true},
+        {"cell emptied", off, false, set(nullptr), true},
+        {"turning a sprite outline", slope, false, turn, true},
+        {"turned sprite cell rewritten (the tile's own transform comes back)", slope, true, set(slope), true},
+        {"block write changing one collider", off, false, pair(on, slope), true},
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        engine.AddSystem<PhysicsWorld>();
+        GameObject* o = GameObject::Create("Ground");
+        auto* map = o->AddComponent<Tilemap>();
+        auto* collider = o->AddComponent<TilemapCollider>();
+        map->SetTile({4, 5, 0}, off);
+        map->SetTile(cell, c.before);
+        if (c.turned) turn(*map);
+        engine.RunFrames(1, 0.02f);
+        const std::uint64_t built = collider->chunkBuildCount();
+        const std::uint64_t geometry = map->geometryVersion();
+        c.write(*map);
+        engine.RunFrames(1, 0.02f);
+        EXPECT_EQ(collider->chunkBuildCount() > built, c.rebuilds) << c.what;
+        EXPECT_EQ(map->geometryVersion() > geometry, c.rebuilds) << c.what;
+        // Kept or rebuilt, the collider matches the cell.
+        const bool solid = map->GetColliderType(cell) != TileColliderType::None;
+        EXPECT_EQ(Physics::Raycast({5.25f, 9}, {0, -1}, 10).collider != nullptr, solid) << c.what;
+    }
 }
 
 TEST_F(TilemapTest, CellsTooFarApartAreRefused) {
