@@ -154,15 +154,16 @@ void BuildTitle(TitleScreen& t) {
                                ->gameObject();
     t.onlineButton = &MakeButton(&group->transform(), "Online", {"ONLINE", "オンライン", "EN LÍNEA"}, {430, -250},
                                  {380, 170}, palette::kBlue, [h] { if (h) h->OnlineButton(); }, 46)->gameObject();
-    kvx::Button* settings = MakeButton(&group->transform(), "Settings", {"SETTINGS", "せってい", "AJUSTES"},
-                                       {-640, 380}, {260, 80}, palette::kGrey, [h] { if (h) h->SettingButton(); }, 30);
-    (void)settings;
-    kvx::Button* nameButton = MakeButton(root, "Name Button", Same(""), {560, 380}, {420, 80}, palette::kPanel,
-                                         [h] { if (h) h->SettingButton(); });
-    nameButton->gameObject().SetActive(false);
-    t.nameButton = &nameButton->gameObject();
-    t.userText1 = NameLabel(&nameButton->transform(), "User Name", {0, 0}, {400, 70}, 34);
-    t.userText2 = NameLabel(root, "User Name Start", {0, -280}, {800, 60}, 34);
+    // The corner buttons show with the title menu: settings and the name plate.
+    kvx::RectTransform* corner = Fill("Corner Buttons", root);
+    corner->gameObject().SetActive(false);
+    t.nameButton = &corner->gameObject();
+    MakeButton(&corner->transform(), "Settings", {"SETTINGS", "せってい", "AJUSTES"}, {-640, 380}, {260, 80},
+               palette::kGrey, [h] { if (h) h->SettingButton(); }, 30);
+    kvx::Button* namePlate = MakeButton(&corner->transform(), "Name Plate", Same(""), {560, 380}, {420, 80},
+                                        palette::kPanel, [h] { if (h) h->SettingButton(); });
+    t.userText1 = NameLabel(&namePlate->transform(), "User Name", {0, 0}, {400, 70}, 34);
+    t.userText2 = NameLabel(&start->transform(), "User Name Start", {0, -110}, {800, 60}, 34);
 
     KVXText* version = Label(root, "Version", Same(ServerProtocol::BuiltVersionLabel()), {640, -420}, {300, 40}, 24,
                              palette::kWhite, false);
