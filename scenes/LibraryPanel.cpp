@@ -30,7 +30,7 @@ std::function<void()> On(LevelMenu& m, Call call) {
 
 GameObject* Box(kvx::Transform* parent, const std::string& name, Vector2 size) {
     kvx::RectTransform* box = Rect(name, parent, {0, 0}, size);
-    Panel(box->gameObject(), palette::kPanel);
+    Panel(box->gameObject(), {0.12f, 0.14f, 0.20f, 1});
     box->gameObject().SetActive(false);
     return &box->gameObject();
 }
@@ -49,7 +49,7 @@ void BuildSquareTemplate(kvx::Transform* parent, LevelMenu& m) {
     square->gameObject().AddComponent<kvx::Button>();
     square->gameObject().AddComponent<LevelSquare>();
     kvx::RectTransform* frame = Rect("Frame", &square->transform(), {0, -30}, {216, 150});
-    Panel(frame->gameObject(), palette::kDark);
+    Panel(frame->gameObject(), palette::kDark)->SetRaycastTarget(false);
     auto* thumb = Rect("Thumbnail", &frame->transform(), {0, 0}, {204, 136})->gameObject().AddComponent<kvx::RawImage>();
     thumb->SetRaycastTarget(false);
     KVXText* name = Label(&square->transform(), "Name", Same(""), {0, 88}, {224, 60}, 26);
@@ -62,11 +62,10 @@ void BuildInfo(kvx::Transform* parent, LevelMenu& m) {
     GameObject* info = Box(parent, "Level Info", {1180, 700});
     m.levelInfo = info;
     kvx::Transform* t = &info->transform();
-    KVXText* title = Label(t, "Level Name", Same(""), {0, 290}, {1100, 80}, 50, palette::kDark);
-    title->initText = false;
     kvx::RectTransform* plate = Rect("Name Plate", t, {0, 290}, {1120, 90});
     Panel(plate->gameObject(), palette::kBox);
-    title->transform().SetParent(&plate->transform(), false);
+    KVXText* title = Label(&plate->transform(), "Level Name", Same(""), {0, 0}, {1100, 80}, 50, palette::kDark);
+    title->initText = false;
     m.levelText = title;
     kvx::RectTransform* frame = Rect("Preview Frame", t, {-300, -20}, {440, 440});
     Panel(frame->gameObject(), palette::kDark);
@@ -188,13 +187,13 @@ LevelMenu* BuildLibrary(kvx::Transform* canvas, kvx::Transform* overlayCanvas, T
     header->SetSizeDelta({0, 110});
     header->SetAnchoredPosition({0, 0});
     Panel(header->gameObject(), palette::kPanel);
-    MakeButton(&header->transform(), "Levels Tab", {"LEVELS", "レベル", "NIVELES"}, {-620, -55}, {260, 84},
+    MakeButton(&header->transform(), "Levels Tab", {"LEVELS", "レベル", "NIVELES"}, {-620, 0}, {260, 84},
                palette::kButton, On(*m, &LevelMenu::SetTabLevel), 34);
-    MakeButton(&header->transform(), "Worlds Tab", {"WORLDS", "ワールド", "MUNDOS"}, {-340, -55}, {260, 84},
+    MakeButton(&header->transform(), "Worlds Tab", {"WORLDS", "ワールド", "MUNDOS"}, {-340, 0}, {260, 84},
                palette::kBlue, On(*m, &LevelMenu::SetTabWorld), 34);
-    MakeButton(&header->transform(), "Refresh", {"REFRESH", "リロード", "RECARGAR"}, {400, -55}, {250, 84},
+    MakeButton(&header->transform(), "Refresh", {"REFRESH", "リロード", "RECARGAR"}, {400, 0}, {250, 84},
                palette::kGrey, On(*m, &LevelMenu::RefreshLevels), 32);
-    MakeButton(&header->transform(), "Back", {"BACK", "もどる", "ATRÁS"}, {660, -55}, {220, 84}, palette::kGrey,
+    MakeButton(&header->transform(), "Back", {"BACK", "もどる", "ATRÁS"}, {660, 0}, {220, 84}, palette::kGrey,
                [h = kvx::Handle<TitleScreen>(&title)] { if (h) h->StartButton(false); }, 32);
 
     // The level tab: a masked viewport over the grid container.
