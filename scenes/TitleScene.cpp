@@ -1,5 +1,6 @@
 #include "scenes/TitleScene.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -35,20 +36,26 @@ using kvx::Vector2;
 
 // ---- background -------------------------------------------------------------------------
 
-// One layer: a repeating texture drawn by a function of (x, y), `tiles` times across.
+// One layer: a picture drawn by a function of (x, y), in two copies side by side, each as
+// wide as the screen (the background slides them).
 template <class F>
-kvx::RawImage* Layer(kvx::Transform* parent, const std::string& name, int w, int h, float tiles, F&& pixel) {
+std::array<kvx::Handle<kvx::RectTransform>, 2> Layer(kvx::Transform* parent, const std::string& name, int w, int h,
+                                                     F&& pixel) {
     auto tex = kvx::Texture::Create(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) tex->SetPixel32(x, y, pixel(x, y));
-    tex->SetWrapMode(kvx::TextureWrapMode::Repeat);
     tex->SetFilterMode(kvx::FilterMode::Point);
     tex->Apply();
-    auto* image = Fill(name, parent)->gameObject().AddComponent<kvx::RawImage>();
-    image->SetTexture(tex);
-    image->SetUvRect({0, 0, tiles, 1});
-    image->SetRaycastTarget(false);
-    return image;
+    kvx::RectTransform* strip = Fill(name, parent);
+    std::array<kvx::Handle<kvx::RectTransform>, 2> copies;
+    for (int i = 0; i < 2; ++i) {
+        kvx::RectTransform* copy = Fill(i == 0 ? "A" : "B", &strip->transform());
+        auto* image = copy->gameObject().AddComponent<kvx::RawImage>();
+        image->SetTexture(tex);
+        image->SetRaycastTarget(false);
+        copies[static_cast<std::size_t>(i)] = copy;
+    }
+    return copies;
 }
 
 Color32 Mix(Color32 a, Color32 b, float t) {
@@ -61,10 +68,10 @@ TitleBackground* BuildBackground(kvx::Transform* canvas) {
     auto* back = root->gameObject().AddComponent<TitleBackground>();
     back->scrollSpeed = 0.02f;
     const Color32 clear{0, 0, 0, 0};
-    back->layers[TitleBackground::Sky] = Layer(&root->transform(), "Sky", 8, 90, 1, [](int, int y) {
+    back->layers[TitleBackground::Sky] = Layer(&root->transform(), "Sky", 8, 90, [](int, int y) {
         return Mix(Color32{250, 214, 160, 255}, Color32{92, 160, 235, 255}, static_cast<float>(y) / 89);
     });
-    back->layers[TitleBackground::Clouds] = Layer(&root->transform(), "Clouds", 160, 90, 1.5f, [&](int x, int y) {
+    back->layers[TitleBackground::Clouds] = Layer(&root->transform(), "Clouds", 160, 90, [&](int x, int y) {
         const auto puff = [&](float cx, float cy, float r) {
             return std::hypot((x - cx) / 1.8f, y - cy) < r;
         };
@@ -72,12 +79,14 @@ TitleBackground* BuildBackground(kvx::Transform* canvas) {
                            puff(120, 61, 8) || puff(131, 58, 5);
         return cloud ? Color32{255, 255, 255, 230} : clear;
     });
-    back->layers[TitleBackground::Trees] = Layer(&root->transform(), "Trees", 120, 90, 2, [&](int x, int y) {
-        const float top = 26 + 7 * std::sin(x * 0.16f) + 4 * std::sin(x * 0.41f + 1);
+    back->layers[TitleBackground::Trees] = Layer(&root->transform(), "Trees", 160, 90, [&](int x, int y) {
+        // Whole periods across the picture, so the copies join without a seam.
+        const float u = static_cast<float>(x) / 160 * 2 * 3.14159265f;
+        const float top = 26 + 7 * std::sin(u * 4) + 4 * std::sin(u * 11 + 1);
         if (y > top) return clear;
         return y > top - 2 ? Color32{70, 150, 80, 255} : Color32{48, 118, 64, 255};
     });
-    back->layers[TitleBackground::Blocks] = Layer(&root->transform(), "Blocks", 160, 90, 1, [&](int x, int y) {
+    back->layers[TitleBackground::Blocks] = Layer(&root->transform(), "Blocks", 160, 90, [&](int x, int y) {
         if (y >= 12) return clear;
         const bool edge = x % 8 == 0 || y % 6 == 0;
         if (y >= 10) return edge ? Color32{60, 120, 40, 255} : Color32{110, 190, 70, 255};

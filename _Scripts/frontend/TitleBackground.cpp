@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
 
 float TitleBackground::ShadeOpacity(float x) {
     if (x > 0 && x <= 0.1f) return 0.2f + 0.7f * std::min(1.0f, x / 0.1f);
@@ -19,25 +19,29 @@ float TitleBackground::Advance(float offset, float amount) {
     return offset;
 }
 
+void TitleBackground::Place(int layer) {
+    const auto& strip = layers[static_cast<std::size_t>(layer)];
+    kvx::RectTransform* a = strip[0].get();
+    kvx::RectTransform* b = strip[1].get();
+    if (!a || !b) return;
+    const float width = a->rect().width;
+    const float offset = offsets[static_cast<std::size_t>(layer)];
+    a->SetAnchoredPosition({-offset * width, 0});
+    b->SetAnchoredPosition({(1 - offset) * width, 0});
+}
+
 void TitleBackground::Start() {
     scroll = true;
-    if (kvx::RawImage* blocks = layers[Blocks].get()) {
-        kvx::Rect r = blocks->uvRect();
-        r.x = 0.7f;
-        blocks->SetUvRect(r);
-    }
+    offsets[Blocks] = 0.7f;
+    for (int i = 0; i < LayerCount; ++i) Place(i);
 }
 
 void TitleBackground::Update() {
     if (!scroll) return;
-    float blockOffset = 0;
     for (int i = 0; i < LayerCount; ++i) {
-        kvx::RawImage* layer = layers[static_cast<std::size_t>(i)].get();
-        if (!layer) continue;
-        kvx::Rect r = layer->uvRect();
-        r.x = Advance(r.x, kvx::Time::deltaTime() * scrollSpeed * kFactors[static_cast<std::size_t>(i)]);
-        layer->SetUvRect(r);
-        if (i == Blocks) blockOffset = r.x;
+        float& offset = offsets[static_cast<std::size_t>(i)];
+        offset = Advance(offset, kvx::Time::deltaTime() * scrollSpeed * kFactors[static_cast<std::size_t>(i)]);
+        Place(i);
     }
-    if (kvx::Image* s = shade.get()) s->SetColor({0, 0, 0, ShadeOpacity(blockOffset)});
+    if (kvx::Image* s = shade.get()) s->SetColor({0, 0, 0, ShadeOpacity(offsets[Blocks])});
 }

@@ -2,6 +2,10 @@
 // The layered background behind the title: sky, clouds, trees and blocks scroll at their
 // own speeds while `scroll` is set, and a shade over them darkens while the block layer's
 // dark stretch passes.
+//
+// Each layer is a strip of two copies of one picture side by side; its horizontal offset
+// (0 to 1, a fraction of the picture's width) slides both left, so the picture repeats
+// without texture coordinates beyond its edges (which not every renderer draws).
 #include <array>
 
 #include "engine/core/Component.h"
@@ -9,7 +13,7 @@
 
 namespace kvx {
 class Image;
-class RawImage;
+class RectTransform;
 }
 
 class TitleBackground final : public kvx::Component {
@@ -20,7 +24,9 @@ public:
 
     bool scroll = false;
     float scrollSpeed = 0.02f;
-    std::array<kvx::Handle<kvx::RawImage>, LayerCount> layers;
+    // Per layer: the two copies of its picture, each as wide as the layer.
+    std::array<std::array<kvx::Handle<kvx::RectTransform>, 2>, LayerCount> layers;
+    std::array<float, LayerCount> offsets{};
     kvx::Handle<kvx::Image> shade;
 
     // Opacity of the black shade for the block layer's horizontal offset.
@@ -30,4 +36,7 @@ public:
 
     void Start() override;
     void Update() override;
+
+private:
+    void Place(int layer);
 };

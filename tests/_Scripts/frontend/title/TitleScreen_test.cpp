@@ -195,3 +195,18 @@ TEST_F(TitleStartTest, NewLevelLoadsTheEditorScene) {
 
 }  // namespace
 }  // namespace titletest
+
+#include "_Scripts/frontend/TitleBackground.h"
+
+namespace titletest {
+namespace {
+
+TEST(TitleBackgroundShade, FollowsTheBlockOffset) {
+    const std::pair<float, float> cases[] = {{0, 0.2f},   {0.05f, 0.55f}, {0.1f, 0.9f}, {0.3f, 0.9f},
+                                             {0.5f, 0.55f}, {0.55f, 0.2f}, {0.9f, 0.2f}};
+    for (auto [offset, opacity] : cases) EXPECT_NEAR(TitleBackground::ShadeOpacity(offset), opacity, 1e-5f) << offset;
+    EXPECT_NEAR(TitleBackground::Advance(0.95f, 0.1f), 0.05f, 1e-6f);
+}
+
+}  // namespace
+}  // namespace titletest
