@@ -128,6 +128,27 @@ TEST_F(TitleStartTest, StartUpPreparesTheRun) {
     EXPECT_EQ(title->currentVersion, ServerProtocol::BuiltVersionLabel());
 }
 
+TEST_F(TitleStartTest, LegacyFilesAreMigratedBeforeTheStartPrompt) {
+    {
+        std::ifstream in(std::string(KVX_TEST_DATA_DIR) + "/legacy/player_profile.kpp", std::ios::binary);
+        std::ofstream(root / "player_profile.kpp", std::ios::binary) << in.rdbuf();
+    }
+    kvx::Platform::Main().SetLanguageCode(std::string("en"));
+    kvx::StandardEngineOptions options = kvx::StandardEngineOptions::Headless();
+    engine = kvx::MakeStandardEngine(options);
+    scenes::TitleScene::Register(*engine);
+    engine->LoadScene(scenes::TitleScene::kName);
+    Frames(2);
+    title = TitleScreen::Current();
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->convertBox->activeSelf());
+    EXPECT_FALSE(title->startButton->activeSelf());
+    ASSERT_TRUE(engine->RunUntil([&] { return title->startButton->activeSelf(); }, 600));
+    EXPECT_FALSE(title->convertBox->activeSelf());
+    EXPECT_FALSE(Exists("/player_profile.kpp"));
+    EXPECT_NE(SaveLoad::LoadProfile().creatorName, "new_user");  // the legacy player's name came over
+}
+
 TEST_F(TitleStartTest, ReturnTypeReopensItsScreen) {
     struct Case {
         ReturnType type;
