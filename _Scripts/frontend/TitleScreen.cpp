@@ -353,8 +353,6 @@ void TitleScreen::HandleNameKeyboard() {
     PlayerProfile profile = SaveLoad::LoadProfile();
     profile.creatorName = k->currentString;
     SaveLoad::SaveProfile(profile);
-    if (KVXText* t = userText1.get()) t->SetText(k->currentString);
-    if (KVXText* t = userText2.get()) t->SetText(k->currentString);
     if (openSet)
         if (SettingMenu* s = settingMenu.get()) s->OpenMenu();
     CloseNameMenu();
