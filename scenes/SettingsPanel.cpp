@@ -39,7 +39,7 @@ KVXText* Caption(kvx::Transform* parent, const std::string& name, const Words& w
 void BuildPreview(kvx::Transform* parent, SettingMenu& s) {
     kvx::RectTransform* screen = Fill("Button Preview", parent);
     auto* dim = screen->gameObject().AddComponent<kvx::Image>();
-    dim->SetColor({0.05f, 0.07f, 0.10f, 0.97f});
+    dim->SetColor({0.05f, 0.07f, 0.10f, 1});
     s.buttonScreen = &screen->gameObject();
     kvx::Transform* t = &screen->transform();
     Label(t, "Heading", {"TOUCH BUTTONS", "タッチボタン", "BOTONES TÁCTILES"}, {0, 370}, {900, 80}, 50,
@@ -47,20 +47,24 @@ void BuildPreview(kvx::Transform* parent, SettingMenu& s) {
     // The play screen's controls as they would stand: arrows bottom left, actions bottom right.
     const struct {
         const char* name;
+        Words caption;
         Vector2 pos;
         Vector2 size;
         int scaleKind;  // 0 both axes, 1 horizontal, 2 vertical
     } kControls[] = {
-        {"Left", {-640, -260}, {150, 150}, 0}, {"Right", {-460, -260}, {150, 150}, 0},
-        {"Jump", {640, -260}, {170, 170}, 0},  {"Action", {450, -200}, {140, 140}, 0},
-        {"Bomb", {460, -360}, {110, 110}, 0},  {"Bar", {0, -380}, {420, 60}, 1},
-        {"Up", {-550, -70}, {120, 150}, 2},
+        {"Left", {"<", "<", "<"}, {-640, -260}, {150, 150}, 0},
+        {"Right", {">", ">", ">"}, {-460, -260}, {150, 150}, 0},
+        {"Jump", {"JUMP", "ジャンプ", "SALTO"}, {640, -260}, {170, 170}, 0},
+        {"Action", {"POWER", "パワー", "PODER"}, {450, -200}, {140, 140}, 0},
+        {"Bomb", {"BOMB", "ばくだん", "BOMBA"}, {460, -360}, {110, 110}, 0},
+        {"Bar", {"PAUSE", "ポーズ", "PAUSA"}, {0, -380}, {420, 60}, 1},
+        {"Up", {"UP", "うえ", "ARRIBA"}, {-550, -70}, {120, 150}, 2},
     };
     for (const auto& c : kControls) {
         kvx::RectTransform* r = Rect(c.name, t, c.pos, c.size);
         kvx::Image* image = Panel(r->gameObject(), palette::kWhite);
         image->SetRaycastTarget(false);
-        Label(&r->transform(), "Caption", Same(c.name), {0, 0}, c.size - Vector2(10, 10), 26, palette::kDark);
+        Label(&r->transform(), "Caption", c.caption, {0, 0}, c.size - Vector2(10, 10), 26, palette::kDark);
         s.setColor.emplace_back(image);
         (c.scaleKind == 0 ? s.fullScales : c.scaleKind == 1 ? s.hScales : s.vScales).emplace_back(&r->gameObject());
     }
