@@ -1,0 +1,226 @@
+// The local library's screen: tabs, the level grid with its square template, the info
+// box with its dialogues, the refresh box and the loading overlay.
+#include "_Scripts/data/KVXText.h"
+#include "_Scripts/frontend/LevelMenu.h"
+#include "_Scripts/frontend/LevelSquare.h"
+#include "_Scripts/frontend/TitleScreen.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask2D.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "scenes/TitleScene.h"
+#include "scenes/TitleWidgets.h"
+
+namespace scenes::title {
+namespace {
+
+using kvx::GameObject;
+using kvx::Vector2;
+
+using Call = void (LevelMenu::*)();
+std::function<void()> On(LevelMenu& m, Call call) {
+    return [h = kvx::Handle<LevelMenu>(&m), call] {
+        if (LevelMenu* menu = h.get()) (menu->*call)();
+    };
+}
+
+GameObject* Box(kvx::Transform* parent, const std::string& name, Vector2 size) {
+    kvx::RectTransform* box = Rect(name, parent, {0, 0}, size);
+    Panel(box->gameObject(), {0.12f, 0.14f, 0.20f, 1});
+    box->gameObject().SetActive(false);
+    return &box->gameObject();
+}
+
+KVXText* Entries(kvx::Transform* parent, const std::string& name, std::initializer_list<Words> entries, Vector2 pos,
+                 Vector2 size, int fontSize) {
+    auto it = entries.begin();
+    KVXText* t = Label(parent, name, *it, pos, size, fontSize, palette::kWhite);
+    for (++it; it != entries.end(); ++it) AddEntry(*t, *it);
+    return t;
+}
+
+void BuildSquareTemplate(kvx::Transform* parent, LevelMenu& m) {
+    kvx::RectTransform* square = Rect("Level Square", parent, {0, 0}, {240, 255});
+    Panel(square->gameObject(), palette::kBox);
+    square->gameObject().AddComponent<kvx::Button>();
+    square->gameObject().AddComponent<LevelSquare>();
+    kvx::RectTransform* frame = Rect("Frame", &square->transform(), {0, -30}, {216, 150});
+    Panel(frame->gameObject(), palette::kDark)->SetRaycastTarget(false);
+    auto* thumb = Rect("Thumbnail", &frame->transform(), {0, 0}, {204, 136})->gameObject().AddComponent<kvx::RawImage>();
+    thumb->SetRaycastTarget(false);
+    KVXText* name = Label(&square->transform(), "Name", Same(""), {0, 88}, {224, 60}, 26);
+    name->initText = false;
+    square->gameObject().SetActive(false);
+    m.levelSquare = &square->gameObject();
+}
+
+void BuildInfo(kvx::Transform* parent, LevelMenu& m) {
+    GameObject* info = Box(parent, "Level Info", {1180, 700});
+    m.levelInfo = info;
+    kvx::Transform* t = &info->transform();
+    kvx::RectTransform* plate = Rect("Name Plate", t, {0, 290}, {1120, 90});
+    Panel(plate->gameObject(), palette::kBox);
+    KVXText* title = Label(&plate->transform(), "Level Name", Same(""), {0, 0}, {1100, 80}, 50, palette::kDark);
+    title->initText = false;
+    m.levelText = title;
+    kvx::RectTransform* frame = Rect("Preview Frame", t, {-300, -20}, {440, 440});
+    Panel(frame->gameObject(), palette::kDark);
+    auto* big = Rect("Preview", &frame->transform(), {0, 0}, {420, 420})->gameObject().AddComponent<kvx::RawImage>();
+    big->SetRaycastTarget(false);
+    m.levelImage = big;
+    KVXText* beaten = Label(t, "Cleared", Same(""), {260, 160}, {560, 60}, 38, palette::kWhite);
+    beaten->initText = false;
+    m.beatenText = beaten;
+    KVXText* uploaded = Label(t, "Uploaded", Same(""), {260, 90}, {560, 60}, 38, palette::kWhite);
+    uploaded->initText = false;
+    m.uploadedText = uploaded;
+    kvx::Button* play = MakeButton(t, "Play", {"PLAY", "あそぶ", "JUGAR"}, {135, -50}, {250, 100}, palette::kGreen,
+                                   On(m, &LevelMenu::OpenPlayMode), 40);
+    kvx::Button* edit = MakeButton(t, "Edit", {"EDIT", "へんしゅう", "EDITAR"}, {395, -50}, {250, 100}, palette::kButton,
+                                   On(m, &LevelMenu::OpenEditor), 40);
+    kvx::Button* upload = MakeButton(t, "Upload", {"UPLOAD", "アップロード", "PUBLICAR"}, {135, -170}, {250, 100},
+                                     palette::kBlue, On(m, &LevelMenu::UploadDialogue), 34);
+    MakeButton(t, "Delete", {"DELETE", "けす", "BORRAR"}, {395, -170}, {250, 100}, palette::kRed,
+               On(m, &LevelMenu::DeleteDialogue), 36);
+    MakeButton(t, "Close", {"CLOSE", "とじる", "CERRAR"}, {265, -290}, {300, 80}, palette::kGrey,
+               On(m, &LevelMenu::CloseLevelinfo), 32);
+    m.levelNeededButtons = {&play->gameObject(), &edit->gameObject(), &upload->gameObject()};
+
+    GameObject* del = Box(t, "Delete Box", {760, 320});
+    m.deleteBox = del;
+    m.deleteConfirmText = Entries(&del->transform(), "Question",
+                                  {{"DELETE THIS LEVEL?", "このレベルをけしますか?", "¿BORRAR ESTE NIVEL?"},
+                                   {"DELETE THIS WORLD?", "このワールドをけしますか?", "¿BORRAR ESTE MUNDO?"}},
+                                  {0, 70}, {700, 80}, 40);
+    MakeButton(&del->transform(), "Yes", {"DELETE", "けす", "BORRAR"}, {-150, -70}, {240, 100}, palette::kRed,
+               On(m, &LevelMenu::DeleteConfirm), 36);
+    MakeButton(&del->transform(), "No", {"KEEP", "やめる", "CONSERVAR"}, {150, -70}, {240, 100}, palette::kGrey,
+               On(m, &LevelMenu::DeleteDeny), 36);
+
+    GameObject* up = Box(t, "Upload Box", {820, 380});
+    m.uploadBox = up;
+    Label(&up->transform(), "Question", {"UPLOAD THIS LEVEL?", "このレベルを アップロードしますか?", "¿PUBLICAR ESTE NIVEL?"},
+          {0, 120}, {760, 70}, 40, palette::kWhite);
+    m.uploadToggle = MakeToggle(&up->transform(), "Allow Other Maps", {-300, 20});
+    Label(&up->transform(), "Allow Label",
+          {"OTHERS MAY PUT IT ON THEIR WORLDS", "ほかの人のワールドにつかってOK", "OTROS PUEDEN USARLO EN SUS MUNDOS"},
+          {60, 20}, {620, 60}, 28, palette::kWhite, false);
+    MakeButton(&up->transform(), "Confirm", {"UPLOAD", "アップロード", "PUBLICAR"}, {-160, -110}, {280, 100},
+               palette::kBlue, On(m, &LevelMenu::UploadConfirm), 36);
+    MakeButton(&up->transform(), "Deny", {"CANCEL", "やめる", "CANCELAR"}, {160, -110}, {280, 100}, palette::kGrey,
+               On(m, &LevelMenu::UploadDeny), 36);
+
+    GameObject* refuse = Box(t, "Cancel Box", {900, 340});
+    m.cancelBox = refuse;
+    m.cancelText = Entries(&refuse->transform(), "Reason",
+                           {{"DOWNLOADED LEVELS CANNOT BE UPLOADED.", "ダウンロードしたレベルは アップロードできません。",
+                             "LOS NIVELES DESCARGADOS NO SE PUEDEN PUBLICAR."},
+                            {"THIS LEVEL WAS ALREADY UPLOADED TWICE.", "このレベルは もう2回アップロードしました。",
+                             "ESTE NIVEL YA SE PUBLICÓ DOS VECES."},
+                            {"CLEAR THE LEVEL FIRST TO UPLOAD IT.", "クリアしてから アップロードしてね。",
+                             "SUPERA EL NIVEL ANTES DE PUBLICARLO."},
+                            {"THIS LEVEL IS ALREADY ONLINE.", "このレベルは もうオンラインにあります。",
+                             "ESTE NIVEL YA ESTÁ EN LÍNEA."}},
+                           {0, 60}, {840, 140}, 34);
+    MakeButton(&refuse->transform(), "OK", Same("OK"), {0, -100}, {240, 90}, palette::kGrey,
+               On(m, &LevelMenu::UploadDeny), 36);
+}
+
+void BuildRefresh(kvx::Transform* parent, LevelMenu& m) {
+    GameObject* box = Box(parent, "Refresh Box", {860, 320});
+    m.refreshBox = box;
+    KVXText* text = Label(&box->transform(), "Text", Same("RELOADING LEVELS..."), {0, 60}, {800, 100}, 40,
+                          palette::kWhite);
+    text->initText = false;
+    m.refreshText = text;
+    m.refreshDoneButton = &MakeButton(&box->transform(), "Done", Same("OK"), {0, -90}, {240, 90}, palette::kGreen,
+                                      On(m, &LevelMenu::RefreshDone), 36)->gameObject();
+}
+
+void BuildOverlay(kvx::Transform* overlayCanvas, LevelMenu& m) {
+    kvx::RectTransform* overlay = Fill("Loading Overlay", overlayCanvas);
+    auto* dim = overlay->gameObject().AddComponent<kvx::Image>();
+    dim->SetColor({0, 0, 0, 0.7f});
+    m.loadCanvas = &overlay->gameObject();
+    kvx::RectTransform* back = Rect("Loading Background", &overlay->transform(), {0, 0}, {820, 220});
+    Panel(back->gameObject(), palette::kPanel);
+    Label(&back->transform(), "Loading", {"LOADING...", "ロード中...", "CARGANDO..."}, {0, 45}, {760, 70}, 44,
+          palette::kWhite);
+    kvx::RectTransform* track = Rect("Meter Track", &back->transform(), {0, -45}, {700, 40});
+    Panel(track->gameObject(), palette::kDark);
+    kvx::RectTransform* meter = kvx::RectTransform::Create("Load Meter", &track->transform());
+    meter->SetAnchors({0, 0}, {0, 1});
+    meter->SetPivot({0, 0.5f});
+    meter->SetSizeDelta({700, 0});
+    meter->SetAnchoredPosition({0, 0});
+    Panel(meter->gameObject(), palette::kGreen);
+    meter->transform().SetLocalScale({0, 1, 1});
+    m.loadMeter = &meter->gameObject();
+    m.loadingBackground = &back->gameObject();
+    kvx::RectTransform* icon = Rect("Loading Icon", &overlay->transform(), {0, 0}, {110, 110});
+    Panel(icon->gameObject(), palette::kButton);
+    icon->gameObject().SetActive(false);
+    m.loadingIcon = &icon->gameObject();
+    overlay->gameObject().SetActive(false);
+}
+
+}  // namespace
+
+LevelMenu* BuildLibrary(kvx::Transform* canvas, kvx::Transform* overlayCanvas, TitleScreen& title) {
+    kvx::RectTransform* root = Fill("Level Menu", canvas);
+    auto* backdrop = root->gameObject().AddComponent<kvx::Image>();
+    backdrop->SetColor({0.10f, 0.12f, 0.17f, 0.94f});
+    auto* m = root->gameObject().AddComponent<LevelMenu>();
+    m->titleScreen = &title;
+    m->selectSound = title.selectSound;
+    m->backSound = title.backSound;
+    kvx::Transform* t = &root->transform();
+
+    // Header: the two tabs, refresh and back.
+    kvx::RectTransform* header = kvx::RectTransform::Create("Header", t);
+    header->SetAnchors({0, 1}, {1, 1});
+    header->SetPivot({0.5f, 1});
+    header->SetSizeDelta({0, 110});
+    header->SetAnchoredPosition({0, 0});
+    Panel(header->gameObject(), palette::kPanel);
+    MakeButton(&header->transform(), "Levels Tab", {"LEVELS", "レベル", "NIVELES"}, {-620, 0}, {260, 84},
+               palette::kButton, On(*m, &LevelMenu::SetTabLevel), 34);
+    MakeButton(&header->transform(), "Worlds Tab", {"WORLDS", "ワールド", "MUNDOS"}, {-340, 0}, {260, 84},
+               palette::kBlue, On(*m, &LevelMenu::SetTabWorld), 34);
+    MakeButton(&header->transform(), "Refresh", {"REFRESH", "リロード", "RECARGAR"}, {400, 0}, {250, 84},
+               palette::kGrey, On(*m, &LevelMenu::RefreshLevels), 32);
+    MakeButton(&header->transform(), "Back", {"BACK", "もどる", "ATRÁS"}, {660, 0}, {220, 84}, palette::kGrey,
+               [h = kvx::Handle<TitleScreen>(&title)] { if (h) h->StartButton(false); }, 32);
+
+    // The level tab: a masked viewport over the grid container.
+    kvx::RectTransform* levelTab = Fill("Level Tab", t);
+    levelTab->SetSizeDelta({0, -110});
+    levelTab->SetAnchoredPosition({0, -55});
+    levelTab->gameObject().AddComponent<kvx::RectMask2D>();
+    m->levelTab = &levelTab->gameObject();
+    kvx::RectTransform* origin = Rect("Grid Origin", &levelTab->transform(), {0, -115}, {0, 0}, {0.5f, 1});
+    kvx::RectTransform* grid = Rect("Level Squares", &origin->transform(), {0, 140}, {0, 0});
+    m->levelSquares = grid;
+    BuildSquareTemplate(t, *m);
+
+    // The world tab (the world library comes with its own screen).
+    kvx::RectTransform* worldTab = Fill("World Tab", t);
+    worldTab->SetSizeDelta({0, -110});
+    worldTab->SetAnchoredPosition({0, -55});
+    Label(&worldTab->transform(), "Empty", {"NO WORLDS YET", "ワールドはまだありません", "AÚN NO HAY MUNDOS"}, {0, 0},
+          {900, 80}, 44, palette::kWhite);
+    worldTab->gameObject().SetActive(false);
+    m->worldTab = &worldTab->gameObject();
+
+    BuildInfo(t, *m);
+    BuildRefresh(t, *m);
+    BuildOverlay(overlayCanvas, *m);
+    root->gameObject().SetActive(false);
+    return m;
+}
+
+}  // namespace scenes::title

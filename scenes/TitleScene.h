@@ -1,0 +1,33 @@
+#pragma once
+// The scene "Title Screen": the run-long advertising and language component (once per
+// run), the scrolling background, the title with its start prompt and main buttons, the
+// create menu, the name menu with its keyboards, the local library, settings and key
+// bindings, the online screen (a placeholder for now) and the loading overlay.
+#include <string>
+
+namespace kvx {
+class Engine;
+class Transform;
+} // namespace kvx
+class TitleScreen;
+class LevelMenu;
+class SettingMenu;
+
+namespace scenes {
+
+struct TitleScene {
+    static constexpr const char* kName = "Title Screen";
+    // Registers the scene with the engine (the game starts by loading it).
+    static void Register(kvx::Engine& engine);
+    // Builds the scene into the current engine.
+    static void Build();
+};
+
+namespace title {
+// The library's screen under `canvas`; its loading overlay goes under `overlayCanvas`.
+LevelMenu* BuildLibrary(kvx::Transform* canvas, kvx::Transform* overlayCanvas, TitleScreen& title);
+// The settings and key-binding screens under `canvas`.
+SettingMenu* BuildSettings(kvx::Transform* canvas, TitleScreen& title);
+}  // namespace title
+
+}  // namespace scenes

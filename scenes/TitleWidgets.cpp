@@ -1,0 +1,158 @@
+#include "scenes/TitleWidgets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "_Scripts/data/KVXText.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSourceComponent.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/Typeface.h"
+
+namespace scenes::title {
+namespace {
+
+std::shared_ptr<kvx::Sprite> RoundedSprite() {
+    static std::shared_ptr<kvx::Sprite> sprite = [] {
+        constexpr int kSize = 32;
+        constexpr float kRadius = 10;
+        auto tex = kvx::Texture::Create(kSize, kSize);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const float cx = std::max({kRadius - (x + 0.5f), (x + 0.5f) - (kSize - kRadius), 0.0f});
+                const float cy = std::max({kRadius - (y + 0.5f), (y + 0.5f) - (kSize - kRadius), 0.0f});
+                const float cover = std::clamp(kRadius + 0.5f - std::sqrt(cx * cx + cy * cy), 0.0f, 1.0f);
+                tex->SetPixel32(x, y, kvx::Color32{255, 255, 255, static_cast<std::uint8_t>(cover * 255)});
+            }
+        tex->SetFilterMode(kvx::FilterMode::Bilinear);
+        tex->Apply();
+        return kvx::Sprite::Create(tex, kvx::Rect{0, 0, kSize, kSize}, {0.5f, 0.5f}, 100, {12, 12, 12, 12});
+    }();
+    return sprite;
+}
+
+}  // namespace
+
+kvx::RectTransform* Rect(const std::string& name, kvx::Transform* parent, kvx::Vector2 pos, kvx::Vector2 size,
+                         kvx::Vector2 anchor) {
+    kvx::RectTransform* rt = kvx::RectTransform::Create(name, parent);
+    rt->SetAnchors(anchor, anchor);
+    rt->SetPivot({0.5f, 0.5f});
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
+    return rt;
+}
+
+kvx::RectTransform* Fill(const std::string& name, kvx::Transform* parent) {
+    kvx::RectTransform* rt = kvx::RectTransform::Create(name, parent);
+    rt->SetAnchors({0, 0}, {1, 1});
+    rt->SetSizeDelta({0, 0});
+    return rt;
+}
+
+kvx::Image* Panel(kvx::GameObject& on, kvx::Color color) {
+    auto* image = on.AddComponent<kvx::Image>();
+    image->SetSprite(RoundedSprite());
+    image->SetType(kvx::Image::Type::Sliced);
+    image->SetColor(color);
+    return image;
+}
+
+void AddEntry(KVXText& text, const Words& words) {
+    text.englishText.push_back(words.english);
+    text.japaneseText.push_back(words.japanese);
+    text.spanishText.push_back(words.spanish);
+    text.portuText.push_back(words.spanish);
+}
+
+KVXText* Label(kvx::Transform* parent, const std::string& name, const Words& words, kvx::Vector2 pos, kvx::Vector2 size,
+               int fontSize, kvx::Color color, bool bold) {
+    kvx::RectTransform* rt = Rect(name, parent, pos, size);
+    auto* t = rt->gameObject().AddComponent<kvx::Text>();
+    t->SetFont(kvx::Typeface::Latin());
+    t->SetFontSize(fontSize);
+    t->SetAlignment(kvx::TextAnchor::MiddleCenter);
+    t->SetColor(color);
+    t->SetSupportRichText(false);
+    if (bold) t->SetFontStyle(kvx::FontStyle::Bold);
+    t->SetText(words.english);
+    auto* k = rt->gameObject().AddComponent<KVXText>();
+    AddEntry(*k, words);
+    return k;
+}
+
+kvx::Button* MakeButton(kvx::Transform* parent, const std::string& name, const Words& caption, kvx::Vector2 pos,
+                        kvx::Vector2 size, kvx::Color color, std::function<void()> click, int fontSize) {
+    kvx::RectTransform* rt = Rect(name, parent, pos, size);
+    Panel(rt->gameObject(), color);
+    auto* button = rt->gameObject().AddComponent<kvx::Button>();
+    if (click) button->onClick().AddListener(std::move(click));
+    if (!caption.english.empty()) Label(&rt->transform(), "Caption", caption, {0, 0}, size - kvx::Vector2(16, 8), fontSize);
+    return button;
+}
+
+kvx::Slider* MakeSlider(kvx::Transform* parent, const std::string& name, kvx::Vector2 pos, float width, float min,
+                        float max, bool whole) {
+    kvx::RectTransform* rt = Rect(name, parent, pos, {width, 44});
+    Panel(Rect("Track", &rt->transform(), {0, 0}, {width, 14})->gameObject(), palette::kGrey);
+    kvx::RectTransform* area = Fill("Handle Area", &rt->transform());
+    area->SetSizeDelta({-40, 0});
+    kvx::RectTransform* handle = Rect("Handle", &area->transform(), {0, 0}, {40, 44});
+    Panel(handle->gameObject(), palette::kButton);
+    auto* slider = rt->gameObject().AddComponent<kvx::Slider>();
+    slider->SetMinValue(min);
+    slider->SetMaxValue(max);
+    slider->SetWholeNumbers(whole);
+    slider->SetHandleRect(handle);
+    slider->SetTargetGraphic(handle->gameObject().GetComponent<kvx::Image>());
+    return slider;
+}
+
+kvx::Toggle* MakeToggle(kvx::Transform* parent, const std::string& name, kvx::Vector2 pos) {
+    kvx::RectTransform* rt = Rect(name, parent, pos, {56, 56});
+    Panel(rt->gameObject(), palette::kWhite);
+    kvx::RectTransform* check = Rect("Check", &rt->transform(), {0, 0}, {34, 34});
+    auto* mark = Panel(check->gameObject(), palette::kGreen);
+    auto* toggle = rt->gameObject().AddComponent<kvx::Toggle>();
+    toggle->SetGraphic(mark);
+    return toggle;
+}
+
+kvx::GameObject* MakeCanvas(const std::string& name, int order) {
+    kvx::GameObject* o = kvx::GameObject::Create(name);
+    auto* canvas = o->AddComponent<kvx::Canvas>();
+    canvas->SetSortingOrder(order);
+    canvas->SetReferenceResolution({1600, 900});
+    canvas->SetMatchWidthOrHeight(0.5f);
+    o->AddComponent<kvx::GraphicRaycaster>();
+    return o;
+}
+
+kvx::AudioSourceComponent* MakeBlip(kvx::GameObject& on, float startHz, float endHz, float seconds) {
+    constexpr int kRate = 22050;
+    const int n = static_cast<int>(seconds * kRate);
+    std::vector<float> samples(static_cast<std::size_t>(n));
+    float phase = 0;
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(n);
+        phase += (startHz + (endHz - startHz) * t) / kRate;
+        samples[static_cast<std::size_t>(i)] = (std::fmod(phase, 1.0f) < 0.5f ? 0.25f : -0.25f) * (1 - t);
+    }
+    auto* source = on.AddComponent<kvx::AudioSourceComponent>();
+    source->SetClip(kvx::AudioClip::Create("blip", std::move(samples), 1, kRate));
+    return source;
+}
+
+}  // namespace scenes::title
