@@ -10,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/io/Storage.h"
 #include "engine/render/RenderSystem.h"
+#include "scenes/EditorScene.h"
 #include "scenes/TitleScene.h"
 
 int main(int, char**) {
@@ -28,6 +29,7 @@ int main(int, char**) {
         return 1;
     }
     scenes::TitleScene::Register(*engine);
+    scenes::RegisterEditorScene(*engine);
     engine->LoadScene(scenes::TitleScene::kName);
     engine->Run();
     return 0;
