@@ -15,7 +15,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsLayers.h"
+#include "scenes/GameLayers.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/TilemapCollider.h"
 #include "engine/render/Camera.h"
@@ -73,7 +73,7 @@ Tilemap* Layer(GameObject* o, int order, bool collider, bool trigger) {
         auto* c = o->AddComponent<TilemapCollider>();
         if (trigger) c->SetIsTrigger(true);
     }
-    o->SetLayer(PhysicsLayers::Map);
+    o->SetLayer(GameLayers::Map);
     return map;
 }
 
@@ -182,7 +182,7 @@ Water* Fluid(const char* type, Color body, Handle<Camera> cam, Transform& grid) 
 GameObject* HeroTemplate() {
     GameObject* t = GameObject::CreateTemplate("Hero");
     t->SetTag("Player");
-    t->SetLayer(PhysicsLayers::Player);
+    t->SetLayer(GameLayers::Player);
     t->AddComponent<StandInHero>();
     auto* body = t->AddComponent<RigidBody>();
     body->SetGravityScale(0);

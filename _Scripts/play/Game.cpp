@@ -10,7 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsLayers.h"
+#include "scenes/GameLayers.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tilemap/Tile.h"
@@ -25,7 +25,7 @@ Handle<GameObject> Game::stalk;
 Handle<GameObject> Game::plantBoss;
 
 void Game::Start() {
-    GameVar::SetUiMask(static_cast<int>(~(1u << PhysicsLayers::UI)));
+    GameVar::SetUiMask(static_cast<int>(~(1u << GameLayers::UI)));
     GameVar::g = this;
     GameVar::pauseHub = static_cast<PauseHub*>(this);
     GameVar::LoadItems();

@@ -15,7 +15,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
-#include "engine/physics/PhysicsLayers.h"
+#include "scenes/GameLayers.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -291,7 +291,7 @@ void PlayMode::InitializePlayer(Vector3 p) {
     GameObject* hero = Instantiate(*templ, Vector3(p.x, p.y, 0), Quaternion::identity());
     hero->SetActive(true);
     hero->transform().SetLocalScale(Vector3::one());
-    hero->SetLayer(PhysicsLayers::Player);
+    hero->SetLayer(GameLayers::Player);
     PlayHero* h = hero->GetComponent<PlayHero>();
     player = h;
     if (g) g->player = h;
