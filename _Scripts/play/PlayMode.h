@@ -33,6 +33,7 @@ class Tilemap;
 
 class ChunkMap;
 class Game;
+class TouchButton;
 class PlayRenderer;
 class Water;
 
@@ -94,6 +95,9 @@ public:
     kvx::Handle<ChunkMap> groundMap, frontMap, backMap, iconMap, iceMap, semiMap;
     std::vector<kvx::Handle<kvx::Tilemap>> fluidMaps;
     kvx::Handle<kvx::Tilemap> floatMap;
+    // Every touch button of the play screen, and the hero's three among them.
+    std::vector<kvx::Handle<TouchButton>> touchButtons;
+    kvx::Handle<TouchButton> leftTouch, rightTouch, jumpTouch;
 
     // ---- camera ----
     kvx::Handle<kvx::Camera> mCamera;

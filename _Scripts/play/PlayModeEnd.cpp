@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
+#include "_Scripts/play/TouchButton.h"
 #include "engine/core/Engine.h"
 
 using namespace kvx;
@@ -15,6 +16,8 @@ void PlayMode::SwitchToEditor() {
         return;
     }
     editorSwitch = true;
+    for (auto& b : touchButtons)
+        if (TouchButton* t = b.get()) t->Reset();
     Game* g = hub();
     if (g) {
         g->playing = false;
