@@ -16,6 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "scenes/GameLayers.h"
+#include "scenes/PlayScreen.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/TilemapCollider.h"
 #include "engine/render/Camera.h"
@@ -301,6 +302,9 @@ EditorSceneObjects BuildEditorScene() {
     pm->acid = Fluid("Acid", {0.45f, 0.9f, 0.15f, 0.6f}, camH, grid);
     pm->poison = Fluid("Poison", {0.55f, 0.2f, 0.7f, 0.6f}, camH, grid);
     pm->quicksand = Fluid("Quicksand", {0.8f, 0.68f, 0.4f, 0.85f}, camH, grid);
+
+    BuildTouchControls(*pm, *g);
+    BuildSoundPlayer();
 
     return {g, pm};
 }

@@ -12,11 +12,14 @@
 
 using namespace kvx;
 
-void SoundPlayer::Setup() {
-    if (ready_) return;
-    ready_ = true;
+void SoundPlayer::Awake() {
     GameVar::soundPlayer = static_cast<ISoundPlayer*>(this);
     GameVar::LoadSounds();
+}
+
+void SoundPlayer::MakeOwnSources() {
+    if (ready_) return;
+    ready_ = true;
     const AudioSourceComponent* templ = audioTemplate.get();
     for (std::size_t n = 0; n < GameVar::soundEffects.size(); ++n) {
         if (GameVar::soundEffects[n].multi) continue;
@@ -61,7 +64,7 @@ AudioSourceComponent* SoundPlayer::SourceFor(int number) {
 void SoundPlayer::Sound(int number) {
     if (GameVar::muted) return;
     if (const Game* g = GameVar::g.get(); g && g->disableSound) return;
-    Setup();
+    MakeOwnSources();
     AudioSourceComponent* source = SourceFor(number);
     if (!source) return;
     const SoundEffect& e = GameVar::soundEffects[static_cast<std::size_t>(number)];

@@ -27,13 +27,15 @@ public:
     // Sound number -> the own source of each effect that is not "multi".
     std::map<int, kvx::Handle<kvx::AudioSourceComponent>> specialPlayers;
 
+    // Registers as the scene's player and loads the effect list.
+    void Awake() override;
     // Ready before the other components start, so their first sounds are heard.
     int ExecutionOrder() const override { return -200; }
-    void Start() override { Setup(); }
+    void Start() override { MakeOwnSources(); }
 
-    // Registers as the scene's player, loads the effect list and makes the own sources;
-    // once (Sound calls it when a sound comes before the first frame).
-    void Setup();
+    // The own sources from the template, once (Sound makes them when a sound comes
+    // before the first frame).
+    void MakeOwnSources();
     void Sound(int number) override;
 
     // The source a play of effect `number` uses, or null (nothing to play on).

@@ -18,9 +18,10 @@ void StandInHero::FixedUpdate() {
         return Input::GetKey(static_cast<KeyCode>(a)) || Input::GetKey(static_cast<KeyCode>(b));
     };
     Vector2 v;
-    if (held(PlayMode::C_Left_1, PlayMode::C_Left_2)) v.x -= 1;
-    if (held(PlayMode::C_Right_1, PlayMode::C_Right_2)) v.x += 1;
-    if (held(PlayMode::C_Up_1, PlayMode::C_Up_2) || held(PlayMode::C_Jump_1, PlayMode::C_Jump_2)) v.y += 1;
+    // The touch buttons count as held keys.
+    if (held(PlayMode::C_Left_1, PlayMode::C_Left_2) || moveLeft) v.x -= 1;
+    if (held(PlayMode::C_Right_1, PlayMode::C_Right_2) || moveRight) v.x += 1;
+    if (held(PlayMode::C_Up_1, PlayMode::C_Up_2) || held(PlayMode::C_Jump_1, PlayMode::C_Jump_2) || jumpButton) v.y += 1;
     if (held(PlayMode::C_Down_1, PlayMode::C_Down_2)) v.y -= 1;
     if (v.x != 0) direction = v.x > 0 ? 1 : -1;
     body->SetVelocity(v * speed);

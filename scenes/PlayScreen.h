@@ -1,0 +1,23 @@
+#pragma once
+// The play screen's on-screen controls and the scene's sound player as readable scene
+// data: a screen-space canvas 1600 units wide with the hero's left, right and jump touch
+// buttons, and the sound player with its pool of shared sources and the template of the
+// effects' own sources.
+namespace kvx {
+class Canvas;
+}
+class Game;
+class PlayMode;
+class SoundPlayer;
+
+namespace scenes {
+
+inline constexpr float kPlayCanvasWidth = 1600, kPlayCanvasHeight = 900;
+inline constexpr int kSoundPoolSize = 8;
+
+// The touch-button canvas, wired into the play session (touchButtons, leftTouch,
+// rightTouch, jumpTouch) and the hub (its button raycaster).
+kvx::Canvas* BuildTouchControls(PlayMode& playMode, Game& game);
+SoundPlayer* BuildSoundPlayer();
+
+} // namespace scenes
