@@ -174,6 +174,8 @@ std::string PlayScenario::Trace() {
 bool PlayScenario::Screenshot(const std::string& path) {
     if (!render_) return false;
     render_->DrawFrame();
+    // What the player sees: the screen-space canvases over the scene.
+    if (auto* events = engine_->GetSystem<EventSystem>()) events->DrawCanvases(*render_);
     return render_->SaveScreenshot(path);
 }
 
