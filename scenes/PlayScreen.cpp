@@ -1,12 +1,18 @@
 #include "scenes/PlayScreen.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <memory>
 
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
+#include "_Scripts/play/RainSky.h"
 #include "_Scripts/play/SoundPlayer.h"
+#include "_Scripts/play/SpriteAnimation.h"
 #include "_Scripts/play/TouchButton.h"
+#include "_Scripts/play/VisualEffect.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/audio/AudioSourceComponent.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Sprite.h"
@@ -67,7 +73,111 @@ TouchButton* Button(const char* name, Transform* canvas, Glyph glyph, Vector2 an
     return rt->gameObject().AddComponent<TouchButton>();
 }
 
+constexpr int kSkyOrder = 100;
+constexpr int kColumnCells = 24;   // a column reaches this far below the sky's top
+constexpr int kFallFrames = 4;
+
+template <class F>
+std::shared_ptr<Texture> Paint(int w, int h, F&& pixel) {
+    auto tex = Texture::Create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) tex->SetPixel32(x, y, pixel(x, y));
+    tex->Apply();
+    return tex;
+}
+
+// One falling column: frames of drops shifted down by a quarter of their spacing each,
+// played endlessly, hanging down from the column's top.
+GameObject* ColumnTemplate(const char* name, Color32 drop, int dropLength, int spacing, float seconds) {
+    constexpr int kWidth = 8, kPerCell = 8;
+    GameObject* t = GameObject::CreateTemplate(name);
+    auto* r = t->AddComponent<SpriteRenderer>();
+    r->SetSortingOrder(kSkyOrder);
+    auto* anim = t->AddComponent<SpriteAnimation>();
+    anim->sr = r;
+    std::string frames;
+    for (int f = 0; f < kFallFrames; ++f) {
+        const int shift = f * spacing / kFallFrames;
+        auto tex = Paint(kWidth, kColumnCells * kPerCell, [&](int x, int y) {
+            // Two staggered lanes of drops, falling as the frames advance.
+            const int lane = x < kWidth / 2 ? 0 : spacing / 2;
+            const int phase = ((y + shift + lane) % spacing + spacing) % spacing;
+            const bool on = (x == 1 || x == 5) && phase < dropLength;
+            return on ? drop : Color32{0, 0, 0, 0};
+        });
+        anim->sprites[static_cast<std::size_t>(f)] = Sprite::Create(tex, {0.5f, 1.0f}, kPerCell);
+        frames += static_cast<char>('0' + f);
+    }
+    r->SetSprite(anim->sprites[0]);
+    anim->animationString = frames;
+    anim->immediate = true;
+    anim->startDuration = seconds;
+    anim->startLoop = -1;
+    return t;
+}
+
+GameObject* Sky(const char* name, GameObject* templ, bool meteorMode, bool rainSound) {
+    GameObject* o = GameObject::Create(name);
+    o->SetActive(false);
+    auto* sky = o->AddComponent<RainSky>();
+    sky->rainTemplate = templ;
+    sky->meteorMode = meteorMode;
+    sky->rainSound = rainSound;
+    return o;
+}
+
+// A soft round blob in white, tinted per effect.
+std::shared_ptr<Sprite> Blob() {
+    static std::shared_ptr<Sprite> sprite = [] {
+        constexpr int kSize = 16;
+        auto tex = Paint(kSize, kSize, [](int x, int y) {
+            const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+            const float a = std::clamp(1 - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            return Color32{255, 255, 255, static_cast<std::uint8_t>(std::min(1.0f, a * 2) * 255)};
+        });
+        tex->SetFilterMode(FilterMode::Bilinear);
+        return Sprite::Create(tex, {0.5f, 0.5f}, kSize);
+    }();
+    return sprite;
+}
+
 } // namespace
+
+Skies BuildSkies() {
+    GameObject* rain = ColumnTemplate("Rain Column", {160, 190, 255, 170}, 5, 24, 0.05f);
+    GameObject* snow = ColumnTemplate("Snow Column", {255, 255, 255, 220}, 2, 32, 0.2f);
+    GameObject* meteor = GameObject::CreateTemplate("Meteor");
+    auto* mr = meteor->AddComponent<SpriteRenderer>();
+    mr->SetSprite(Blob());
+    mr->SetColor({1, 0.55f, 0.2f, 1});
+    mr->SetSortingOrder(kSkyOrder);
+    auto* fall = meteor->AddComponent<VisualEffect>();
+    fall->move = true;
+    fall->moveTo = {-4, -40, 0};
+    fall->moveSpeed = 12;
+    fall->lifeSpan = 3.5f;
+    return {Sky("Rain Sky", rain, false, true), Sky("Snow Sky", snow, false, false), Sky("Meteor Sky", meteor, true, false)};
+}
+
+void FillEffectTemplates(Game& g) {
+    constexpr int kEffects = 25;
+    g.vEffects.clear();
+    for (int n = 0; n < kEffects; ++n) {
+        GameObject* t = GameObject::CreateTemplate("Effect " + std::to_string(n));
+        auto* r = t->AddComponent<SpriteRenderer>();
+        r->SetSprite(Blob());
+        // Hues around the wheel so neighbouring numbers look apart.
+        const float h = static_cast<float>(n) / kEffects * 6.2831853f;
+        r->SetColor({0.6f + 0.4f * std::cos(h), 0.6f + 0.4f * std::cos(h - 2.094f), 0.6f + 0.4f * std::cos(h + 2.094f), 0.9f});
+        r->SetSortingOrder(30);
+        auto* e = t->AddComponent<VisualEffect>();
+        e->lifeSpan = 0.35f;
+        e->growth = 1.5f;
+        e->spinSpeed = n % 2 ? 180.0f : 0.0f;
+        t->transform().SetLocalScale({0.6f, 0.6f, 1});
+        g.vEffects.emplace_back(t);
+    }
+}
 
 Canvas* BuildTouchControls(PlayMode& pm, Game& g) {
     GameObject* o = GameObject::Create("Touch Controls");

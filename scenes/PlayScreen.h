@@ -5,6 +5,7 @@
 // effects' own sources.
 namespace kvx {
 class Canvas;
+class GameObject;
 }
 class Game;
 class PlayMode;
@@ -19,5 +20,17 @@ inline constexpr int kSoundPoolSize = 8;
 // rightTouch, jumpTouch) and the hub (its button raycaster).
 kvx::Canvas* BuildTouchControls(PlayMode& playMode, Game& game);
 SoundPlayer* BuildSoundPlayer();
+
+// The skies of the three weathers (rain, snow, meteors), inactive until an area's weather
+// switches one on.
+struct Skies {
+    kvx::GameObject* rain = nullptr;
+    kvx::GameObject* snow = nullptr;
+    kvx::GameObject* meteor = nullptr;
+};
+Skies BuildSkies();
+
+// The visual-effect templates, by effect number (0 to 24): short puffs and sparkles.
+void FillEffectTemplates(Game& game);
 
 } // namespace scenes

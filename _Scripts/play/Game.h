@@ -58,6 +58,7 @@ public:
     std::vector<std::shared_ptr<kvx::AudioClip>> musics;
     std::vector<std::shared_ptr<kvx::AudioClip>> bossMusics;
     std::vector<std::optional<Background>> backgrounds;
+    std::vector<kvx::Handle<kvx::GameObject>> vEffects;  // visual-effect templates by effect number
     kvx::Handle<kvx::GameObject> playerTemplate;
 
     // ---- scene links ----

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "_Scripts/play/EffectTile.h"
 #include "_Scripts/play/LightSource.h"
@@ -241,6 +242,29 @@ TEST_F(EffectsTest, EffectTilesApplyOnEveryEntry) {
     tile->Activate();
     EXPECT_EQ(pm().gravity, once) << "a second walk through applies it again";
     EXPECT_NE(once, 1.0f);
+}
+
+} // namespace
+
+namespace {
+
+class SkyPictureTest : public playtest::PlayTest {};
+
+// The rain and meteor skies of the scene, kept under the build folder to look at.
+TEST_F(SkyPictureTest, TheWeatherSkiesAreDrawn) {
+    Session(1280, 720, true);
+    ASSERT_TRUE(Open(kField));
+    if (!play->render()) GTEST_SKIP() << "no offscreen target";
+    play->RunSeconds(0.6f);
+    std::filesystem::create_directories("artefacts");
+    for (int weather : {0, 2}) {
+        pm().SetWeather(weather);
+        play->RunSeconds(1.0f);
+        kvx::GameObject* sky = weather == 0 ? pm().rainSky.get() : pm().meteorSky.get();
+        ASSERT_TRUE(sky && sky->activeSelf());
+        if (weather == 0) EXPECT_GE(sky->transform().childCount(), 22);
+        ASSERT_TRUE(play->Screenshot(weather == 0 ? "artefacts/rain_sky.png" : "artefacts/meteor_sky.png"));
+    }
 }
 
 } // namespace
