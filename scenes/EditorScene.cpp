@@ -301,7 +301,7 @@ EditorSceneObjects BuildEditorScene() {
     pm->poison = Fluid("Poison", {0.55f, 0.2f, 0.7f, 0.6f}, camH, grid);
     pm->quicksand = Fluid("Quicksand", {0.8f, 0.68f, 0.4f, 0.85f}, camH, grid);
 
-    BuildTouchControls(*pm, *g);
+    BuildHud(*pm, *BuildTouchControls(*pm, *g));
     BuildSoundPlayer();
 
     return {g, pm};

@@ -21,6 +21,8 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Typeface.h"
 
 using namespace kvx;
 
@@ -177,6 +179,128 @@ void FillEffectTemplates(Game& g) {
         t->transform().SetLocalScale({0.6f, 0.6f, 1});
         g.vEffects.emplace_back(t);
     }
+}
+
+namespace {
+
+constexpr float kHudMargin = 28;
+constexpr float kSlot = 46, kSlotPitch = 52;
+constexpr float kIcon = 54;
+constexpr int kCounterSize = 46;
+
+// A rectangle hanging from an anchor at the top of the canvas.
+RectTransform* TopPlace(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size) {
+    RectTransform* rt = RectTransform::Create(name, parent);
+    rt->SetAnchors(anchor, anchor);
+    rt->SetPivot(anchor);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(position);
+    return rt;
+}
+
+Image* Picture(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position, Vector2 size,
+               std::shared_ptr<Sprite> sprite, Color color) {
+    auto* image = TopPlace(name, parent, anchor, position, size)->gameObject().AddComponent<Image>();
+    image->SetSprite(std::move(sprite));
+    image->SetColor(color);
+    image->SetRaycastTarget(false);  // the play field behind stays touchable
+    return image;
+}
+
+// A text and its shadow copy, shadow first so it is drawn underneath.
+std::vector<Handle<Text>> ShadowedText(const std::string& name, Transform* parent, Vector2 anchor, Vector2 position,
+                                       Vector2 size, TextAnchor alignment) {
+    std::vector<Handle<Text>> texts;
+    for (int shadow = 1; shadow >= 0; --shadow) {
+        RectTransform* rt = TopPlace(name + (shadow ? " Shadow" : ""), parent, anchor,
+                                     position + (shadow ? Vector2(3, -3) : Vector2()), size);
+        auto* t = rt->gameObject().AddComponent<Text>();
+        t->SetFont(Typeface::Latin());
+        t->SetFontSize(kCounterSize);
+        t->SetFontStyle(FontStyle::Bold);
+        t->SetAlignment(alignment);
+        t->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
+        t->SetColor(shadow ? Color{0, 0, 0, 0.6f} : Color::white());
+        t->SetText("00");
+        texts.emplace_back(t);
+    }
+    return texts;
+}
+
+// Round tokens for the counters and the slots.
+std::shared_ptr<Sprite> Disc(float inner) {
+    constexpr int kSize = 32;
+    auto tex = Paint(kSize, kSize, [&](int x, int y) {
+        const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        if (r > 1) return Color32{0, 0, 0, 0};
+        return r < inner ? Color32{255, 255, 255, 255} : Color32{200, 200, 200, 255};
+    });
+    tex->SetFilterMode(FilterMode::Bilinear);
+    return Sprite::Create(tex, {0.5f, 0.5f}, kSize);
+}
+
+std::shared_ptr<Sprite> SlotFrame() {
+    constexpr int kSize = 32;
+    auto tex = Paint(kSize, kSize, [](int x, int y) {
+        const bool edge = x < 3 || y < 3 || x >= kSize - 3 || y >= kSize - 3;
+        return edge ? Color32{250, 250, 250, 255} : Color32{20, 20, 30, 150};
+    });
+    return Sprite::Create(tex, {0.5f, 0.5f}, kSize);
+}
+
+std::shared_ptr<Sprite> Fill() {
+    auto tex = Paint(4, 4, [](int, int) { return Color32{255, 255, 255, 255}; });
+    return Sprite::Create(tex, {0.5f, 0.5f}, 4);
+}
+
+} // namespace
+
+void BuildHud(PlayMode& pm, Canvas& canvas) {
+    Transform* t = &canvas.transform();
+    RectTransform* root = RectTransform::Create("HUD", t);
+    root->SetAnchors({0, 0}, {1, 1});
+    root->SetSizeDelta({0, 0});
+    Transform* h = &root->gameObject().transform();
+    const Vector2 topLeft{0, 1}, topCentre{0.5f, 1};
+
+    // Health: twelve slots in a row along the top.
+    for (int i = 0; i < PlayMode::kHealthSlots; ++i) {
+        const Vector2 at{kHudMargin + static_cast<float>(i) * kSlotPitch, -kHudMargin};
+        Image* frame = Picture("Health " + std::to_string(i), h, topLeft, at, {kSlot, kSlot}, SlotFrame(), Color::white());
+        const Vector2 inset{5, -5}, inner{kSlot - 10, kSlot - 10};
+        Image* red = Picture("Red", &frame->transform(), topLeft, inset, inner, Fill(), {0.9f, 0.15f, 0.2f, 1});
+        Image* purple = Picture("Purple", &frame->transform(), topLeft, inset, inner, Fill(), {0.6f, 0.25f, 0.9f, 1});
+        purple->gameObject().SetActive(false);
+        pm.healthBars.emplace_back(&frame->gameObject());
+        pm.healthReds.emplace_back(&red->gameObject());
+        pm.healthPurples.emplace_back(&purple->gameObject());
+    }
+
+    // Counters under the slots: coins, silver keys, gold keys, and the world key.
+    struct Counter {
+        const char* name;
+        Color color;
+        std::vector<Handle<Text>>* texts;
+    };
+    const Counter counters[] = {{"Coins", {1, 0.85f, 0.2f, 1}, &pm.coinText},
+                                {"Silver Keys", {0.8f, 0.84f, 0.9f, 1}, &pm.silverKeyText},
+                                {"Gold Keys", {1, 0.7f, 0.1f, 1}, &pm.goldKeyText}};
+    const float rowY = -kHudMargin - kSlot - 18;
+    float x = kHudMargin;
+    for (const Counter& c : counters) {
+        Picture(std::string(c.name) + " Icon", h, topLeft, {x, rowY}, {kIcon, kIcon}, Disc(0.7f), c.color);
+        *c.texts = ShadowedText(c.name, h, topLeft, {x + kIcon + 8, rowY}, {80, kIcon}, TextAnchor::MiddleLeft);
+        x += kIcon + 8 + 80 + 24;
+    }
+    pm.worldKeyIcon = &Picture("World Key", h, topLeft, {x, rowY}, {kIcon, kIcon}, Disc(0.45f), {0.3f, 0.9f, 0.5f, 1})->gameObject();
+    pm.worldKeyIcon->SetActive(false);
+
+    // The timer at the top centre.
+    Image* clock = Picture("Timer Icon", h, topCentre, {-70, -kHudMargin}, {kIcon, kIcon}, Disc(0.8f), {0.95f, 0.95f, 1, 1});
+    pm.timerText = ShadowedText("Timer", h, topCentre, {30, -kHudMargin}, {110, kIcon}, TextAnchor::MiddleCenter);
+    pm.timerParts = {&clock->gameObject(), &pm.timerText[0]->gameObject(), &pm.timerText[1]->gameObject()};
+    for (auto& part : pm.timerParts) part->SetActive(false);
 }
 
 Canvas* BuildTouchControls(PlayMode& pm, Game& g) {

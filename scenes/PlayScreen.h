@@ -19,6 +19,9 @@ inline constexpr int kSoundPoolSize = 8;
 // The touch-button canvas, wired into the play session (touchButtons, leftTouch,
 // rightTouch, jumpTouch) and the hub (its button raycaster).
 kvx::Canvas* BuildTouchControls(PlayMode& playMode, Game& game);
+// The head-up display on the same canvas: health slots, coin and key counters, the
+// world-key icon and the timer, wired into the play session.
+void BuildHud(PlayMode& playMode, kvx::Canvas& canvas);
 SoundPlayer* BuildSoundPlayer();
 
 // The skies of the three weathers (rain, snow, meteors), inactive until an area's weather

@@ -24,6 +24,7 @@
 
 namespace kvx {
 class Camera;
+class Text;
 class GameObject;
 class RigidBody;
 class SpriteRenderer;
@@ -99,6 +100,15 @@ public:
     std::vector<kvx::Handle<TouchButton>> touchButtons;
     kvx::Handle<TouchButton> leftTouch, rightTouch, jumpTouch;
 
+    // ---- head-up display (PlayModeHud.cpp) ----
+    static constexpr int kMaxCount = 99;
+    static constexpr int kHealthSlots = 12;
+    // Each counter and the timer: the text and its shadow copy.
+    std::vector<kvx::Handle<kvx::Text>> coinText, silverKeyText, goldKeyText, timerText;
+    kvx::Handle<kvx::GameObject> worldKeyIcon;
+    std::vector<kvx::Handle<kvx::GameObject>> timerParts;
+    std::vector<kvx::Handle<kvx::GameObject>> healthBars, healthReds, healthPurples;
+
     // ---- camera ----
     kvx::Handle<kvx::Camera> mCamera;
     kvx::Handle<kvx::RigidBody> camTarget;
@@ -155,6 +165,17 @@ public:
     void ChallengeScreenO();
     void SkipScreen();
     Game* hub() const;
+
+    // ---- head-up display ----
+    // Caps the counters at 99 and shows them with two digits; the world-key icon.
+    void UpdateText();
+    // Shows lastTime with three digits, and the timer only when it runs.
+    void UpdateTimerText();
+    // Frames of the hero's health slots, red fills up to its health, purple for the
+    // three extra points of "Plus 3" armour.
+    void UpdateHealthUI();
+    // After every frame: the level timer runs down; at 0 the life ends.
+    void UpdateTimer(float dt);
 
     // ---- end of a life ----
     void SwitchToEditor();

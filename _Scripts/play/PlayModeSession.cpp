@@ -199,6 +199,8 @@ void PlayMode::StartPlayMode(bool useCheckpoint) {
         if (darkChallenge) SetDark(1);
     }
     redBlocks = greenBlocks = true;
+    UpdateText();
+    UpdateTimerText();
     g->playing = true;
     if (g->editor)
         if (GameObject* e = g->editor->EditorObject()) e->SetActive(false);
@@ -466,6 +468,7 @@ void PlayMode::CollectCoins() {
         if (ChunkMap* ground = groundMap.get()) ground->SetTile(x, y, nullptr);
         ClearBlock(x, y);
         coins = std::min(99, coins + 1);
+        UpdateText();
     }
 }
 
@@ -485,6 +488,7 @@ void PlayMode::MoveBlackout(float dt) {
 void PlayMode::LateUpdate() {
     if (!reallyStarted || respawnTime > 0 || ended || (challengeScreen && challengeScreen->IsShown())) return;
     CheckForResize(Time::deltaTime());
+    UpdateTimer(Time::deltaTime());
 }
 
 void PlayMode::FixedUpdate() {}

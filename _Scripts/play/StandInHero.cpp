@@ -1,5 +1,7 @@
 #include "_Scripts/play/StandInHero.h"
 
+#include "_Scripts/data/GameVar.h"
+#include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -8,6 +10,11 @@
 using namespace kvx;
 
 RigidBody* StandInHero::Body() const { return GetComponent<RigidBody>(); }
+
+void StandInHero::UpdateHealth() {
+    if (const Game* g = GameVar::g.get())
+        if (PlayMode* pm = g->playMode.get()) pm->UpdateHealthUI();
+}
 
 void StandInHero::FixedUpdate() {
     RigidBody* body = Body();

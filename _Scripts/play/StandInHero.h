@@ -11,4 +11,5 @@ public:
 
     kvx::RigidBody* Body() const override;
     void FixedUpdate() override;
+    void UpdateHealth() override;
 };

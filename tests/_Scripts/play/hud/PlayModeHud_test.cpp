@@ -1,0 +1,129 @@
+// The head-up display of a play session: counters, timer and health slots.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
+#include "tests/_Scripts/play/PlayTestSupport.h"
+
+namespace {
+
+using namespace kvx;
+using playtest::PlayTest;
+
+constexpr const char* kField =
+    "map 0 0\n"
+    "..........\n"
+    "....@.....\n"
+    "##########\n"
+    "end\n";
+
+std::string Shown(const std::vector<Handle<Text>>& texts) {
+    EXPECT_EQ(texts.size(), 2u) << "a text and its shadow";
+    for (const auto& t : texts) EXPECT_EQ(t->text(), texts[0]->text());
+    return texts.empty() ? "" : texts[0]->text();
+}
+
+class HudTest : public PlayTest {};
+
+TEST_F(HudTest, CountersAreCappedAndShownWithTwoDigits) {
+    ASSERT_TRUE(Open(kField));
+    play->RunSeconds(0.3f);
+    EXPECT_EQ(Shown(pm().coinText), "00");
+    EXPECT_FALSE(pm().worldKeyIcon->activeSelf());
+    struct Case {
+        int coins, silver, gold;
+        const char *coinsShown, *silverShown, *goldShown;
+    };
+    for (const Case c : {Case{7, 0, 99, "07", "00", "99"}, Case{150, 100, 12, "99", "99", "12"}}) {
+        pm().coins = c.coins;
+        pm().silverKeys = c.silver;
+        pm().goldKeys = c.gold;
+        pm().UpdateText();
+        EXPECT_EQ(Shown(pm().coinText), c.coinsShown);
+        EXPECT_EQ(Shown(pm().silverKeyText), c.silverShown);
+        EXPECT_EQ(Shown(pm().goldKeyText), c.goldShown);
+    }
+    EXPECT_EQ(pm().coins, 99) << "the counter itself is capped";
+    pm().gotWorldKey = true;
+    pm().UpdateText();
+    EXPECT_TRUE(pm().worldKeyIcon->activeSelf());
+}
+
+TEST_F(HudTest, TheTimerCountsDownWholeSecondsStandsStillWhilePausedAndEndsTheLife) {
+    ASSERT_TRUE(Open(std::string(kField) + "timer 3\n"));
+    EXPECT_EQ(Shown(pm().timerText), "003");
+    for (const auto& part : pm().timerParts) EXPECT_TRUE(part->activeSelf());
+    const float started = pm().timeRemaining;
+    play->RunSeconds(started - 2 + 0.05f);  // just past the first whole second
+    EXPECT_EQ(Shown(pm().timerText), "002");
+
+    GameVar::Pause();
+    const float left = pm().timeRemaining;
+    play->RunSeconds(1);
+    EXPECT_EQ(pm().timeRemaining, left);
+    GameVar::UnPause();
+
+    EXPECT_LE(pm().respawnTime, 0);
+    play->RunSeconds(2.1f);
+    EXPECT_EQ(Shown(pm().timerText), "000");
+    EXPECT_TRUE(pm().player->dead || pm().respawnTime > 0) << "running out ends the life";
+}
+
+TEST_F(HudTest, WithoutATimerItsDisplayIsHidden) {
+    ASSERT_TRUE(Open(kField));
+    for (const auto& part : pm().timerParts) EXPECT_FALSE(part->activeSelf());
+}
+
+TEST_F(HudTest, HealthSlots) {
+    ASSERT_TRUE(Open(kField));
+    play->RunSeconds(0.3f);
+    PlayHero& hero = *pm().player;
+    struct Case {
+        int maxHealth, health;
+        const char* armor;
+        const char* slots;  // per slot: '.' no frame, 'o' empty, 'r' red, 'p' purple
+    };
+    const Case cases[] = {
+        {3, 3, "", "rrr........."},
+        {3, 1, "", "roo........."},
+        {3, 5, "Plus 3", "rrrppo......"},
+        {12, 12, "", "rrrrrrrrrrrr"},
+        {6, 0, "", "oooooo......"},
+    };
+    for (const Case& c : cases) {
+        hero.maxHealth = c.maxHealth;
+        hero.health = c.health;
+        hero.armorUpgrade = c.armor;
+        pm().UpdateHealthUI();
+        std::string seen;
+        for (int i = 0; i < PlayMode::kHealthSlots; ++i) {
+            const auto u = static_cast<std::size_t>(i);
+            const bool frame = pm().healthBars[u]->activeSelf(), red = pm().healthReds[u]->activeSelf(),
+                       purple = pm().healthPurples[u]->activeSelf();
+            EXPECT_FALSE(red && purple);
+            seen += !frame ? '.' : red ? 'r' : purple ? 'p' : 'o';
+        }
+        EXPECT_EQ(seen, c.slots) << c.maxHealth << " " << c.health << " " << c.armor;
+    }
+}
+
+// The display on the 1600-wide canvas with the touch buttons, to look at.
+TEST_F(HudTest, TheHudIsDrawn) {
+    Session(1280, 720, true);
+    ASSERT_TRUE(Open(std::string(kField) + "timer 120\n"));
+    if (!play->render()) GTEST_SKIP() << "no offscreen target";
+    play->RunSeconds(0.7f);
+    pm().coins = 42;
+    pm().goldKeys = 3;
+    pm().gotWorldKey = true;
+    pm().UpdateText();
+    pm().player->health = 2;
+    pm().UpdateHealthUI();
+    play->RunFrames(1);
+    std::filesystem::create_directories("artefacts");
+    ASSERT_TRUE(play->Screenshot("artefacts/play_hud.png"));
+}
+
+} // namespace
