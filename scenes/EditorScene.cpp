@@ -30,6 +30,7 @@
 #include "engine/tilemap/Tile.h"
 #include "engine/tilemap/Tilemap.h"
 #include "engine/tilemap/TilemapRenderer.h"
+#include "engine/ui/Canvas.h"
 
 using namespace kvx;
 
@@ -301,7 +302,9 @@ EditorSceneObjects BuildEditorScene() {
     pm->poison = Fluid("Poison", {0.55f, 0.2f, 0.7f, 0.6f}, camH, grid);
     pm->quicksand = Fluid("Quicksand", {0.8f, 0.68f, 0.4f, 0.85f}, camH, grid);
 
-    BuildHud(*pm, *BuildTouchControls(*pm, *g));
+    Canvas* playCanvas = BuildTouchControls(*pm, *g);
+    BuildHud(*pm, *playCanvas);
+    BuildPauseMenu(*pm, *playCanvas);
     BuildSoundPlayer();
 
     return {g, pm};

@@ -5,6 +5,7 @@
 #include <string>
 #include <memory>
 
+#include "_Scripts/data/KVXText.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
 #include "_Scripts/play/RainSky.h"
@@ -17,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
@@ -63,7 +65,7 @@ std::shared_ptr<Sprite> ButtonPicture(Glyph glyph) {
     return Sprite::Create(tex, {0.5f, 0.5f}, 100);
 }
 
-TouchButton* Button(const char* name, Transform* canvas, Glyph glyph, Vector2 anchor, Vector2 position) {
+TouchButton* TouchControl(const char* name, Transform* canvas, Glyph glyph, Vector2 anchor, Vector2 position) {
     RectTransform* rt = RectTransform::Create(name, canvas);
     rt->SetAnchors(anchor, anchor);
     rt->SetPivot(anchor);
@@ -303,6 +305,111 @@ void BuildHud(PlayMode& pm, Canvas& canvas) {
     for (auto& part : pm.timerParts) part->SetActive(false);
 }
 
+namespace {
+
+struct Words {
+    const char* english;
+    const char* japanese;
+    const char* spanish;
+};
+
+// A button with a caption in the three languages; `press` runs on the play session.
+GameObject* MenuButton(const std::string& name, Transform* parent, float y, Words words, Handle<PlayMode> pm,
+                       void (PlayMode::*press)()) {
+    constexpr float kWidth = 440, kHeight = 84;
+    RectTransform* rt = RectTransform::Create(name, parent);
+    rt->SetAnchors({0.5f, 1}, {0.5f, 1});
+    rt->SetPivot({0.5f, 1});
+    rt->SetSizeDelta({kWidth, kHeight});
+    rt->SetAnchoredPosition({0, y});
+    GameObject& o = rt->gameObject();
+    auto* image = o.AddComponent<Image>();
+    image->SetSprite(Fill());
+    image->SetColor({0.93f, 0.94f, 0.96f, 1});
+    auto* button = o.AddComponent<Button>();
+    if (press) button->onClick().AddListener([pm, press] {
+        if (PlayMode* p = pm.get()) (p->*press)();
+    });
+    RectTransform* label = RectTransform::Create("Caption", &o.transform());
+    label->SetAnchors({0, 0}, {1, 1});
+    label->SetSizeDelta({0, 0});
+    auto* text = label->gameObject().AddComponent<Text>();
+    text->SetFont(Typeface::Latin());
+    text->SetFontSize(40);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    text->SetColor({0.1f, 0.11f, 0.14f, 1});
+    text->SetRaycastTarget(false);
+    auto* caption = o.AddComponent<KVXText>();
+    caption->englishText = {words.english};
+    caption->japaneseText = {words.japanese};
+    caption->spanishText = {words.spanish};
+    caption->portuText = {words.spanish};
+    return &o;
+}
+
+std::shared_ptr<Sprite> PauseGlyph() {
+    constexpr int kSize = 64;
+    auto tex = Paint(kSize, kSize, [](int x, int y) {
+        const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        if (r > 0.97f) return Color32{0, 0, 0, 0};
+        const bool bar = std::fabs(dy) < 0.42f && std::fabs(std::fabs(dx) - 0.22f) < 0.1f;
+        if (bar) return Color32{250, 250, 255, 255};
+        return r > 0.88f ? Color32{235, 240, 250, 230} : Color32{40, 48, 64, 170};
+    });
+    tex->SetFilterMode(FilterMode::Bilinear);
+    return Sprite::Create(tex, {0.5f, 0.5f}, kSize);
+}
+
+} // namespace
+
+void BuildPauseMenu(PlayMode& playMode, Canvas& canvas) {
+    Transform* t = &canvas.transform();
+    Handle<PlayMode> pm(&playMode);
+
+    RectTransform* pauseRt = TopPlace("Pause", t, {1, 1}, {-kHudMargin, -kHudMargin}, {110, 110});
+    auto* pauseImage = pauseRt->gameObject().AddComponent<Image>();
+    pauseImage->SetSprite(PauseGlyph());
+    pauseImage->SetColor(kButtonColor);
+    pauseRt->gameObject().AddComponent<Button>()->onClick().AddListener([pm] {
+        if (PlayMode* p = pm.get()) p->PauseButton();
+    });
+
+    // The menu covers the screen so nothing behind it takes a touch.
+    RectTransform* menu = RectTransform::Create("Pause Menu", t);
+    menu->SetAnchors({0, 0}, {1, 1});
+    menu->SetSizeDelta({0, 0});
+    auto* dim = menu->gameObject().AddComponent<Image>();
+    dim->SetSprite(Fill());
+    dim->SetColor({0, 0, 0, 0.55f});
+    RectTransform* panel = RectTransform::Create("Panel", &menu->gameObject().transform());
+    panel->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    panel->SetSizeDelta({520, 460});
+    auto* back = panel->gameObject().AddComponent<Image>();
+    back->SetSprite(Fill());
+    back->SetColor({0.15f, 0.17f, 0.21f, 0.97f});
+    Transform* p = &panel->gameObject().transform();
+
+    float y = -40;
+    auto next = [&y] {
+        const float at = y;
+        y -= 100;
+        return at;
+    };
+    MenuButton("Resume", p, next(), {"Resume", "つづける", "Continuar"}, pm, &PlayMode::ClosePauseMenu);
+    playMode.restartButton = MenuButton("Restart", p, next(), {"Restart", "やりなおす", "Reiniciar"}, pm, &PlayMode::RestartButton);
+    // Keeping the level and the world map never show together: they share a place.
+    const float shared = next();
+    playMode.saveButton = MenuButton("Save", p, shared, {"Save level", "ほぞんする", "Guardar nivel"}, pm, &PlayMode::SaveOnlineLevel);
+    playMode.saveButtonScript = playMode.saveButton->GetComponent<Button>();
+    // The world map and skip leave play through the world and online hand-overs.
+    playMode.worldButton = MenuButton("World", p, shared, {"World map", "ワールドマップ", "Mapa del mundo"}, pm, nullptr);
+    playMode.skipButton = MenuButton("Skip", p, next(), {"Skip level", "スキップ", "Saltar nivel"}, pm, nullptr);
+    for (GameObject* o : {playMode.saveButton.get(), playMode.skipButton.get(), playMode.worldButton.get()}) o->SetActive(false);
+    playMode.pauseMenu = &menu->gameObject();
+    menu->gameObject().SetActive(false);
+}
+
 Canvas* BuildTouchControls(PlayMode& pm, Game& g) {
     GameObject* o = GameObject::Create("Touch Controls");
     auto* canvas = o->AddComponent<Canvas>();
@@ -312,9 +419,9 @@ Canvas* BuildTouchControls(PlayMode& pm, Game& g) {
     canvas->SetSortingOrder(kControlsOrder);
     auto* raycaster = o->AddComponent<GraphicRaycaster>();
     Transform* t = &o->transform();
-    TouchButton* left = Button("Move Left", t, Glyph::Left, {0, 0}, {kMargin, kMargin});
-    TouchButton* right = Button("Move Right", t, Glyph::Right, {0, 0}, {kMargin * 2 + kButtonSize, kMargin});
-    TouchButton* jump = Button("Jump", t, Glyph::Jump, {1, 0}, {-kMargin, kMargin});
+    TouchButton* left = TouchControl("Move Left", t, Glyph::Left, {0, 0}, {kMargin, kMargin});
+    TouchButton* right = TouchControl("Move Right", t, Glyph::Right, {0, 0}, {kMargin * 2 + kButtonSize, kMargin});
+    TouchButton* jump = TouchControl("Jump", t, Glyph::Jump, {1, 0}, {-kMargin, kMargin});
     pm.leftTouch = left;
     pm.rightTouch = right;
     pm.jumpTouch = jump;

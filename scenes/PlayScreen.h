@@ -22,6 +22,9 @@ kvx::Canvas* BuildTouchControls(PlayMode& playMode, Game& game);
 // The head-up display on the same canvas: health slots, coin and key counters, the
 // world-key icon and the timer, wired into the play session.
 void BuildHud(PlayMode& playMode, kvx::Canvas& canvas);
+// The pause button and the pause menu (resume, restart, skip, save, world map) in the
+// three languages, on the same canvas.
+void BuildPauseMenu(PlayMode& playMode, kvx::Canvas& canvas);
 SoundPlayer* BuildSoundPlayer();
 
 // The skies of the three weathers (rain, snow, meteors), inactive until an area's weather

@@ -23,6 +23,7 @@
 #include "engine/core/Vector.h"
 
 namespace kvx {
+class Button;
 class Camera;
 class Text;
 class GameObject;
@@ -108,6 +109,8 @@ public:
     kvx::Handle<kvx::GameObject> worldKeyIcon;
     std::vector<kvx::Handle<kvx::GameObject>> timerParts;
     std::vector<kvx::Handle<kvx::GameObject>> healthBars, healthReds, healthPurples;
+    kvx::Handle<kvx::GameObject> pauseMenu, restartButton, skipButton, saveButton, worldButton;
+    kvx::Handle<kvx::Button> saveButtonScript;
 
     // ---- camera ----
     kvx::Handle<kvx::Camera> mCamera;
@@ -176,6 +179,18 @@ public:
     void UpdateHealthUI();
     // After every frame: the level timer runs down; at 0 the life ends.
     void UpdateTimer(float dt);
+
+    // ---- pause menu (PlayModePause.cpp) ----
+    // Test play: back to the editor. Play only: pauses and opens the menu with the
+    // controls this level offers.
+    void PauseButton();
+    void ClosePauseMenu();
+    // Restarts from the level's start as an ordinary death.
+    void RestartButton();
+    // Keeps a local copy of the online level; the control is spent only when it was kept.
+    void SaveOnlineLevel();
+    // The escape key after every frame: opens or closes the menu; true when it did.
+    bool EscapeKey();
 
     // ---- end of a life ----
     void SwitchToEditor();

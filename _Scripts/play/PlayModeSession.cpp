@@ -488,6 +488,7 @@ void PlayMode::MoveBlackout(float dt) {
 void PlayMode::LateUpdate() {
     if (!reallyStarted || respawnTime > 0 || ended || (challengeScreen && challengeScreen->IsShown())) return;
     CheckForResize(Time::deltaTime());
+    if (EscapeKey()) return;
     UpdateTimer(Time::deltaTime());
 }
 
