@@ -171,11 +171,11 @@ std::string PlayScenario::Trace() {
     return line;
 }
 
-bool PlayScenario::Screenshot(const std::string& path) {
+bool PlayScenario::Screenshot(const std::string& path, bool withCanvases) {
     if (!render_) return false;
     render_->DrawFrame();
-    // What the player sees: the screen-space canvases over the scene.
-    if (auto* events = engine_->GetSystem<EventSystem>()) events->DrawCanvases(*render_);
+    if (withCanvases)
+        if (auto* events = engine_->GetSystem<EventSystem>()) events->DrawCanvases(*render_);
     return render_->SaveScreenshot(path);
 }
 

@@ -64,7 +64,8 @@ public:
 
     // One line: time, hero, camera, live objects, coins, music, streaming, sounds.
     std::string Trace();
-    bool Screenshot(const std::string& path);
+    // The scene alone, or with the screen-space canvases over it as the player sees it.
+    bool Screenshot(const std::string& path, bool withCanvases = false);
 
     static constexpr float kFrame = 1.0f / 60.0f;
 

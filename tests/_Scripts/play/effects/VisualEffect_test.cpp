@@ -262,8 +262,10 @@ TEST_F(SkyPictureTest, TheWeatherSkiesAreDrawn) {
         play->RunSeconds(1.0f);
         kvx::GameObject* sky = weather == 0 ? pm().rainSky.get() : pm().meteorSky.get();
         ASSERT_TRUE(sky && sky->activeSelf());
-        if (weather == 0) EXPECT_GE(sky->transform().childCount(), 22);
-        ASSERT_TRUE(play->Screenshot(weather == 0 ? "artefacts/rain_sky.png" : "artefacts/meteor_sky.png"));
+        if (weather == 0) {
+            EXPECT_GE(sky->transform().childCount(), 22);
+        }
+        ASSERT_TRUE(play->Screenshot(weather == 0 ? "artefacts/rain_sky.png" : "artefacts/meteor_sky.png", true));
     }
 }
 

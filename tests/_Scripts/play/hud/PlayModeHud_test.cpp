@@ -123,7 +123,7 @@ TEST_F(HudTest, TheHudIsDrawn) {
     pm().UpdateHealthUI();
     play->RunFrames(1);
     std::filesystem::create_directories("artefacts");
-    ASSERT_TRUE(play->Screenshot("artefacts/play_hud.png"));
+    ASSERT_TRUE(play->Screenshot("artefacts/play_hud.png", true));
 }
 
 } // namespace

@@ -139,7 +139,7 @@ TEST_F(PauseMenuTest, TheMenuIsDrawn) {
     pm().PauseButton();
     play->RunFrames(2);
     std::filesystem::create_directories("artefacts");
-    ASSERT_TRUE(play->Screenshot("artefacts/pause_menu.png"));
+    ASSERT_TRUE(play->Screenshot("artefacts/pause_menu.png", true));
 }
 
 } // namespace

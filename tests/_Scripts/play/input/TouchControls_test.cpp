@@ -161,7 +161,7 @@ TEST_F(TouchControlsTest, TheTouchButtonsAreDrawn) {
     play->RunSeconds(1.0f);
     if (!play->render()) GTEST_SKIP() << "no offscreen target";
     std::filesystem::create_directories("artefacts");
-    ASSERT_TRUE(play->Screenshot("artefacts/touch_controls.png"));
+    ASSERT_TRUE(play->Screenshot("artefacts/touch_controls.png", true));
     for (const auto& b : pm().touchButtons) {
         const Rect r = b->gameObject().GetComponent<RectTransform>()->worldRect();
         EXPECT_GE(r.xMin(), 0);
