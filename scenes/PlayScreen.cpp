@@ -410,6 +410,60 @@ void BuildPauseMenu(PlayMode& playMode, Canvas& canvas) {
     menu->gameObject().SetActive(false);
 }
 
+namespace {
+
+// The action button's picture for each action code: a pad with the action's colour.
+std::shared_ptr<Sprite> ActionPicture(Color32 centre) {
+    constexpr int kSize = 96;
+    auto tex = Paint(kSize, kSize, [&](int x, int y) {
+        const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        if (r > 0.97f) return Color32{0, 0, 0, 0};
+        if (r > 0.88f) return Color32{235, 240, 250, 230};
+        return r < 0.45f ? centre : Color32{40, 48, 64, 170};
+    });
+    tex->SetFilterMode(FilterMode::Bilinear);
+    return Sprite::Create(tex, {0.5f, 0.5f}, kSize);
+}
+
+// The action and bomb buttons, left of the jump button; hidden until the hero has a use.
+void BuildActionButtons(PlayMode& pm, Transform* canvas) {
+    constexpr float kActionSize = 130, kBombSize = 120;
+    constexpr float kColumn = kMargin + kButtonSize + 24;
+    // By action code (0 and the unused 7 have none).
+    const Color32 colours[] = {{0, 0, 0, 0},        {255, 200, 40, 255}, {200, 205, 215, 255}, {150, 100, 60, 255},
+                               {255, 110, 30, 255},  {120, 210, 255, 255}, {60, 120, 255, 255},  {0, 0, 0, 0},
+                               {90, 200, 90, 255},   {200, 60, 60, 255},  {170, 120, 70, 255},  {150, 230, 60, 255},
+                               {230, 190, 120, 255}, {220, 225, 240, 255}};
+    for (const Color32& c : colours) pm.actionSprites.push_back(c.a ? ActionPicture(c) : nullptr);
+    RectTransform* action = RectTransform::Create("Action", canvas);
+    action->SetAnchors({1, 0}, {1, 0});
+    action->SetPivot({1, 0});
+    action->SetSizeDelta({kActionSize, kActionSize});
+    action->SetAnchoredPosition({-kColumn, PlayMode::kActionHeight});
+    auto* actionImage = action->gameObject().AddComponent<Image>();
+    actionImage->SetColor(kButtonColor);
+    pm.actionButton = &action->gameObject();
+    pm.actionImage = actionImage;
+    pm.actionTransform = action;
+    action->gameObject().SetActive(false);
+
+    pm.bombSprites = {ActionPicture({30, 30, 36, 255}), ActionPicture({235, 60, 40, 255})};
+    RectTransform* bomb = RectTransform::Create("Bomb", canvas);
+    bomb->SetAnchors({1, 0}, {1, 0});
+    bomb->SetPivot({1, 0});
+    bomb->SetSizeDelta({kBombSize, kBombSize});
+    bomb->SetAnchoredPosition({-kColumn - (kActionSize - kBombSize) / 2, kMargin});
+    auto* bombImage = bomb->gameObject().AddComponent<Image>();
+    bombImage->SetSprite(pm.bombSprites[0]);
+    bombImage->SetColor(kButtonColor);
+    pm.bombButton = &bomb->gameObject();
+    pm.bombImage = bombImage;
+    bomb->gameObject().SetActive(false);
+}
+
+} // namespace
+
 Canvas* BuildTouchControls(PlayMode& pm, Game& g) {
     GameObject* o = GameObject::Create("Touch Controls");
     auto* canvas = o->AddComponent<Canvas>();
@@ -422,6 +476,7 @@ Canvas* BuildTouchControls(PlayMode& pm, Game& g) {
     TouchButton* left = TouchControl("Move Left", t, Glyph::Left, {0, 0}, {kMargin, kMargin});
     TouchButton* right = TouchControl("Move Right", t, Glyph::Right, {0, 0}, {kMargin * 2 + kButtonSize, kMargin});
     TouchButton* jump = TouchControl("Jump", t, Glyph::Jump, {1, 0}, {-kMargin, kMargin});
+    BuildActionButtons(pm, t);
     pm.leftTouch = left;
     pm.rightTouch = right;
     pm.jumpTouch = jump;

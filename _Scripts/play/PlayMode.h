@@ -25,6 +25,9 @@
 namespace kvx {
 class Button;
 class Camera;
+class Image;
+class RectTransform;
+class Sprite;
 class Text;
 class GameObject;
 class RigidBody;
@@ -104,6 +107,8 @@ public:
     // ---- head-up display (PlayModeHud.cpp) ----
     static constexpr int kMaxCount = 99;
     static constexpr int kHealthSlots = 12;
+    static constexpr int kWaterLever = 78;  // the item whose cell offers the water level action
+    static constexpr float kActionHeight = 125, kActionHeightWithBomb = 175;
     // Each counter and the timer: the text and its shadow copy.
     std::vector<kvx::Handle<kvx::Text>> coinText, silverKeyText, goldKeyText, timerText;
     kvx::Handle<kvx::GameObject> worldKeyIcon;
@@ -111,6 +116,18 @@ public:
     std::vector<kvx::Handle<kvx::GameObject>> healthBars, healthReds, healthPurples;
     kvx::Handle<kvx::GameObject> pauseMenu, restartButton, skipButton, saveButton, worldButton;
     kvx::Handle<kvx::Button> saveButtonScript;
+    // The context action button: the code it stands for (0 hidden) and its pictures by code.
+    int currentAction = 0;
+    kvx::Handle<kvx::GameObject> actionButton;
+    kvx::Handle<kvx::Image> actionImage;
+    kvx::Handle<kvx::RectTransform> actionTransform;
+    std::vector<std::shared_ptr<kvx::Sprite>> actionSprites;
+    kvx::Handle<kvx::GameObject> bombButton;
+    kvx::Handle<kvx::Image> bombImage;
+    std::vector<std::shared_ptr<kvx::Sprite>> bombSprites;  // 0 throw, 1 detonate
+    // What the hero stands at, set and cleared by the lock doors, doors and the merchant,
+    // and the bomb it has out.
+    kvx::Handle<kvx::Component> goldLock, silverLock, door, merchant, newBomb;
 
     // ---- camera ----
     kvx::Handle<kvx::Camera> mCamera;
@@ -179,6 +196,14 @@ public:
     void UpdateHealthUI();
     // After every frame: the level timer runs down; at 0 the life ends.
     void UpdateTimer(float dt);
+
+    // Action codes, checked in this order: gold lock 1, silver lock 2, door 3, merchant 8,
+    // ladders 10, water lever 6, then the hand power: fire 4, ice 5, magnet 9, acid 11,
+    // boomerang 12, sword 13; 0 for none.
+    int ChooseAction() const;
+    // After every frame: shows the action button for the current code and the bomb
+    // button while the hero carries bombs.
+    void UpdateActionButton();
 
     // ---- pause menu (PlayModePause.cpp) ----
     // Test play: back to the editor. Play only: pauses and opens the menu with the

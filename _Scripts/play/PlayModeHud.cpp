@@ -1,5 +1,5 @@
 // PlayMode: the head-up display. Coin and key counters, the world-key icon, the level
-// timer and the hero's health slots.
+// timer, the hero's health slots and the choice of the context action button.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -7,6 +7,8 @@
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/play/PlayMode.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 using namespace kvx;
@@ -68,5 +70,50 @@ void PlayMode::UpdateHealthUI() {
         const bool purple = plus3 && i >= hero->maxHealth && i < h;
         SetShown(at(healthReds, i), !purple && i < h);
         SetShown(at(healthPurples, i), purple);
+    }
+}
+
+int PlayMode::ChooseAction() const {
+    const PlayHero* hero = player.get();
+    if (!hero) return 0;
+    if (goldLock && goldKeys > 0) return 1;
+    if (silverLock && silverKeys > 0) return 2;
+    if (door && hero->grounded && !hero->mounted && !hero->minecart) return 3;
+    if (merchant && hero->grounded) return 8;
+    if (hero->HasLadders()) return 10;
+    if (levelData) {
+        const Vector3 cell = GetGridedPos(hero->transform().position());
+        const int x = static_cast<int>(cell.x), y = static_cast<int>(cell.y);
+        if (InGridBounds(x, y))
+            if (const Placement* p = levelData->Placement(x, y); p && p->type == kWaterLever) return 6;
+    }
+    static constexpr std::pair<const char*, int> kHand[] = {{"Fire", 4},  {"Ice", 5},        {"Magnet", 9},
+                                                            {"Acid", 11}, {"Boomerang", 12}, {"Sword", 13}};
+    for (const auto& [power, code] : kHand)
+        if (hero->handUpgrade == power) return code;
+    return 0;
+}
+
+void PlayMode::UpdateActionButton() {
+    const PlayHero* hero = player.get();
+    if (!hero) return;
+    const int code = ChooseAction();
+    if (code != currentAction) {
+        SetShown(actionButton, code != 0);
+        if (code != 0 && code < static_cast<int>(actionSprites.size()))
+            if (Image* image = actionImage.get()) image->SetSprite(actionSprites[static_cast<std::size_t>(code)]);
+        currentAction = code;
+    }
+    RectTransform* at = actionTransform.get();
+    if (hero->bottomUpgrade == "Bomb") {
+        if (GameObject* b = bombButton.get(); b && !b->activeSelf()) {
+            b->SetActive(true);
+            if (at) at->SetAnchoredPosition({at->anchoredPosition().x, kActionHeightWithBomb});
+        }
+        const std::size_t picture = newBomb ? 1 : 0;
+        if (Image* image = bombImage.get(); image && picture < bombSprites.size()) image->SetSprite(bombSprites[picture]);
+    } else {
+        SetShown(bombButton, false);
+        if (at) at->SetAnchoredPosition({at->anchoredPosition().x, kActionHeight});
     }
 }

@@ -490,6 +490,7 @@ void PlayMode::LateUpdate() {
     CheckForResize(Time::deltaTime());
     if (EscapeKey()) return;
     UpdateTimer(Time::deltaTime());
+    UpdateActionButton();
 }
 
 void PlayMode::FixedUpdate() {}

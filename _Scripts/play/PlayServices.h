@@ -75,4 +75,6 @@ public:
     virtual void UpdateHealth() {}
     // Takes every power away (an effect tile that forbids powers).
     virtual void RemoveAllPowers() {}
+    // The hero stands at ladders it can open (the action button offers them).
+    virtual bool HasLadders() const { return false; }
 };

@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "tests/_Scripts/play/PlayTestSupport.h"
 
@@ -26,6 +28,10 @@ std::string Shown(const std::vector<Handle<Text>>& texts) {
 }
 
 class HudTest : public PlayTest {};
+
+class NumberlessMarker final : public Component {
+    KVX_COMPONENT(NumberlessMarker)
+};
 
 TEST_F(HudTest, CountersAreCappedAndShownWithTwoDigits) {
     ASSERT_TRUE(Open(kField));
@@ -109,6 +115,72 @@ TEST_F(HudTest, HealthSlots) {
     }
 }
 
+TEST_F(HudTest, TheActionButtonOffersTheFirstActionThatApplies) {
+    ASSERT_TRUE(Open(kField));
+    play->RunSeconds(0.3f);
+    PlayHero& hero = *pm().player;
+    const Vector3 cell = pm().GetGridedPos(hero.transform().position());
+    const int hx = static_cast<int>(cell.x), hy = static_cast<int>(cell.y);
+    Component* thing = GameObject::Create("Stand-in")->AddComponent<NumberlessMarker>();
+    struct Case {
+        const char* what;
+        bool gold, silver, door, merchant, lever, grounded, mounted;
+        int goldKeys, silverKeys;
+        const char* hand;
+        int code;
+    };
+    const Case cases[] = {
+        {"nothing", false, false, false, false, false, true, false, 0, 0, "", 0},
+        {"fire", false, false, false, false, false, true, false, 0, 0, "Fire", 4},
+        {"gold lock without a key", true, false, false, false, false, true, false, 0, 0, "Ice", 5},
+        {"gold lock", true, true, true, true, true, true, false, 1, 1, "Ice", 1},
+        {"silver lock", true, true, false, false, false, true, false, 0, 1, "", 2},
+        {"door on the ground", false, false, true, true, true, true, false, 0, 0, "Fire", 3},
+        {"door in the air", false, false, true, false, false, false, false, 0, 0, "Sword", 13},
+        {"door while mounted", false, false, true, true, false, true, true, 0, 0, "", 8},
+        {"merchant in the air", false, false, false, true, true, false, false, 0, 0, "", 6},
+        {"lever before powers", false, false, false, false, true, true, false, 0, 0, "Magnet", 6},
+        {"magnet", false, false, false, false, false, true, false, 0, 0, "Magnet", 9},
+        {"acid", false, false, false, false, false, true, false, 0, 0, "Acid", 11},
+        {"boomerang", false, false, false, false, false, true, false, 0, 0, "Boomerang", 12},
+    };
+    for (const Case& c : cases) {
+        pm().goldLock = c.gold ? thing : nullptr;
+        pm().silverLock = c.silver ? thing : nullptr;
+        pm().door = c.door ? thing : nullptr;
+        pm().merchant = c.merchant ? thing : nullptr;
+        if (c.lever) {
+            auto lever = std::make_unique<Placement>();
+            lever->type = PlayMode::kWaterLever;
+            pm().levelData->SetPlacement(hx, hy, std::move(lever));
+        } else {
+            pm().levelData->SetPlacement(hx, hy, nullptr);
+        }
+        hero.mounted = c.mounted;
+        pm().goldKeys = c.goldKeys;
+        pm().silverKeys = c.silverKeys;
+        hero.handUpgrade = c.hand;
+        hero.grounded = c.grounded;  // as the ground sensor found it this frame
+        pm().UpdateActionButton();
+        EXPECT_EQ(pm().currentAction, c.code) << c.what;
+        EXPECT_EQ(pm().actionButton->activeSelf(), c.code != 0) << c.what;
+    }
+    pm().levelData->SetPlacement(hx, hy, nullptr);
+
+    // Bombs: the bomb button shows and lifts the action button; its picture tells a bomb is out.
+    hero.bottomUpgrade = "Bomb";
+    play->RunFrames(1);
+    EXPECT_TRUE(pm().bombButton->activeSelf());
+    EXPECT_EQ(pm().actionTransform->anchoredPosition().y, PlayMode::kActionHeightWithBomb);
+    pm().newBomb = thing;
+    play->RunFrames(1);
+    EXPECT_EQ(pm().bombImage->sprite(), pm().bombSprites[1]);
+    hero.bottomUpgrade = "";
+    play->RunFrames(1);
+    EXPECT_FALSE(pm().bombButton->activeSelf());
+    EXPECT_EQ(pm().actionTransform->anchoredPosition().y, PlayMode::kActionHeight);
+}
+
 // The display on the 1600-wide canvas with the touch buttons, to look at.
 TEST_F(HudTest, TheHudIsDrawn) {
     Session(1280, 720, true);
@@ -121,6 +193,8 @@ TEST_F(HudTest, TheHudIsDrawn) {
     pm().UpdateText();
     pm().player->health = 2;
     pm().UpdateHealthUI();
+    pm().player->handUpgrade = "Fire";
+    pm().player->bottomUpgrade = "Bomb";
     play->RunFrames(1);
     std::filesystem::create_directories("artefacts");
     ASSERT_TRUE(play->Screenshot("artefacts/play_hud.png", true));
