@@ -303,6 +303,27 @@ void BuildHud(PlayMode& pm, Canvas& canvas) {
     pm.timerText = ShadowedText("Timer", h, topCentre, {30, -kHudMargin}, {110, kIcon}, TextAnchor::MiddleCenter);
     pm.timerParts = {&clock->gameObject(), &pm.timerText[0]->gameObject(), &pm.timerText[1]->gameObject()};
     for (auto& part : pm.timerParts) part->SetActive(false);
+
+    // The sign panel under the top row: the sign's text in a wide dark box.
+    RectTransform* sign = TopPlace("Sign", h, topCentre, {0, -kHudMargin - kSlot - 90}, {1000, 240});
+    auto* box = sign->gameObject().AddComponent<Image>();
+    box->SetSprite(Fill());
+    box->SetColor({0.08f, 0.09f, 0.12f, 0.85f});
+    box->SetRaycastTarget(false);
+    RectTransform* body = RectTransform::Create("Text", &sign->gameObject().transform());
+    body->SetAnchors({0, 0}, {1, 1});
+    body->SetSizeDelta({-48, -36});
+    auto* text = body->gameObject().AddComponent<Text>();
+    text->SetFont(Typeface::Latin());
+    text->SetFontSize(38);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    text->SetColor(Color::white());
+    text->SetRaycastTarget(false);
+    auto* signText = sign->gameObject().AddComponent<KVXText>();
+    signText->initText = false;
+    pm.signText = signText;
+    pm.signMenu = &sign->gameObject();
+    sign->gameObject().SetActive(false);
 }
 
 namespace {

@@ -38,6 +38,7 @@ class Tilemap;
 
 class ChunkMap;
 class Game;
+class KVXText;
 class TouchButton;
 class PlayRenderer;
 class Water;
@@ -128,6 +129,10 @@ public:
     // What the hero stands at, set and cleared by the lock doors, doors and the merchant,
     // and the bomb it has out.
     kvx::Handle<kvx::Component> goldLock, silverLock, door, merchant, newBomb;
+    // The sign panel and the cell of the sign it shows ((-1, -1) closed).
+    kvx::Handle<kvx::GameObject> signMenu;
+    kvx::Handle<KVXText> signText;
+    kvx::Vector2Int signPos{-1, -1};
 
     // ---- camera ----
     kvx::Handle<kvx::Camera> mCamera;
@@ -204,6 +209,12 @@ public:
     // After every frame: shows the action button for the current code and the bomb
     // button while the hero carries bombs.
     void UpdateActionButton();
+
+    // Opens the sign panel on the first text of the placed object at (x, y), if it has one.
+    void ShowSign(int x, int y);
+    void CloseSign();
+    // Every frame: the panel closes as soon as the hero leaves the sign's cell.
+    void CloseSignWhenLeft();
 
     // ---- pause menu (PlayModePause.cpp) ----
     // Test play: back to the editor. Play only: pauses and opens the menu with the

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/KVXText.h"
 #include "_Scripts/play/PlayMode.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
@@ -116,4 +117,25 @@ void PlayMode::UpdateActionButton() {
         SetShown(bombButton, false);
         if (at) at->SetAnchoredPosition({at->anchoredPosition().x, kActionHeight});
     }
+}
+
+void PlayMode::ShowSign(int x, int y) {
+    if (!levelData || !InGridBounds(x, y)) return;
+    const Placement* p = levelData->Placement(x, y);
+    if (!p || !p->texts || p->texts->empty()) return;
+    if (KVXText* t = signText.get()) t->SetText(p->texts->front().value_or(std::string()));
+    SetShown(signMenu, true);
+    signPos = {x, y};
+}
+
+void PlayMode::CloseSign() {
+    SetShown(signMenu, false);
+    signPos = {-1, -1};
+}
+
+void PlayMode::CloseSignWhenLeft() {
+    if (signPos == Vector2Int{-1, -1}) return;
+    const PlayHero* hero = player.get();
+    const Vector3 cell = hero ? GetGridedPos(hero->transform().position()) : Vector3(-1, -1, 0);
+    if (static_cast<int>(cell.x) != signPos.x || static_cast<int>(cell.y) != signPos.y) CloseSign();
 }

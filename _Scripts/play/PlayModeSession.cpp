@@ -199,6 +199,7 @@ void PlayMode::StartPlayMode(bool useCheckpoint) {
         if (darkChallenge) SetDark(1);
     }
     redBlocks = greenBlocks = true;
+    CloseSign();
     UpdateText();
     UpdateTimerText();
     g->playing = true;
@@ -442,6 +443,7 @@ void PlayMode::Update() {
     commonSin = std::sin(sinAngle);
     MoveCamera(dt);
     StreamAroundView();
+    CloseSignWhenLeft();
     PlayHero* hero = player.get();
     if (!hero) return;
     const Vector3 origin = GridOrigin();

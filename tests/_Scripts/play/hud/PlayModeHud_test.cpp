@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "_Scripts/data/KVXText.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -181,6 +182,30 @@ TEST_F(HudTest, TheActionButtonOffersTheFirstActionThatApplies) {
     EXPECT_EQ(pm().actionTransform->anchoredPosition().y, PlayMode::kActionHeight);
 }
 
+TEST_F(HudTest, TheSignPanelShowsTheSignsFirstTextUntilTheHeroStepsOff) {
+    ASSERT_TRUE(Open(kField));
+    play->RunSeconds(0.3f);
+    const Vector3 cell = pm().GetGridedPos(pm().player->transform().position());
+    const int hx = static_cast<int>(cell.x), hy = static_cast<int>(cell.y);
+    auto sign = std::make_unique<Placement>();
+    sign->texts = std::vector<std::optional<std::string>>{"Mind the gap", "second page"};
+    pm().levelData->SetPlacement(hx, hy, std::move(sign));
+    pm().levelData->SetPlacement(hx + 1, hy, std::make_unique<Placement>());  // no texts
+
+    pm().ShowSign(hx + 1, hy);
+    EXPECT_FALSE(pm().signMenu->activeSelf()) << "an object without texts opens nothing";
+    pm().ShowSign(hx, hy);
+    ASSERT_TRUE(pm().signMenu->activeSelf());
+    EXPECT_EQ(pm().signText->text(), "Mind the gap");
+    EXPECT_EQ(pm().signPos, Vector2Int(hx, hy));
+    play->RunFrames(3);
+    EXPECT_TRUE(pm().signMenu->activeSelf()) << "open while the hero stands there";
+    pm().player->transform().SetPosition(pm().GetWorldPos(Vector2(static_cast<float>(hx + 1), static_cast<float>(hy))));
+    play->RunFrames(2);
+    EXPECT_FALSE(pm().signMenu->activeSelf());
+    EXPECT_EQ(pm().signPos, Vector2Int(-1, -1));
+}
+
 // The display on the 1600-wide canvas with the touch buttons, to look at.
 TEST_F(HudTest, TheHudIsDrawn) {
     Session(1280, 720, true);
@@ -194,6 +219,13 @@ TEST_F(HudTest, TheHudIsDrawn) {
     pm().player->health = 2;
     pm().UpdateHealthUI();
     pm().player->handUpgrade = "Fire";
+    {
+        const Vector3 cell = pm().GetGridedPos(pm().player->transform().position());
+        auto sign = std::make_unique<Placement>();
+        sign->texts = std::vector<std::optional<std::string>>{"Welcome! Walk right to find the exit."};
+        pm().levelData->SetPlacement(static_cast<int>(cell.x), static_cast<int>(cell.y), std::move(sign));
+        pm().ShowSign(static_cast<int>(cell.x), static_cast<int>(cell.y));
+    }
     pm().player->bottomUpgrade = "Bomb";
     play->RunFrames(1);
     std::filesystem::create_directories("artefacts");
