@@ -16,6 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "scenes/GameLayers.h"
+#include "scenes/PlayScreen.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/TilemapCollider.h"
 #include "engine/render/Camera.h"
@@ -29,6 +30,7 @@
 #include "engine/tilemap/Tile.h"
 #include "engine/tilemap/Tilemap.h"
 #include "engine/tilemap/TilemapRenderer.h"
+#include "engine/ui/Canvas.h"
 
 using namespace kvx;
 
@@ -36,7 +38,7 @@ namespace scenes {
 namespace {
 
 // Sorting orders of the play field, back to front.
-constexpr int kBackOrder = -10, kFrontOrder = 0, kFluidOrder = 10, kSkyOrder = 100, kDarkOrder = 150, kBlackOrder = 200;
+constexpr int kBackOrder = -10, kFrontOrder = 0, kFluidOrder = 10, kDarkOrder = 150, kBlackOrder = 200;
 constexpr int kMusicTracks = 15;
 constexpr int kBossTracks = 4;
 
@@ -269,13 +271,11 @@ EditorSceneObjects BuildEditorScene() {
     pm->darkness = Overlay(camT, "Darkness", Solid({0.02f, 0.02f, 0.08f, 0.88f}), kDarkOrder, false);
     pm->blackout = Overlay(camT, "Blackout", Solid({0, 0, 0, 1}), kBlackOrder, true);
     pm->blackout->SetColor({0, 0, 0, 1});
-    auto streaks = [](Color32 c, int every) {
-        return Sprite::Create(Paint(32, 32, [=](int x, int y) { return (x * 7 + y * 3) % every == 0 ? c : Color32{0, 0, 0, 0}; }),
-                              {0.5f, 0.5f}, 32);
-    };
-    pm->rainSky = &Overlay(camT, "Rain Sky", streaks({160, 190, 255, 140}, 23), kSkyOrder, false)->gameObject();
-    pm->snowSky = &Overlay(camT, "Snow Sky", streaks({255, 255, 255, 200}, 37), kSkyOrder, false)->gameObject();
-    pm->meteorSky = &Overlay(camT, "Meteor Sky", streaks({255, 140, 60, 160}, 53), kSkyOrder, false)->gameObject();
+    const Skies skies = BuildSkies();
+    pm->rainSky = skies.rain;
+    pm->snowSky = skies.snow;
+    pm->meteorSky = skies.meteor;
+    FillEffectTemplates(*g);
 
     Handle<Camera> camH(cam);
     pm->water = Fluid("Water", {0.2f, 0.45f, 0.95f, 0.45f}, camH, grid);
@@ -283,6 +283,11 @@ EditorSceneObjects BuildEditorScene() {
     pm->acid = Fluid("Acid", {0.45f, 0.9f, 0.15f, 0.6f}, camH, grid);
     pm->poison = Fluid("Poison", {0.55f, 0.2f, 0.7f, 0.6f}, camH, grid);
     pm->quicksand = Fluid("Quicksand", {0.8f, 0.68f, 0.4f, 0.85f}, camH, grid);
+
+    Canvas* playCanvas = BuildTouchControls(*pm, *g);
+    BuildHud(*pm, *playCanvas);
+    BuildPauseMenu(*pm, *playCanvas);
+    BuildSoundPlayer();
 
     return {g, pm};
 }

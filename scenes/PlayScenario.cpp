@@ -194,9 +194,11 @@ std::string PlayScenario::HeroTrace() const {
     return buf;
 }
 
-bool PlayScenario::Screenshot(const std::string& path) {
+bool PlayScenario::Screenshot(const std::string& path, bool withCanvases) {
     if (!render_) return false;
     render_->DrawFrame();
+    if (withCanvases)
+        if (auto* events = engine_->GetSystem<EventSystem>()) events->DrawCanvases(*render_);
     return render_->SaveScreenshot(path);
 }
 

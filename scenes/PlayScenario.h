@@ -63,7 +63,8 @@ public:
     std::string Trace();
     // The hero's part of a trace line: speed, rotation, state, animation, facing, health.
     std::string HeroTrace() const;
-    bool Screenshot(const std::string& path);
+    // The scene alone, or with the screen-space canvases over it as the player sees it.
+    bool Screenshot(const std::string& path, bool withCanvases = false);
 
     static constexpr float kFrame = 1.0f / 60.0f;
 

@@ -52,6 +52,7 @@ void Game::LateUpdate() {
     if (likeDelay > 0) likeDelay -= dt;
     colorDelay = std::max(0.0f, colorDelay - dt);
     colorDelay2 = std::max(0.0f, colorDelay2 - dt);
+    UpdateButtons();
     if (shakeValue > 0) ShakeStep(dt);
 }
 

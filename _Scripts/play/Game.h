@@ -17,6 +17,7 @@
 #include "engine/core/Vector.h"
 
 namespace kvx {
+class GraphicRaycaster;
 class AudioClip;
 class AudioSource;
 class Camera;
@@ -73,6 +74,8 @@ public:
     kvx::Handle<kvx::MeshRenderer> backgroundBottom, backgroundMid, backgroundTop, backgroundFront, backgroundFrontM,
         backgroundFrontT, backgroundFrontE;
     kvx::Handle<kvx::Transform> backgroundMidScroll;
+    // The raycaster of the on-screen buttons (also learnt from a selected button).
+    kvx::Handle<kvx::GraphicRaycaster> mRaycaster;
     // Play-field layers (the ground layer is the front layer).
     kvx::Handle<ChunkMap> groundMap;
     kvx::Handle<ChunkMap> frontMap;
@@ -152,6 +155,12 @@ public:
     // ---- screen shake ----
     void ScreenShake(float intensity);
     void ShakeStep(float dt);
+
+    // ---- on-screen buttons (GameButtons.cpp) ----
+    // While a play runs the hero's touch flags follow the play screen's touch buttons;
+    // otherwise the polled buttons under the pointers act.
+    void UpdateButtons();
+    void ButtonAction(kvx::Vector2 position);
 
     // Hooks kept for callers; they have nothing to do.
     void SetTileUpdate() {}

@@ -23,7 +23,12 @@
 #include "engine/core/Vector.h"
 
 namespace kvx {
+class Button;
 class Camera;
+class Image;
+class RectTransform;
+class Sprite;
+class Text;
 class GameObject;
 class RigidBody;
 class SpriteRenderer;
@@ -33,6 +38,8 @@ class Tilemap;
 
 class ChunkMap;
 class Game;
+class KVXText;
+class TouchButton;
 class PlayRenderer;
 class Water;
 
@@ -97,6 +104,38 @@ public:
     kvx::Handle<ChunkMap> groundMap, frontMap, backMap, iconMap, iceMap, semiMap;
     std::vector<kvx::Handle<kvx::Tilemap>> fluidMaps;
     kvx::Handle<kvx::Tilemap> floatMap;
+    // Every touch button of the play screen, and the hero's three among them.
+    std::vector<kvx::Handle<TouchButton>> touchButtons;
+    kvx::Handle<TouchButton> leftTouch, rightTouch, jumpTouch;
+
+    // ---- head-up display (PlayModeHud.cpp) ----
+    static constexpr int kMaxCount = 99;
+    static constexpr int kHealthSlots = 12;
+    static constexpr int kWaterLever = 78;  // the item whose cell offers the water level action
+    static constexpr float kActionHeight = 125, kActionHeightWithBomb = 175;
+    // Each counter and the timer: the text and its shadow copy.
+    std::vector<kvx::Handle<kvx::Text>> coinText, silverKeyText, goldKeyText, timerText;
+    kvx::Handle<kvx::GameObject> worldKeyIcon;
+    std::vector<kvx::Handle<kvx::GameObject>> timerParts;
+    std::vector<kvx::Handle<kvx::GameObject>> healthBars, healthReds, healthPurples;
+    kvx::Handle<kvx::GameObject> pauseMenu, restartButton, skipButton, saveButton, worldButton;
+    kvx::Handle<kvx::Button> saveButtonScript;
+    // The context action button: the code it stands for (0 hidden) and its pictures by code.
+    int currentAction = 0;
+    kvx::Handle<kvx::GameObject> actionButton;
+    kvx::Handle<kvx::Image> actionImage;
+    kvx::Handle<kvx::RectTransform> actionTransform;
+    std::vector<std::shared_ptr<kvx::Sprite>> actionSprites;
+    kvx::Handle<kvx::GameObject> bombButton;
+    kvx::Handle<kvx::Image> bombImage;
+    std::vector<std::shared_ptr<kvx::Sprite>> bombSprites;  // 0 throw, 1 detonate
+    // What the hero stands at, set and cleared by the lock doors, doors and the merchant,
+    // and the bomb it has out.
+    kvx::Handle<kvx::Component> goldLock, silverLock, door, merchant, newBomb;
+    // The sign panel and the cell of the sign it shows ((-1, -1) closed).
+    kvx::Handle<kvx::GameObject> signMenu;
+    kvx::Handle<KVXText> signText;
+    kvx::Vector2Int signPos{-1, -1};
 
     // ---- camera ----
     kvx::Handle<kvx::Camera> mCamera;
@@ -156,6 +195,43 @@ public:
     void ChallengeScreenO();
     void SkipScreen();
     Game* hub() const;
+
+    // ---- head-up display ----
+    // Caps the counters at 99 and shows them with two digits; the world-key icon.
+    void UpdateText();
+    // Shows lastTime with three digits, and the timer only when it runs.
+    void UpdateTimerText();
+    // Frames of the hero's health slots, red fills up to its health, purple for the
+    // three extra points of "Plus 3" armour.
+    void UpdateHealthUI();
+    // After every frame: the level timer runs down; at 0 the life ends.
+    void UpdateTimer(float dt);
+
+    // Action codes, checked in this order: gold lock 1, silver lock 2, door 3, merchant 8,
+    // ladders 10, water lever 6, then the hand power: fire 4, ice 5, magnet 9, acid 11,
+    // boomerang 12, sword 13; 0 for none.
+    int ChooseAction() const;
+    // After every frame: shows the action button for the current code and the bomb
+    // button while the hero carries bombs.
+    void UpdateActionButton();
+
+    // Opens the sign panel on the first text of the placed object at (x, y), if it has one.
+    void ShowSign(int x, int y);
+    void CloseSign();
+    // Every frame: the panel closes as soon as the hero leaves the sign's cell.
+    void CloseSignWhenLeft();
+
+    // ---- pause menu (PlayModePause.cpp) ----
+    // Test play: back to the editor. Play only: pauses and opens the menu with the
+    // controls this level offers.
+    void PauseButton();
+    void ClosePauseMenu();
+    // Restarts from the level's start as an ordinary death.
+    void RestartButton();
+    // Keeps a local copy of the online level; the control is spent only when it was kept.
+    void SaveOnlineLevel();
+    // The escape key after every frame: opens or closes the menu; true when it did.
+    bool EscapeKey();
 
     // ---- end of a life, wins and exits ----
     void SwitchToEditor();

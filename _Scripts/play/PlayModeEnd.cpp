@@ -10,6 +10,7 @@
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
 #include "_Scripts/play/PlayRenderer.h"
+#include "_Scripts/play/TouchButton.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -34,6 +35,8 @@ void LoadSceneIfKnown(const char* name) {
 
 void PlayMode::SwitchToEditor() {
     if (editorSwitch) return;
+    for (auto& b : touchButtons)
+        if (TouchButton* t = b.get()) t->Reset();
     CancelCameraLock();
     Game* g = hub();
     if (g) g->MuteAllMusic();

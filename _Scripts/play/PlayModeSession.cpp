@@ -200,6 +200,9 @@ void PlayMode::StartPlayMode(bool useCheckpoint) {
         if (darkChallenge) SetDark(1);
     }
     redBlocks = greenBlocks = true;
+    CloseSign();
+    UpdateText();
+    UpdateTimerText();
     g->playing = true;
     if (g->editor)
         if (GameObject* e = g->editor->EditorObject()) e->SetActive(false);
@@ -433,6 +436,7 @@ void PlayMode::Update() {
     commonSin = std::sin(sinAngle);
     MoveCamera(dt);
     StreamAroundView();
+    CloseSignWhenLeft();
     PlayHero* hero = player.get();
     if (!hero) return;
     const Vector3 origin = GridOrigin();
@@ -459,6 +463,7 @@ void PlayMode::CollectCoins() {
         if (ChunkMap* ground = groundMap.get()) ground->SetTile(x, y, nullptr);
         ClearBlock(x, y);
         coins = std::min(99, coins + 1);
+        UpdateText();
     }
 }
 
@@ -478,6 +483,9 @@ void PlayMode::MoveBlackout(float dt) {
 void PlayMode::LateUpdate() {
     if (!reallyStarted || respawnTime > 0 || gameOverTime > 0 || ended || (challengeScreen && challengeScreen->IsShown())) return;
     CheckForResize(Time::deltaTime());
+    if (EscapeKey()) return;
+    UpdateTimer(Time::deltaTime());
+    UpdateActionButton();
 }
 
 void PlayMode::FixedUpdate() {

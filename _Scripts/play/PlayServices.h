@@ -26,6 +26,8 @@ public:
     virtual kvx::GameObject* EditorObject() = 0;
     // The cell of the edit grid under a world point (no bounds check).
     virtual kvx::Vector2 GetGridedPos(kvx::Vector3 world) const = 0;
+    // Scrolls the editor's view (the on-screen arrows while no play runs).
+    virtual void Scroll(kvx::Vector2 /*amount*/) {}
 };
 
 // The intro and skip screen of challenge, world and one-more-level plays.
@@ -81,6 +83,14 @@ public:
     virtual void CloseMenu() = 0;
 };
 
+// A placed object of the play field leaves play only through its own runtime, so that
+// its cell streams it back in; effects that are placed objects are removed through it.
+class IForcedUnRender {
+public:
+    virtual ~IForcedUnRender() = default;
+    virtual void ForcedUnRender() = 0;
+};
+
 // The hero as the session reads and drives it. The player character derives from it.
 class PlayHero : public kvx::Component {
 public:
@@ -98,6 +108,9 @@ public:
     int health = 3;
     int maxHealth = 3;
     std::string handUpgrade, bottomUpgrade, armorUpgrade, jumpUpgrade, wheelUpgrade;
+    // The on-screen left, right and jump controls are held; the hub writes them after
+    // every frame and the hero reads them like held keys.
+    bool moveLeft = false, moveRight = false, jumpButton = false;
     // What the camera follows horizontally instead of the hero (a ride, a vine); may be unset.
     kvx::Handle<kvx::Transform> minecart;
     kvx::Handle<kvx::Transform> mount;
@@ -107,4 +120,8 @@ public:
     virtual kvx::RigidBody* Body() const = 0;
     // Health changed: redraw what shows it.
     virtual void UpdateHealth() {}
+    // Takes every power away (an effect tile that forbids powers).
+    virtual void RemoveAllPowers() {}
+    // The hero stands at ladders it can open (the action button offers them).
+    virtual bool HasLadders() const { return false; }
 };

@@ -97,8 +97,7 @@ public:
     bool fixedTilt = false;
     float boost = 0;
     int boostDir = 1, lastSpeedDir = 1;
-    // Touch buttons count as held keys.
-    bool moveLeft = false, moveRight = false, jumpButton = false;
+    // The touch flags moveLeft, moveRight and jumpButton of PlayHero count as held keys.
 
     // ---- rotation and crushing ----
     bool rotating = false;

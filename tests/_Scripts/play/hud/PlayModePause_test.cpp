@@ -1,0 +1,145 @@
+// The pause menu in its variants, and keeping an online level from it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "tests/_Scripts/play/PlayTestSupport.h"
+
+namespace {
+
+using namespace kvx;
+using playtest::PlayTest;
+
+constexpr const char* kField =
+    "map 0 0\n"
+    "..........\n"
+    "....@.....\n"
+    "##########\n"
+    "end\n";
+
+class PauseMenuTest : public PlayTest {
+protected:
+    void TearDown() override {
+        GameVar::UnPause();
+        GameVar::playFromWorld = false;
+        GameVar::savedLevels.clear();
+        PlayTest::TearDown();
+    }
+    std::string Controls() {
+        std::string s;
+        for (auto [h, c] : {std::pair{pm().restartButton, 'R'}, {pm().skipButton, 'K'}, {pm().saveButton, 'S'}, {pm().worldButton, 'W'}})
+            if (h->activeSelf()) s += c;
+        return s;
+    }
+};
+
+TEST_F(PauseMenuTest, VariantsOfferTheirControls) {
+    struct Case {
+        bool online, challenge, fromWorld;
+        const char* controls;
+    };
+    const Case cases[] = {
+        {false, false, false, "R"},
+        {true, false, false, "RS"},
+        {true, true, false, "RKS"},
+        {false, false, true, "RW"},
+        {true, false, true, "RW"},  // a world's online level is kept by the world, not here
+    };
+    ASSERT_TRUE(Open(kField));
+    play->RunSeconds(0.3f);
+    for (const Case& c : cases) {
+        GameVar::online = c.online;
+        GameVar::challengeMode = c.challenge;
+        GameVar::playFromWorld = c.fromWorld;
+        pm().PauseButton();
+        EXPECT_TRUE(GameVar::paused);
+        EXPECT_TRUE(pm().pauseMenu->activeSelf());
+        EXPECT_EQ(Controls(), c.controls) << c.online << c.challenge << c.fromWorld;
+        pm().ClosePauseMenu();
+        EXPECT_FALSE(GameVar::paused);
+        EXPECT_FALSE(pm().pauseMenu->activeSelf());
+    }
+}
+
+TEST_F(PauseMenuTest, EscapeOpensAndClosesTheMenuAndRestartIsADeath) {
+    ASSERT_TRUE(Open(kField));
+    play->RunSeconds(0.3f);
+    auto now = [&]() -> ScriptedInput& { return play->script().At(play->script().frame()); };
+    now().Press(KeyCode::Escape);
+    play->RunFrames(2);
+    EXPECT_TRUE(GameVar::paused);
+    const float left = pm().timeRemaining;
+    now().Release(KeyCode::Escape);
+    play->RunFrames(2);
+    now().Press(KeyCode::Escape);
+    play->RunFrames(2);
+    EXPECT_FALSE(GameVar::paused);
+    EXPECT_FALSE(pm().pauseMenu->activeSelf());
+    EXPECT_EQ(pm().timeRemaining, left);
+
+    pm().checkPoint = {3, 1};
+    pm().PauseButton();
+    pm().RestartButton();
+    EXPECT_FALSE(pm().pauseMenu->activeSelf());
+    EXPECT_EQ(pm().checkPoint, Vector2Int(-1, -1));
+    EXPECT_GT(pm().respawnTime, 0);
+    play->RunSeconds(1.5f);
+    EXPECT_LE(pm().respawnTime, 0) << "the restart is not held up by the pause";
+}
+
+TEST_F(PauseMenuTest, PausingATestPlayGoesBackToTheEditor) {
+    ASSERT_TRUE(Open(kField));
+    play->RunSeconds(0.3f);
+    GameVar::onlyPlay = false;
+    pm().PauseButton();
+    EXPECT_FALSE(GameVar::paused);
+    EXPECT_FALSE(game().playing);
+    EXPECT_FALSE(pm().pauseMenu->activeSelf());
+    GameVar::onlyPlay = true;
+}
+
+TEST_F(PauseMenuTest, AnOnlineLevelIsMarkedKeptOnlyWhenItWasWritten) {
+    ASSERT_TRUE(Open(kField));
+    play->RunSeconds(0.3f);
+    GameVar::online = true;
+    GameVar::onlineId = 4711;
+    ASSERT_TRUE(GameVar::level);
+
+    // The first free slot cannot be written: nothing is marked, the control stays usable.
+    std::filesystem::create_directories(folder / "level_0000.kvx" / "in the way");
+    pm().PauseButton();
+    pm().SaveOnlineLevel();
+    EXPECT_FALSE(GameVar::level->saved);
+    EXPECT_TRUE(GameVar::savedLevels.empty());
+    EXPECT_TRUE(pm().saveButtonScript->interactable());
+    EXPECT_TRUE(Log::Contains("could not be kept"));
+
+    std::filesystem::remove_all(folder / "level_0000.kvx");
+    pm().SaveOnlineLevel();
+    EXPECT_TRUE(GameVar::level->saved);
+    EXPECT_EQ(GameVar::savedLevels, std::vector<int>{4711});
+    EXPECT_FALSE(pm().saveButtonScript->interactable());
+    EXPECT_TRUE(std::filesystem::exists(folder / "level_0000.kvx"));
+    EXPECT_EQ(play->TakeSounds().back(), 17);
+
+    pm().ClosePauseMenu();
+    pm().PauseButton();
+    EXPECT_TRUE(pm().saveButtonScript->interactable()) << "opening the menu again offers it again";
+}
+
+// The menu over the play screen, to look at.
+TEST_F(PauseMenuTest, TheMenuIsDrawn) {
+    Session(1280, 720, true);
+    ASSERT_TRUE(Open(kField));
+    if (!play->render()) GTEST_SKIP() << "no offscreen target";
+    play->RunSeconds(0.7f);
+    GameVar::online = true;
+    pm().PauseButton();
+    play->RunFrames(2);
+    std::filesystem::create_directories("artefacts");
+    ASSERT_TRUE(play->Screenshot("artefacts/pause_menu.png", true));
+}
+
+} // namespace
