@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "HeroTestSupport.h"
+#include "_Scripts/play/TouchButton.h"
 #include "_Scripts/player/Grounder.h"
 #include "engine/physics/BoxCollider.h"
 #include "scenes/HeroTemplate.h"
@@ -42,14 +43,19 @@ TEST_F(HeroTest, TouchButtonsDriveTheHeroLikeTheKeys) {
         SCOPED_TRACE(touch);
         ASSERT_TRUE(OpenScenario("walk", false));
         const float startX = pos().x;
-        if (touch) hero()->moveRight = true;
+        // The on-screen right button held, as a finger on it holds it.
+        TouchButton* right = pm().rightTouch.get();
+        ASSERT_NE(right, nullptr);
+        if (touch) right->held = true;
         else Hold(KeyCode::Right, 0.0f, 0.5f);
         play->RunSeconds(0.5f);
-        hero()->moveRight = false;
+        right->Reset();
         walked[touch ? 1 : 0] = pos().x - startX;
     }
     EXPECT_GT(walked[0], 3.0f);
-    EXPECT_NEAR(walked[1], walked[0], 0.15f);
+    // The hub copies the buttons into the hero after each frame, so a touch starts to
+    // count a frame later than a key.
+    EXPECT_NEAR(walked[1], walked[0], 0.35f);
 }
 
 TEST_F(HeroTest, StandingIdleCancelsUpwardSpeedAndCapsSidewaysBothWays) {

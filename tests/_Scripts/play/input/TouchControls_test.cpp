@@ -1,6 +1,7 @@
 // The play screen's touch buttons drive the hero through the hub, with the mouse as
 // finger 0 and together with held keys; while no play runs the hub's poller drives the
 // number pad and the editor's arrows instead.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -93,6 +94,7 @@ public:
     bool EditingMain() const override { return true; }
     void ContinueEditor() override {}
     GameObject* EditorObject() override { return &gameObject(); }
+    Vector2 GetGridedPos(Vector3 w) const override { return {std::floor(w.x), std::floor(w.y)}; }
     void Scroll(Vector2 amount) override { scrolls.push_back(amount); }
 };
 
@@ -146,12 +148,12 @@ TEST_F(TouchControlsTest, WithoutPlayTheHubPollsTheOnScreenButtons) {
     play->RunFrames(2);
     EXPECT_EQ(editor->scrolls, std::vector<Vector2>(3, Vector2(1, 0))) << "the arrows scroll every held frame";
 
+    // With play stopped the hero has left the scene: the move buttons find no one.
+    EXPECT_EQ(pm().player.get(), nullptr);
     Now().TouchDown(1, moveLeft);
     play->RunFrames(2);
-    EXPECT_TRUE(pm().player->moveLeft);
     Now().TouchUp(1, moveLeft);
     play->RunFrames(2);
-    EXPECT_FALSE(pm().player->moveLeft) << "cleared after every frame without play";
 }
 
 // The touch buttons on the 1600-wide canvas, kept under the build folder to look at.
