@@ -3,7 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "_Scripts/data/LevelData.h"
-#include "_Scripts/data/SaveLoadPreview.h"
+#include "_Scripts/data/SaveLoad.h"
+#include "engine/render/Texture.h"
 
 namespace {
 
@@ -43,17 +44,17 @@ const PreviewPalette& Palette() {
 }
 
 void BM_LevelImage(benchmark::State& state) {
-    auto texture = kvx::Texture::Create(SaveLoadPreview::kImageSize, SaveLoadPreview::kImageSize);
+    auto texture = kvx::Texture::Create(SaveLoad::kImageSize, SaveLoad::kImageSize);
     for (auto _ : state) {
-        SaveLoadPreview::GenerateLevelImage(*texture, DenseArea(), Palette());
+        SaveLoad::GenerateLevelImage(*texture, DenseArea(), Palette());
         benchmark::DoNotOptimize(texture->data());
     }
 }
 BENCHMARK(BM_LevelImage)->Unit(benchmark::kMillisecond);
 
 void BM_LevelImagePng(benchmark::State& state) {
-    auto texture = kvx::Texture::Create(SaveLoadPreview::kImageSize, SaveLoadPreview::kImageSize);
-    SaveLoadPreview::GenerateLevelImage(*texture, DenseArea(), Palette());
+    auto texture = kvx::Texture::Create(SaveLoad::kImageSize, SaveLoad::kImageSize);
+    SaveLoad::GenerateLevelImage(*texture, DenseArea(), Palette());
     for (auto _ : state)
         benchmark::DoNotOptimize(texture->EncodeToPNG());
 }
@@ -61,7 +62,7 @@ BENCHMARK(BM_LevelImagePng)->Unit(benchmark::kMillisecond);
 
 void BM_ThumbnailText(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(SaveLoadPreview::GenerateThumbnailText(DenseArea(), Palette()));
+        benchmark::DoNotOptimize(SaveLoad::GenerateThumbnailText(DenseArea(), Palette()));
 }
 BENCHMARK(BM_ThumbnailText)->Unit(benchmark::kMicrosecond);
 

@@ -6,7 +6,6 @@
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
-#include "_Scripts/data/SaveLoadPreview.h"
 #include "_Scripts/data/WorldFile.h"
 #include "engine/io/Storage.h"
 
@@ -15,8 +14,6 @@ namespace {
 kvx::Storage* g_folder = nullptr;
 
 constexpr int kSlotCount = 10000;
-
-PreviewPalette ItemPalette() { return PreviewPalette::FromItems(GameVar::items); }
 
 void SetLevelPhase(ILevelEditorSaves* editor, int phase) {
     if (editor) editor->SetSavingPhase(phase);
@@ -92,14 +89,14 @@ bool SaveLoad::WriteWorldFile(int slot, const WorldFile& file) { return SaveToFi
 
 // A preview that cannot be written is logged by its writer; the file is what counts.
 void SaveLoad::WriteLevelPreviews(int slot, const LevelData& main) {
-    const PreviewPalette palette = ItemPalette();
-    SaveLoadPreview::GenerateThumbnail(slot, main, palette, Folder());
-    SaveLoadPreview::GenerateLevelImage(slot, main, palette, Folder());
+    const PreviewPalette palette = CataloguePalette();
+    GenerateThumbnail(slot, main, palette);
+    GenerateLevelImage(slot, main, palette);
 }
 
 void SaveLoad::WriteWorldPreviews(int slot, std::span<const std::unique_ptr<WorldData>> datas) {
-    SaveLoadPreview::GenerateThumbnailW(slot, datas.empty() ? nullptr : datas[0].get(), Folder());
-    SaveLoadPreview::GenerateWorldImage(slot, datas, Folder());
+    GenerateThumbnailW(slot, datas.empty() ? nullptr : datas[0].get());
+    GenerateWorldImage(slot, datas);
 }
 
 // ---- levels ----------------------------------------------------------------------------
