@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/io/Base64.h"
+#include "engine/io/Utf8.h"
 
 namespace kvx {
 
@@ -279,7 +280,10 @@ private:
         return s;
     }
 
+    // Texts of the graph are made valid UTF-8 (ill-formed bytes become U+FFFD), as a
+    // .NET reader decodes them, so nothing downstream sees broken text.
     const std::string* StoreString(std::string s) {
+        if (!Utf8::IsValid(s)) s = Utf8::Repair(s);
         doc_.strings_.push_back(std::move(s));
         return &doc_.strings_.back();
     }
