@@ -22,6 +22,20 @@ void SetWorldPhase(IWorldEditorSaves* editor, int phase) {
     if (editor) editor->SetSavingPhase(phase);
 }
 
+// The library flags that a re-save keeps. Read from the verified container without
+// the two areas, which the reader skips: a re-save then costs no decoding of the areas.
+struct KeptLevelFlags {
+    bool uploaded = false;
+    bool saved = false;
+    bool uploaded2 = false;
+
+    static auto Members() {
+        return std::make_tuple(Json::Field("uploaded", &KeptLevelFlags::uploaded),
+                               Json::Field("saved", &KeptLevelFlags::saved),
+                               Json::Field("uploaded2", &KeptLevelFlags::uploaded2));
+    }
+};
+
 // Enters a name under a slot, replacing an entry of that slot.
 void EnterName(PlayerProfile::SlotList& list, int slot, const Json::Text& name) { list.Set(slot, name.value_or("")); }
 
@@ -108,19 +122,21 @@ bool SaveLoad::SaveNewLevel(const std::string& levelName, const LevelData& main,
 
     PlayerProfile profile = LoadProfile();
     ILevelEditorSaves* editor = EditorLinks::LevelEditor();
-    SetLevelPhase(editor, 1);
-    WriteLevelPreviews(slot, main);
+    SetLevelPhase(editor, kSaving);
     LevelFile file(levelName, "", "", main, sub);
     file.creator = profile.creatorName;
     file.creatorGuid = profile.guid;
+    // The file first: a slot whose file is not written gets no previews either.
     if (!WriteLevelFile(slot, file)) {
         GameVar::levelNumber = -1;  // the slot was not taken
+        SetLevelPhase(editor, kSaveFailed);
         return false;
     }
+    WriteLevelPreviews(slot, main);
     // Listed only once the file exists, so the library never shows a level without one.
     EnterName(profile.LevelList(), slot, levelName);
     const bool listed = SaveProfile(profile);
-    SetLevelPhase(editor, 2);
+    SetLevelPhase(editor, kSaved);
     return listed;
 }
 
@@ -135,18 +151,24 @@ bool SaveLoad::SaveLevel(const std::string& levelName, bool changeName, const Le
     }
 
     PlayerProfile profile = LoadProfile();
-    SetLevelPhase(editor, 1);
-    WriteLevelPreviews(slot, main);
-    const std::optional<LevelFile> old = LoadLevel(slot);
+    SetLevelPhase(editor, kSaving);
     LevelFile file(levelName, "", "", main, sub);
     file.creator = profile.creatorName;
     file.creatorGuid = profile.guid;
-    if (old) {
+    const std::string path = LevelPath(slot);
+    if (!Folder().FileExists(path)) {
+        kvx::Log::Error("File " + Padded(slot) + " doesn't exist");
+    } else if (const std::optional<KeptLevelFlags> old = LoadFromFile<KeptLevelFlags>(path)) {
         file.uploaded = old->uploaded;
         file.saved = old->saved;
         file.uploaded2 = old->uploaded2;
     }
-    if (!WriteLevelFile(slot, file)) return false;
+    // The file first: when it is not written, the slot keeps its old file and previews.
+    if (!WriteLevelFile(slot, file)) {
+        SetLevelPhase(editor, kSaveFailed);
+        return false;
+    }
+    WriteLevelPreviews(slot, main);
     bool ok = true;
     if (changeName) {
         // Removed first so that the entry is made anew under the new name.
@@ -154,7 +176,7 @@ bool SaveLoad::SaveLevel(const std::string& levelName, bool changeName, const Le
         EnterName(profile.LevelList(), slot, levelName);
         ok = SaveProfile(profile);
     }
-    SetLevelPhase(editor, 2);
+    SetLevelPhase(editor, kSaved);
     return ok;
 }
 
@@ -169,10 +191,10 @@ bool SaveLoad::SaveLevel(const LevelData& main, const LevelData& sub) {
 }
 
 bool SaveLoad::SaveLevel(int slot, const LevelFile& levelFile, bool addToList) {
+    if (!WriteLevelFile(slot, levelFile)) return false;
     if (levelFile.mainData) {
         if (std::optional<LevelData> main = DecompressLevelData(*levelFile.mainData)) WriteLevelPreviews(slot, *main);
     }
-    if (!WriteLevelFile(slot, levelFile)) return false;
     if (!addToList) return true;
     PlayerProfile profile = LoadProfile();
     EnterName(profile.LevelList(), slot, levelFile.levelName);
@@ -193,11 +215,11 @@ int SaveLoad::SaveOnlineLevel(LevelFile& levelFile, int onlineId) {
     if (slot < 0) return -1;
     levelFile.beaten = true;
     levelFile.uploaded = true;
+    levelFile.onlineId = onlineId;
+    if (!WriteLevelFile(slot, levelFile)) return -1;
     if (levelFile.mainData) {
         if (std::optional<LevelData> main = DecompressLevelData(*levelFile.mainData)) WriteLevelPreviews(slot, *main);
     }
-    levelFile.onlineId = onlineId;
-    if (!WriteLevelFile(slot, levelFile)) return -1;
     PlayerProfile profile = LoadProfile();
     EnterName(profile.LevelList(), slot, levelFile.levelName);
     // The level is kept even when the list is not saved; a list rebuild finds it.
@@ -244,18 +266,19 @@ bool SaveLoad::SaveNewWorld(const std::string& worldName, const std::string& des
 
     PlayerProfile profile = LoadProfile();
     IWorldEditorSaves* editor = EditorLinks::WorldEditor();
-    SetWorldPhase(editor, 1);
-    WriteWorldPreviews(slot, datas);
+    SetWorldPhase(editor, kSaving);
     WorldFile file(worldName, profile.creatorName, profile.guid, description, datas);
     file.ending = ending;
     file.lives = editor ? editor->Lives() : 0;
     if (!WriteWorldFile(slot, file)) {
         GameVar::worldNumber = -1;
+        SetWorldPhase(editor, kSaveFailed);
         return false;
     }
+    WriteWorldPreviews(slot, datas);
     EnterName(profile.WorldList(), slot, worldName);
     const bool listed = SaveProfile(profile);
-    SetWorldPhase(editor, 2);
+    SetWorldPhase(editor, kSaved);
     GameVar::worldGuid = file.worldGuid;
     return listed;
 }
@@ -271,29 +294,33 @@ bool SaveLoad::SaveWorld(const std::string& worldName, const std::string& descri
     }
 
     PlayerProfile profile = LoadProfile();
-    SetWorldPhase(editor, 1);
-    WriteWorldPreviews(slot, datas);
+    SetWorldPhase(editor, kSaving);
     const std::optional<WorldFile> old = LoadWorld(slot);
     WorldFile file(worldName, profile.creatorName, profile.guid, description, datas);
     file.ending = ending;
     file.lives = editor ? editor->Lives() : 0;
     if (old) file.uploaded = old->uploaded;
-    if (!WriteWorldFile(slot, file)) return false;
+    if (!WriteWorldFile(slot, file)) {
+        SetWorldPhase(editor, kSaveFailed);
+        return false;
+    }
+    WriteWorldPreviews(slot, datas);
     bool ok = true;
     if (changeName) {
         profile.WorldList().Remove(slot);
         EnterName(profile.WorldList(), slot, worldName);
         ok = SaveProfile(profile);
     }
-    SetWorldPhase(editor, 2);
+    SetWorldPhase(editor, kSaved);
     GameVar::worldGuid = file.worldGuid;
     return ok;
 }
 
 bool SaveLoad::SaveWorld(const WorldFile& file, int slot) {
+    if (!WriteWorldFile(slot, file)) return false;
     if (file.datas) WriteWorldPreviews(slot, *file.datas);
     else WriteWorldPreviews(slot, {});
-    return WriteWorldFile(slot, file);
+    return true;
 }
 
 std::optional<WorldFile> SaveLoad::DeserializeWorldBytes(std::span<const std::uint8_t> data) {
@@ -312,9 +339,9 @@ int SaveLoad::SaveOnlineWorld(WorldFile& worldFile, int /*onlineId*/) {
     if (slot < 0) return -1;
     worldFile.beaten = true;
     worldFile.uploaded = true;
+    if (!WriteWorldFile(slot, worldFile)) return -1;
     if (worldFile.datas) WriteWorldPreviews(slot, *worldFile.datas);
     else WriteWorldPreviews(slot, {});
-    if (!WriteWorldFile(slot, worldFile)) return -1;
     PlayerProfile profile = LoadProfile();
     EnterName(profile.WorldList(), slot, worldFile.worldName);
     SaveProfile(profile);

@@ -75,7 +75,32 @@ TEST_F(SaveLoadFilesTest, NewLevelWhoseFileCannotBeWrittenTakesNoSlotAndNoListEn
     ASSERT_FALSE(SaveLoad::SaveNewLevel("Lost", levelEditor.main, levelEditor.sub));
     EXPECT_EQ(GameVar::levelNumber, -1);
     EXPECT_FALSE(Profile().LevelList().ContainsKey(0));
-    EXPECT_NE(levelEditor.phases.back(), 2);  // never shown as saved
+    // The editor hears of the failure instead of staying on "saving", and the slot
+    // keeps no previews of a level it does not hold.
+    EXPECT_EQ(levelEditor.phases, (std::vector<int>{kSaving, kSaveFailed}));
+    EXPECT_FALSE(Exists("/Thumb_0000.png"));
+    EXPECT_FALSE(Exists("/Big_0000.png"));
+}
+
+TEST_F(SaveLoadFilesTest, FailedSavesEndTheSavingPhaseAndKeepTheSlotAsItWas) {
+    auto refuseWrites = [](kvx::Storage::WriteStep step) { return step == kvx::Storage::WriteStep::Write; };
+    WorldMaps maps = TwoMaps();
+    // A re-save of a level and of a world: the old file and its previews stay as they were.
+    PutLevel(3, "Before");
+    ASSERT_TRUE(SaveLoad::GenerateThumbnail(3, EmptyArea()));
+    const std::string thumb = Raw("/Thumb_0003.png");
+    GameVar::levelNumber = 3;
+    folder->SetFaultHook(refuseWrites);
+    EXPECT_FALSE(SaveLoad::SaveLevel("After", false, levelEditor.main, levelEditor.sub));
+    EXPECT_FALSE(SaveLoad::SaveNewWorld("W", "d", "e", maps));
+    folder->SetFaultHook(nullptr);
+    EXPECT_EQ(levelEditor.phases, (std::vector<int>{kSaving, kSaveFailed}));
+    EXPECT_EQ(worldEditor.phases, (std::vector<int>{kSaving, kSaveFailed}));
+    EXPECT_EQ(SaveLoad::LoadLevel(3)->levelName, "Before");
+    EXPECT_EQ(Raw("/Thumb_0003.png"), thumb);
+    EXPECT_FALSE(Exists("/Big_0003.png"));
+    EXPECT_FALSE(Exists("/ThumbW_0000.png"));
+    EXPECT_EQ(GameVar::worldNumber, -1);
 }
 
 TEST_F(SaveLoadFilesTest, SavingAgainKeepsTheUploadFlagsAndResetsTheRest) {
