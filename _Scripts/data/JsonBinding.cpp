@@ -289,6 +289,17 @@ void Reader::ReadIntTable(std::vector<int>& data, std::size_t& rows, std::size_t
     // The hot loop works on a local cursor; p_ is brought up to date before any error.
     const char* p = p_;
     const char* const end = end_;
+    // Room for every number at once (one more than the commas up to the closing
+    // bracket), so a large table is neither copied while it grows nor paged in twice.
+    if (data.empty()) {
+        std::size_t commas = 0;
+        int depth = 1;
+        for (const char* q = p; q < end && depth > 0; ++q) {
+            commas += *q == ',';
+            depth += (*q == '[') - (*q == ']');
+        }
+        data.reserve(commas + 1);
+    }
     auto ws = [&] {
         while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
     };
@@ -609,12 +620,61 @@ std::string_view Reader::ReadKey() {
     return keyBuf_;
 }
 
+namespace {
+
+// The end of a JSON number starting at p, or null when the text there is not one.
+const char* NumberEnd(const char* p, const char* end) {
+    auto digit = [&](const char* q) { return q < end && static_cast<unsigned>(*q - '0') <= 9; };
+    if (p < end && *p == '-') ++p;
+    if (!digit(p)) return nullptr;
+    if (*p == '0') {
+        ++p;
+        if (digit(p)) return nullptr;
+    } else {
+        while (digit(p)) ++p;
+    }
+    if (p < end && *p == '.') {
+        ++p;
+        if (!digit(p)) return nullptr;
+        while (digit(p)) ++p;
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-')) ++p;
+        if (!digit(p)) return nullptr;
+        while (digit(p)) ++p;
+    }
+    return p;
+}
+
+} // namespace
+
 void Reader::SkipValue() {
     SkipWs();
     if (p_ >= end_) Fail("expected a value");
     switch (*p_) {
     case '{': ReadObject([&](std::string_view) { SkipValue(); }); return;
-    case '[': ReadArray([&] { SkipValue(); }); return;
+    case '[':
+        // Skipped areas are mostly long runs of numbers: those are checked in a tight
+        // loop, anything else (and any error) goes through the full reader.
+        ReadArray([&] {
+            SkipWs();
+            const char* p = p_;
+            bool any = false;
+            for (;;) {
+                const char* next = p < end_ && (*p == '-' || static_cast<unsigned>(*p - '0') <= 9) ? NumberEnd(p, end_)
+                                                                                                   : nullptr;
+                if (!next) break;
+                any = true;
+                p_ = p = next;  // after a whole number; the array goes on from here
+                while (p < end_ && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+                if (p >= end_ || *p != ',') break;
+                ++p;
+                while (p < end_ && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+            }
+            if (!any) SkipValue();
+        });
+        return;
     case '"': {
         std::string scratch;
         ReadString(scratch);

@@ -59,10 +59,17 @@ public:
         return MakeContainer(json);
     }
     static std::string MakeContainer(std::string_view json);
+    static void MakeContainer(std::string_view json, std::string& out);
+
+    // Buffers of the file operations, kept between calls so that saving and loading a
+    // large level allocate (and page in) nothing new. Main thread only, like every file
+    // operation; a caller never holds on to them across another SaveLoad call.
+    static std::string& ScratchJson();
+    static std::string& ScratchFile();
 
     template <Json::Record T>
     static std::optional<T> LoadFromText(std::string_view text) {
-        std::string json;
+        std::string& json = ScratchJson();
         if (!CheckContainer(text, json, nullptr)) return std::nullopt;
         std::optional<T> record;
         std::string error;
@@ -105,17 +112,23 @@ public:
 
     template <Json::Record T>
     static bool SaveToFile(const T& saveObj, std::string_view filePath) {
-        return WriteContainerFile(ToText(saveObj), filePath);
+        std::string& json = ScratchJson();
+        Json::WriteTo(json, saveObj);
+        std::string& text = ScratchFile();
+        MakeContainer(json, text);
+        return WriteContainerFile(text, filePath);
     }
     // The record, or none: "File doesn't exist", a read error, or the container's checks.
     template <Json::Record T>
     static std::optional<T> LoadFromFile(std::string_view filePath) {
-        std::optional<std::string> text = ReadContainerFile(filePath);
-        if (!text) return std::nullopt;
-        return LoadFromText<T>(*text);
+        std::string& text = ScratchFile();
+        if (!ReadContainerFile(filePath, text)) return std::nullopt;
+        return LoadFromText<T>(text);
     }
     static bool WriteContainerFile(std::string_view text, std::string_view filePath);
-    static std::optional<std::string> ReadContainerFile(std::string_view filePath);
+    // The whole file as text into `text` (a leading byte-order mark skipped); false with
+    // a log line when it is missing or cannot be read.
+    static bool ReadContainerFile(std::string_view filePath, std::string& text);
 
     // A number with at least `digits` digits, zero-padded ("0012"; 51234 stays whole).
     static std::string Padded(int number, int digits = 4);

@@ -1,13 +1,19 @@
 // Level and world files of the local library, and the file layer under every save.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "_Scripts/data/EditorSaves.h"
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/data/WorldFile.h"
+#include "engine/io/Base64.h"
 #include "engine/io/Storage.h"
+#include "engine/io/Utf8.h"
 
 namespace {
 
@@ -22,8 +28,7 @@ void SetWorldPhase(IWorldEditorSaves* editor, int phase) {
     if (editor) editor->SetSavingPhase(phase);
 }
 
-// The library flags that a re-save keeps. Read from the verified container without
-// the two areas, which the reader skips: a re-save then costs no decoding of the areas.
+// The library flags that a re-save keeps.
 struct KeptLevelFlags {
     bool uploaded = false;
     bool saved = false;
@@ -35,6 +40,58 @@ struct KeptLevelFlags {
                                Json::Field("uploaded2", &KeptLevelFlags::uploaded2));
     }
 };
+
+// The kept flags from the end of a level file: the members after the two areas, as
+// the writer puts them, are decoded from the last few kilobytes of the Base64 body
+// alone. Anything unexpected (another member order, a long bug report, a damaged end)
+// falls back to reading the whole verified container.
+std::optional<KeptLevelFlags> ReadKeptFlags(const std::string& path) {
+    constexpr std::size_t kHashChars = 64;
+    constexpr std::size_t kTailChars = 8192;  // a multiple of 4
+    auto whole = [&] { return SaveLoad::LoadFromFile<KeptLevelFlags>(path); };
+    const std::optional<std::filesystem::path> real = SaveLoad::Folder().Resolve(path);
+    if (!real) return whole();
+    std::FILE* file = std::fopen(real->c_str(), "rb");
+    if (!file) return whole();
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(*real, ec);
+    std::string head(kHashChars + 1, '\0'), tail;
+    bool read = !ec && size > head.size() && std::fread(head.data(), 1, head.size(), file) == head.size();
+    const bool hexHead = read && head.back() == ',' &&
+                         std::all_of(head.begin(), head.end() - 1, [](char c) {
+                             return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+                         });
+    if (hexHead) {
+        // Base64 groups count from the start of the body.
+        const std::uintmax_t body = size - head.size();
+        const std::uintmax_t from = body > kTailChars ? (body - kTailChars) / 4 * 4 : 0;
+        tail.resize(static_cast<std::size_t>(body - from));
+        read = std::fseek(file, static_cast<long>(head.size() + from), SEEK_SET) == 0 &&
+               std::fread(tail.data(), 1, tail.size(), file) == tail.size();
+    }
+    std::fclose(file);
+    if (!hexHead || !read) return whole();
+    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r' || tail.back() == ' ' || tail.back() == '\t'))
+        tail.pop_back();
+    std::string json, error;
+    if (!kvx::Base64::Decode(tail, json, error)) return whole();
+    // The first member after the areas; a raw `,"` never occurs inside a JSON string.
+    const std::size_t at = json.rfind(",\"beaten\":");
+    if (at == std::string::npos) return whole();
+    // All three must be there: a file that lists them elsewhere is read whole.
+    struct TailFlags {
+        std::optional<bool> uploaded, saved, uploaded2;
+        static auto Members() {
+            return std::make_tuple(Json::Field("uploaded", &TailFlags::uploaded), Json::Field("saved", &TailFlags::saved),
+                                   Json::Field("uploaded2", &TailFlags::uploaded2));
+        }
+    };
+    std::optional<TailFlags> flags;
+    if (!Json::Read("{" + json.substr(at + 1), flags, error) || !flags || !flags->uploaded || !flags->saved ||
+        !flags->uploaded2)
+        return whole();
+    return KeptLevelFlags{*flags->uploaded, *flags->saved, *flags->uploaded2};
+}
 
 // Enters a name under a slot, replacing an entry of that slot.
 void EnterName(PlayerProfile::SlotList& list, int slot, const Json::Text& name) { list.Set(slot, name.value_or("")); }
@@ -66,12 +123,33 @@ bool SaveLoad::WriteContainerFile(std::string_view text, std::string_view filePa
     return folder.WriteText(filePath, text);
 }
 
-std::optional<std::string> SaveLoad::ReadContainerFile(std::string_view filePath) {
+bool SaveLoad::ReadContainerFile(std::string_view filePath, std::string& text) {
     if (!Folder().FileExists(filePath)) {
         kvx::Log::Error("File doesn't exist");
-        return std::nullopt;
+        return false;
     }
-    return Folder().ReadText(filePath);
+    const std::optional<std::filesystem::path> real = Folder().Resolve(filePath);
+    if (!real) return false;  // logged by the storage folder
+    // Read into the caller's buffer, which keeps its capacity between loads.
+    std::FILE* file = std::fopen(real->c_str(), "rb");
+    if (!file) {
+        kvx::Log::Error("Cannot read " + std::string(filePath) + ": " + std::strerror(errno));
+        return false;
+    }
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(*real, ec);
+    text.resize(ec ? 0 : static_cast<std::size_t>(size));
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    char chunk[1 << 12];  // a file that grew meanwhile
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        kvx::Log::Error("Cannot read " + std::string(filePath));
+        return false;
+    }
+    if (text.starts_with(kvx::Utf8::kBom)) text.erase(0, kvx::Utf8::kBom.size());
+    return true;
 }
 
 std::string SaveLoad::Padded(int number, int digits) {
@@ -158,7 +236,7 @@ bool SaveLoad::SaveLevel(const std::string& levelName, bool changeName, const Le
     const std::string path = LevelPath(slot);
     if (!Folder().FileExists(path)) {
         kvx::Log::Error("File " + Padded(slot) + " doesn't exist");
-    } else if (const std::optional<KeptLevelFlags> old = LoadFromFile<KeptLevelFlags>(path)) {
+    } else if (const std::optional<KeptLevelFlags> old = ReadKeptFlags(path)) {
         file.uploaded = old->uploaded;
         file.saved = old->saved;
         file.uploaded2 = old->uploaded2;

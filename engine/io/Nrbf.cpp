@@ -659,6 +659,9 @@ private:
     }
 
     void String(std::string_view s) {
+        // Texts are repaired when read; member and class names are not, but become keys.
+        std::string repaired;
+        if (!Utf8::IsValid(s)) s = repaired = Utf8::Repair(s);
         out_ += '"';
         for (unsigned char c : s) {
             if (c == '"') out_ += "\\\"";

@@ -106,20 +106,30 @@ TEST_F(SaveLoadFilesTest, FailedSavesEndTheSavingPhaseAndKeepTheSlotAsItWas) {
 TEST_F(SaveLoadFilesTest, SavingAgainKeepsTheUploadFlagsAndResetsTheRest) {
     struct Case {
         const char* what;
-        std::string oldFile;  // "good", "damaged" or "missing"
+        std::string oldFile;  // "good", "long report", "reordered", "cut", "damaged" or "missing"
         bool flagsKept;
     };
-    for (const Case& c : {Case{"old file read", "good", true}, Case{"old file damaged", "damaged", false},
-                          Case{"old file missing", "missing", false}}) {
+    const Case cases[] = {{"old file read", "good", true},
+                          {"a bug report longer than the end that is read first", "long report", true},
+                          {"flags written before the areas", "reordered", true},
+                          {"old file cut short", "cut", false},
+                          {"old file damaged", "damaged", false},
+                          {"old file missing", "missing", false}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SaveLoad::Folder().Delete(SaveLoad::LevelPath(5));
-        if (c.oldFile == "good") {
+        if (c.oldFile == "good" || c.oldFile == "long report" || c.oldFile == "cut") {
             LevelFile old("Old", "x", "y", EmptyArea(), EmptyArea());
             old.beaten = old.uploaded = old.uploaded2 = old.saved = old.lost = old.bugReported = true;
             old.onlineId = 77;
             old.allowOtherMaps = false;
-            old.bugInfo.emplace().description = "crash";
+            old.bugInfo.emplace().description = c.oldFile == "long report" ? std::string(20000, 'x') : "crash";
             ASSERT_TRUE(SaveLoad::SaveToFile(old, SaveLoad::LevelPath(5)));
+            if (c.oldFile == "cut") WriteRaw(SaveLoad::LevelPath(5), Raw(SaveLoad::LevelPath(5)).substr(0, 300));
+        } else if (c.oldFile == "reordered") {
+            WriteRaw(SaveLoad::LevelPath(5),
+                     SaveLoad::MakeContainer("{\"uploaded\":true,\"saved\":true,\"uploaded2\":true,\"levelName\":\"Old\","
+                                             "\"beaten\":true,\"mainData\":null,\"subData\":null}"));
         } else if (c.oldFile == "damaged") {
             WriteRaw(SaveLoad::LevelPath(5), "broken");
         }

@@ -258,6 +258,15 @@ TEST(NrbfTest, TextsAreMadeValidUtf8) {
     const auto& texts = doc->RootObject()->values;
     EXPECT_EQ(*texts[0].AsString(), "Caf\uFFFD \u00E9");
     EXPECT_EQ(*texts[1].AsString(), "\uFFFD\uFFFD\uFFFD!");
+
+    // Member names are kept as stored for matching, but their JSON keys are UTF-8.
+    Stream named;
+    named.Header(1).Library(2, "Lib").IntClass(1, "Thing", {"ok", "bad\xFF"}, {1, 2}).End();
+    auto thing = Parse(named.b, error);
+    ASSERT_TRUE(thing) << error;
+    auto json = NrbfReader::ToJson(thing->Root(), error);
+    ASSERT_TRUE(json) << error;
+    EXPECT_EQ(*json, "{\"ok\":1,\"bad\uFFFD\":2}");
 }
 
 TEST(NrbfTest, MalformedStreamsFailWithAReason) {
