@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "_Scripts/data/StartUp.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -215,6 +216,7 @@ void BuildDemo() {
 } // namespace
 
 int main(int, char**) {
+    StartUp::InstallHooks();
     kvx::Engine engine;
     engine.AddSystem<kvx::InputSystem>();
     kvx::RenderConfig config;

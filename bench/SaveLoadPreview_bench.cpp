@@ -4,7 +4,10 @@
 
 #include "_Scripts/data/LevelData.h"
 #include "_Scripts/data/SaveLoad.h"
+#include "engine/io/Png.h"
 #include "engine/render/Texture.h"
+
+#include <cstring>
 
 namespace {
 
@@ -52,11 +55,20 @@ void BM_LevelImage(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelImage)->Unit(benchmark::kMillisecond);
 
+// The encoding the preview files use.
 void BM_LevelImagePng(benchmark::State& state) {
     auto texture = kvx::Texture::Create(SaveLoad::kImageSize, SaveLoad::kImageSize);
     SaveLoad::GenerateLevelImage(*texture, DenseArea(), Palette());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(texture->EncodeToPNG());
+    kvx::PngImage image{texture->width(), texture->height(), {}};
+    image.pixels.resize(texture->GetPixels32().size() * 4);
+    std::memcpy(image.pixels.data(), texture->GetPixels32().data(), image.pixels.size());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::vector<std::uint8_t> png = kvx::Png::Encode(image, kvx::PngRows::BottomFirst, true);
+        bytes = png.size();
+        benchmark::DoNotOptimize(png.data());
+    }
+    state.counters["png_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_LevelImagePng)->Unit(benchmark::kMillisecond);
 

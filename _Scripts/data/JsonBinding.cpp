@@ -289,19 +289,11 @@ void Reader::ReadIntTable(std::vector<int>& data, std::size_t& rows, std::size_t
     // The hot loop works on a local cursor; p_ is brought up to date before any error.
     const char* p = p_;
     const char* const end = end_;
-    // Room for every number at once (one more than the commas up to the closing
-    // bracket), so a large table is neither copied while it grows nor paged in twice.
-    if (data.empty()) {
-        std::size_t commas = 0;
-        int depth = 1;
-        for (const char* q = p; q < end && depth > 0; ++q) {
-            commas += *q == ',';
-            depth += (*q == '[') - (*q == ']');
-        }
-        data.reserve(commas + 1);
-    }
+    // Saved tables have no white space: one comparison rules it out.
     auto ws = [&] {
-        while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+        while (p < end && static_cast<unsigned char>(*p) <= ' ' &&
+               (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+            ++p;
     };
     auto fail = [&](const char* at, const char* why) {
         p_ = at;

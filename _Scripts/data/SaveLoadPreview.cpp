@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
+#include "engine/io/Png.h"
 #include "engine/io/Storage.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
@@ -105,7 +106,13 @@ std::string SlotName(int fileIndex) {
 }
 
 bool WritePng(const kvx::Texture& texture, const std::string& path) {
-    const std::vector<std::uint8_t> png = texture.EncodeToPNG();
+    // Pixels count from the lower left, like the texture's own buffer.
+    kvx::PngImage image{texture.width(), texture.height(), {}};
+    const std::vector<kvx::Color32>& pixels = texture.GetPixels32();
+    static_assert(sizeof(kvx::Color32) == 4);
+    image.pixels.resize(pixels.size() * 4);
+    std::memcpy(image.pixels.data(), pixels.data(), image.pixels.size());
+    const std::vector<std::uint8_t> png = kvx::Png::Encode(image, kvx::PngRows::BottomFirst, true);
     if (png.empty()) {
         kvx::Log::Error("preview not encoded: " + path);
         return false;
