@@ -277,6 +277,42 @@ int Reader::ReadInt32() {
     return static_cast<int>(v);
 }
 
+namespace {
+
+// One compact row of `cols` integers, "[n,n,...,n]", as the writer leaves it; false
+// (and `q` of no use) on anything else, which the general reader then takes up.
+bool CompactIntRow(const char*& q, const char* end, std::size_t cols, int* row) {
+    if (q >= end || *q != '[') return false;
+    ++q;
+    for (std::size_t c = 0; c < cols; ++c) {
+        const bool negative = q < end && *q == '-';
+        if (negative) ++q;
+        if (q >= end) return false;
+        unsigned d = static_cast<unsigned>(*q - '0');
+        if (d > 9) return false;
+        std::int64_t v = d;
+        ++q;
+        if (v == 0) {
+            if (q < end && static_cast<unsigned>(*q - '0') <= 9) return false;
+        } else {
+            int digits = 1;
+            while (q < end && (d = static_cast<unsigned>(*q - '0')) <= 9) {
+                if (++digits > 10) return false;
+                v = v * 10 + d;
+                ++q;
+            }
+        }
+        if (negative) v = -v;
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+        row[c] = static_cast<int>(v);
+        if (q >= end || *q != (c + 1 == cols ? ']' : ',')) return false;
+        ++q;
+    }
+    return true;
+}
+
+} // namespace
+
 void Reader::ReadIntTable(std::vector<int>& data, std::size_t& rows, std::size_t& cols) {
     Enter('[', "an array");
     SkipWs();
@@ -299,8 +335,29 @@ void Reader::ReadIntTable(std::vector<int>& data, std::size_t& rows, std::size_t
         p_ = at;
         Fail(why);
     };
+    constexpr std::size_t kCompactCols = 32;
+    int row[kCompactCols];
     for (;;) {
         ws();
+        // Rows after the first, as the writer leaves them, take the short way.
+        if (rows > 0 && cols > 0 && cols <= kCompactCols) {
+            const char* q = p;
+            if (CompactIntRow(q, end, cols, row)) {
+                data.insert(data.end(), row, row + cols);
+                p = q;
+                ++rows;
+                ws();
+                if (p < end && *p == ',') {
+                    ++p;
+                    continue;
+                }
+                if (p < end && *p == ']') {
+                    ++p;
+                    break;
+                }
+                fail(p, "expected ',' or ']' in an array");
+            }
+        }
         if (p >= end || *p != '[') fail(p, "expected an array");
         ++p;
         std::size_t c = 0;
