@@ -160,12 +160,23 @@ std::vector<Color> SaveLoad::GetBackColors() { return {kBackColors.begin(), kBac
 std::vector<Color> SaveLoad::GetTileColors() { return {kTileColors.begin(), kTileColors.end()}; }
 
 Color SaveLoad::MutateColor(Color color, int variance) {
-    auto speckle = [variance](float c) {
-        return kvx::Mathf::Clamp01(c + static_cast<float>(kvx::Random::Range(-variance, variance)) / 100.0f);
-    };
-    color.r = speckle(color.r);
-    color.g = speckle(color.g);
-    color.b = speckle(color.b);
+    int steps[3] = {0, 0, 0};
+    if (variance > 0 && variance <= 512) {
+        // One draw of the span cubed gives each channel its own uniform step (its digit
+        // in base span): every step drawn anew, at a third of the cost.
+        const int span = 2 * variance;
+        int r = kvx::Random::Range(0, span * span * span);
+        for (int& step : steps) {
+            step = r % span - variance;
+            r /= span;
+        }
+    } else {
+        for (int& step : steps) step = kvx::Random::Range(-variance, variance);
+    }
+    auto speckle = [](float c, int step) { return kvx::Mathf::Clamp01(c + static_cast<float>(step) / 100.0f); };
+    color.r = speckle(color.r, steps[0]);
+    color.g = speckle(color.g, steps[1]);
+    color.b = speckle(color.b, steps[2]);
     color.a = 1;
     return color;
 }

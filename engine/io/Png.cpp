@@ -1,6 +1,7 @@
 #include "engine/io/Png.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
 #include <cstring>
@@ -25,7 +26,7 @@ void AppendData(png_structp png, png_bytep data, png_size_t n) {
 }
 void NoFlush(png_structp) {}
 
-// The fast encoding: no row filters and the lowest zlib level. libpng reports errors
+// The fast encoding: no row filters, entropy coding only. libpng reports errors
 // by longjmp, so this function holds nothing that needs destroying besides the
 // libpng structures themselves, and every C++ object it uses belongs to the caller.
 bool EncodeFast(int width, int height, png_bytepp rowPointers, std::vector<std::uint8_t>* out) {
@@ -43,8 +44,10 @@ bool EncodeFast(int width, int height, png_bytepp rowPointers, std::vector<std::
     png_set_write_fn(png, out, AppendData, NoFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Speckled pictures hold few repeats: entropy coding alone is as small and far faster.
     png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_HUFFMAN_ONLY);
     png_write_info(png, info);
     png_write_image(png, rowPointers);
     png_write_end(png, nullptr);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <filesystem>
 #include <set>
@@ -268,6 +269,22 @@ TEST_F(SaveLoadPreviewTest, SpeckleDrawsEachStepEquallyAndClamps) {
         ASSERT_EQ(c.a, 1.0f);
     }
     EXPECT_EQ(steps.size(), 16u);
+
+    // The three channels draw independently: 2000 draws of 4096 step triples hit
+    // about 1600 distinct ones (a shared draw would give at most 16).
+    std::set<std::array<long, 3>> triples;
+    for (int n = 0; n < 2000; ++n) {
+        const Color c = SaveLoad::MutateColor({0.5f, 0.5f, 0.5f, 1}, 8);
+        triples.insert({std::lround((c.r - 0.5f) * 100), std::lround((c.g - 0.5f) * 100),
+                        std::lround((c.b - 0.5f) * 100)});
+    }
+    EXPECT_GT(triples.size(), 1400u);
+    // Other variances keep their range.
+    for (int n = 0; n < 200; ++n) {
+        const Color c = SaveLoad::MutateColor({0.5f, 0.5f, 0.5f, 1}, 3);
+        ASSERT_GE(c.r, 0.47f - 1e-6f);
+        ASSERT_LE(c.r, 0.52f + 1e-6f);
+    }
 }
 
 TEST_F(SaveLoadPreviewTest, ThumbnailPaintedBackFromACoverLine) {
