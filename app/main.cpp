@@ -6,6 +6,7 @@
 #include <string>
 
 #include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/StartUp.h"
 #include "engine/assembly/StandardEngine.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Storage.h"
@@ -14,6 +15,7 @@
 #include "scenes/TitleScene.h"
 
 int main(int, char**) {
+    StartUp::InstallHooks();
     kvx::Storage::SetMainFolderName(GameVar::kStorageFolderName);
     kvx::StandardEngineOptions options;
     options.title = "kvx";

@@ -1,8 +1,20 @@
 // Saving and opening a dense level: both areas with every cell of layers 0-2 filled
 // and 2,000 objects per area (some with modifiers, inner objects and texts).
+// The real file calls time SaveLevel over an existing slot and LoadLevel with both
+// areas decompressed, in a temporary data folder; "Cold" runs return the freed memory
+// to the system before each call, so fresh buffers page-fault as in a new process.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <filesystem>
+#include <memory>
+
+#include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/Item.h"
+#include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
+#include "engine/core/Log.h"
+#include "engine/io/Storage.h"
 
 namespace {
 
@@ -87,5 +99,79 @@ void BM_CopyArea(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CopyArea)->Unit(benchmark::kMillisecond);
+
+// A data folder in the temporary directory holding a profile and the dense level in
+// slot 7, with the item catalogue the previews look colours up in.
+class DataFolder {
+public:
+    DataFolder() {
+        kvx::Log::SetEcho(false);
+        std::string pattern = (std::filesystem::temp_directory_path() / "kvx-bench-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) std::abort();
+        root_ = pattern;
+        storage_ = std::make_unique<kvx::Storage>(root_);
+        SaveLoad::SetFolder(storage_.get());
+        GameVar::items.assign(300, Item());
+        for (int n = 0; n < 300; ++n) {
+            GameVar::items[n].number = n;
+            GameVar::items[n].thumbnailColor = {n / 300.0f, 0.5f, 1 - n / 300.0f, 1};
+            GameVar::items[n].colorChange = n % 7 == 0;
+        }
+        SaveLoad::SaveProfile(PlayerProfile("bench"));
+        const Dense& level = Level();
+        GameVar::levelNumber = -1;
+        SaveLoad::SaveNewLevel("Dense", level.main, level.sub);
+        slot = GameVar::levelNumber;
+        SaveLoad::SetLevelBool(slot, "uploaded", true);
+    }
+    ~DataFolder() {
+        SaveLoad::SetFolder(nullptr);
+        storage_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    int slot = -1;
+
+private:
+    std::filesystem::path root_;
+    std::unique_ptr<kvx::Storage> storage_;
+};
+
+void ColdAllocator(benchmark::State& state, bool cold) {
+    if (!cold) return;
+    state.PauseTiming();
+    ::malloc_trim(0);
+    state.ResumeTiming();
+}
+
+void BM_SaveLevel(benchmark::State& state, bool cold) {
+    DataFolder folder;
+    const Dense& level = Level();
+    for (auto _ : state) {
+        ColdAllocator(state, cold);
+        GameVar::levelNumber = folder.slot;
+        if (!SaveLoad::SaveLevel("Dense", false, level.main, level.sub)) state.SkipWithError("not saved");
+    }
+}
+BENCHMARK_CAPTURE(BM_SaveLevel, Warm, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveLevel, Cold, true)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLevel(benchmark::State& state, bool cold) {
+    DataFolder folder;
+    for (auto _ : state) {
+        ColdAllocator(state, cold);
+        std::optional<LevelFile> file = SaveLoad::LoadLevel(folder.slot);
+        if (!file) {
+            state.SkipWithError("not loaded");
+            break;
+        }
+        auto main = SaveLoad::DecompressLevelData(*file->mainData);
+        auto sub = SaveLoad::DecompressLevelData(*file->subData);
+        benchmark::DoNotOptimize(main->blocks.data());
+        benchmark::DoNotOptimize(sub->blocks.data());
+    }
+}
+BENCHMARK_CAPTURE(BM_LoadLevel, Warm, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadLevel, Cold, true)->Unit(benchmark::kMillisecond);
 
 } // namespace

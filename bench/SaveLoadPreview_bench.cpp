@@ -3,7 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include "_Scripts/data/LevelData.h"
-#include "_Scripts/data/SaveLoadPreview.h"
+#include "_Scripts/data/SaveLoad.h"
+#include "engine/io/Png.h"
+#include "engine/render/Texture.h"
+
+#include <cstring>
 
 namespace {
 
@@ -43,25 +47,34 @@ const PreviewPalette& Palette() {
 }
 
 void BM_LevelImage(benchmark::State& state) {
-    auto texture = kvx::Texture::Create(SaveLoadPreview::kImageSize, SaveLoadPreview::kImageSize);
+    auto texture = kvx::Texture::Create(SaveLoad::kImageSize, SaveLoad::kImageSize);
     for (auto _ : state) {
-        SaveLoadPreview::GenerateLevelImage(*texture, DenseArea(), Palette());
+        SaveLoad::GenerateLevelImage(*texture, DenseArea(), Palette());
         benchmark::DoNotOptimize(texture->data());
     }
 }
 BENCHMARK(BM_LevelImage)->Unit(benchmark::kMillisecond);
 
+// The encoding the preview files use.
 void BM_LevelImagePng(benchmark::State& state) {
-    auto texture = kvx::Texture::Create(SaveLoadPreview::kImageSize, SaveLoadPreview::kImageSize);
-    SaveLoadPreview::GenerateLevelImage(*texture, DenseArea(), Palette());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(texture->EncodeToPNG());
+    auto texture = kvx::Texture::Create(SaveLoad::kImageSize, SaveLoad::kImageSize);
+    SaveLoad::GenerateLevelImage(*texture, DenseArea(), Palette());
+    kvx::PngImage image{texture->width(), texture->height(), {}};
+    image.pixels.resize(texture->GetPixels32().size() * 4);
+    std::memcpy(image.pixels.data(), texture->GetPixels32().data(), image.pixels.size());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::vector<std::uint8_t> png = kvx::Png::Encode(image, kvx::PngRows::BottomFirst, true);
+        bytes = png.size();
+        benchmark::DoNotOptimize(png.data());
+    }
+    state.counters["png_bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_LevelImagePng)->Unit(benchmark::kMillisecond);
 
 void BM_ThumbnailText(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(SaveLoadPreview::GenerateThumbnailText(DenseArea(), Palette()));
+        benchmark::DoNotOptimize(SaveLoad::GenerateThumbnailText(DenseArea(), Palette()));
 }
 BENCHMARK(BM_ThumbnailText)->Unit(benchmark::kMicrosecond);
 

@@ -5,7 +5,7 @@
 
 #include "_Scripts/data/AssetCatalogue.h"
 #include "_Scripts/data/GameVar.h"
-#include "_Scripts/data/SaveLoadPreview.h"
+#include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/objects/fluids/Water.h"
 #include "_Scripts/play/ChunkMap.h"
 #include "_Scripts/play/Game.h"
@@ -128,12 +128,12 @@ void FillTileTables(Game& g) {
     g.iconTiles[Game::kGreenArrow + 1] = itemTile(211);
     g.blankTile = Tile::Create(nullptr, Color::white(), TileColliderType::Grid);
     g.blankTileTop = Tile::Create(nullptr, Color::white(), TileColliderType::Grid);
-    g.tileColors = SaveLoadPreview::GetTileColors();
+    g.tileColors = SaveLoad::GetTileColors();
 }
 
 // One theme per background colour: a sky fading to the theme's colour and a row of hills.
 void FillBackgrounds(Game& g) {
-    const std::vector<Color> colors = SaveLoadPreview::GetBackColors();
+    const std::vector<Color> colors = SaveLoad::GetBackColors();
     for (std::size_t i = 0; i < colors.size(); ++i) {
         const Color c = colors[i];
         auto sky = Paint(4, 64, [&](int, int y) {

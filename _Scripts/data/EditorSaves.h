@@ -7,12 +7,16 @@
 
 class LevelData;
 
+// The saving phases an editor shows; it sets 0 itself when its menu opens.
+enum SavingPhase : int { kSaving = 1, kSaved = 2, kSaveFailed = -1 };
+
 class ILevelEditorSaves {
 public:
     virtual ~ILevelEditorSaves() = default;
     // Opens the name keyboard; the entered name is saved later (SaveNewLevel or SaveLevel).
     virtual void NewLevelName() = 0;
-    // 1 while a save's previews and file are being written, 2 when written.
+    // kSaving while a save's file and previews are being written, kSaved when written,
+    // kSaveFailed when the file could not be written (the slot keeps what it held).
     virtual void SetSavingPhase(int phase) = 0;
     // Position 0-3 of the next periodic autosave within the current section.
     virtual int NextAutoSlot() const = 0;
@@ -32,6 +36,7 @@ public:
     virtual ~IWorldEditorSaves() = default;
     // Opens the name keyboard; the entered name is saved later (SaveNewWorld or SaveWorld).
     virtual void NewWorldName() = 0;
+    // As for the level editor.
     virtual void SetSavingPhase(int phase) = 0;
     // The lives set for the world being edited.
     virtual int Lives() const = 0;

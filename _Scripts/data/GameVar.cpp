@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "_Scripts/data/AssetCatalogue.h"
-#include "_Scripts/data/SaveLoadPreview.h"
+#include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/player/Hat.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -237,11 +237,8 @@ int GameVar::SpecialHatEntry(std::string_view hatName) {
 
 std::shared_ptr<kvx::Sprite> GameVar::GetSmolChallengeHat(const ChallengeHat& hat) {
     if (hat.hasSmol) {
-        static const std::shared_ptr<kvx::Texture> smallTemplate =
-            AssetCatalogue::LoadTexture(AssetCatalogue::kSmallHatTemplate);
-        if (!smallTemplate) return nullptr;
         const Json::Bytes none;
-        return SaveLoadPreview::CreateSmolSprite(hat.smolBytes ? *hat.smolBytes : none, *smallTemplate);
+        return SaveLoad::CreateSmolSprite(hat.smolBytes ? *hat.smolBytes : none);
     }
     const int entry = SpecialHatEntry(hat.hatName.value_or(""));
     // The pictures belong to the scene hub; without a live hub there is nothing to show.

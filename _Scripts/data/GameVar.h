@@ -76,7 +76,7 @@ struct PauseData {
     kvx::Vector3 velocity;
     kvx::RigidBodyConstraints constraints = kvx::RigidBodyConstraints::None;
 
-    PauseData(float x, float y, float angular, kvx::RigidBodyConstraints c) : velocity(x, y, angular), constraints(c) {}
+    PauseData(float x, float y, float angular, kvx::RigidBodyConstraints c) : velocity{x, y, angular}, constraints(c) {}
     static constexpr kvx::Vector3 kNoBody{0, 0, -1000};
     bool IsNoBody() const { return (velocity - kNoBody).sqrMagnitude() < 9.9999994e-11f; }
 };

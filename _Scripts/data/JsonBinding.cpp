@@ -277,6 +277,42 @@ int Reader::ReadInt32() {
     return static_cast<int>(v);
 }
 
+namespace {
+
+// One compact row of `cols` integers, "[n,n,...,n]", as the writer leaves it; false
+// (and `q` of no use) on anything else, which the general reader then takes up.
+bool CompactIntRow(const char*& q, const char* end, std::size_t cols, int* row) {
+    if (q >= end || *q != '[') return false;
+    ++q;
+    for (std::size_t c = 0; c < cols; ++c) {
+        const bool negative = q < end && *q == '-';
+        if (negative) ++q;
+        if (q >= end) return false;
+        unsigned d = static_cast<unsigned>(*q - '0');
+        if (d > 9) return false;
+        std::int64_t v = d;
+        ++q;
+        if (v == 0) {
+            if (q < end && static_cast<unsigned>(*q - '0') <= 9) return false;
+        } else {
+            int digits = 1;
+            while (q < end && (d = static_cast<unsigned>(*q - '0')) <= 9) {
+                if (++digits > 10) return false;
+                v = v * 10 + d;
+                ++q;
+            }
+        }
+        if (negative) v = -v;
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+        row[c] = static_cast<int>(v);
+        if (q >= end || *q != (c + 1 == cols ? ']' : ',')) return false;
+        ++q;
+    }
+    return true;
+}
+
+} // namespace
+
 void Reader::ReadIntTable(std::vector<int>& data, std::size_t& rows, std::size_t& cols) {
     Enter('[', "an array");
     SkipWs();
@@ -289,15 +325,39 @@ void Reader::ReadIntTable(std::vector<int>& data, std::size_t& rows, std::size_t
     // The hot loop works on a local cursor; p_ is brought up to date before any error.
     const char* p = p_;
     const char* const end = end_;
+    // Saved tables have no white space: one comparison rules it out.
     auto ws = [&] {
-        while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+        while (p < end && static_cast<unsigned char>(*p) <= ' ' &&
+               (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+            ++p;
     };
     auto fail = [&](const char* at, const char* why) {
         p_ = at;
         Fail(why);
     };
+    constexpr std::size_t kCompactCols = 32;
+    int row[kCompactCols];
     for (;;) {
         ws();
+        // Rows after the first, as the writer leaves them, take the short way.
+        if (rows > 0 && cols > 0 && cols <= kCompactCols) {
+            const char* q = p;
+            if (CompactIntRow(q, end, cols, row)) {
+                data.insert(data.end(), row, row + cols);
+                p = q;
+                ++rows;
+                ws();
+                if (p < end && *p == ',') {
+                    ++p;
+                    continue;
+                }
+                if (p < end && *p == ']') {
+                    ++p;
+                    break;
+                }
+                fail(p, "expected ',' or ']' in an array");
+            }
+        }
         if (p >= end || *p != '[') fail(p, "expected an array");
         ++p;
         std::size_t c = 0;
@@ -609,12 +669,61 @@ std::string_view Reader::ReadKey() {
     return keyBuf_;
 }
 
+namespace {
+
+// The end of a JSON number starting at p, or null when the text there is not one.
+const char* NumberEnd(const char* p, const char* end) {
+    auto digit = [&](const char* q) { return q < end && static_cast<unsigned>(*q - '0') <= 9; };
+    if (p < end && *p == '-') ++p;
+    if (!digit(p)) return nullptr;
+    if (*p == '0') {
+        ++p;
+        if (digit(p)) return nullptr;
+    } else {
+        while (digit(p)) ++p;
+    }
+    if (p < end && *p == '.') {
+        ++p;
+        if (!digit(p)) return nullptr;
+        while (digit(p)) ++p;
+    }
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-')) ++p;
+        if (!digit(p)) return nullptr;
+        while (digit(p)) ++p;
+    }
+    return p;
+}
+
+} // namespace
+
 void Reader::SkipValue() {
     SkipWs();
     if (p_ >= end_) Fail("expected a value");
     switch (*p_) {
     case '{': ReadObject([&](std::string_view) { SkipValue(); }); return;
-    case '[': ReadArray([&] { SkipValue(); }); return;
+    case '[':
+        // Skipped areas are mostly long runs of numbers: those are checked in a tight
+        // loop, anything else (and any error) goes through the full reader.
+        ReadArray([&] {
+            SkipWs();
+            const char* p = p_;
+            bool any = false;
+            for (;;) {
+                const char* next = p < end_ && (*p == '-' || static_cast<unsigned>(*p - '0') <= 9) ? NumberEnd(p, end_)
+                                                                                                   : nullptr;
+                if (!next) break;
+                any = true;
+                p_ = p = next;  // after a whole number; the array goes on from here
+                while (p < end_ && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+                if (p >= end_ || *p != ',') break;
+                ++p;
+                while (p < end_ && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+            }
+            if (!any) SkipValue();
+        });
+        return;
     case '"': {
         std::string scratch;
         ReadString(scratch);

@@ -32,7 +32,8 @@
 //   std::array<T, N> (nested for several dimensions): a fixed shape; any other shape is a read error
 //   Json::Table<T>: a rectangular two-dimensional array of any size, replaced when read
 //   OrderedDictionary<K, V> with K text, integer or enumeration: an object in table order,
-//     filled in place when read (each entry replaced by key); enumeration keys by
+//     filled in place when read (each entry replaced by key; a null text value reads
+//     as the empty text); enumeration keys by
 //     member name, which needs a JsonEnumNames(E) function found beside the enumeration
 //   records (nested objects by the same rules); null for a record that is not nullable
 //     is a read error, also inside a list
@@ -602,7 +603,13 @@ void ReadValue(Reader& r, T& v) {
         r.ReadObject([&](std::string_view keyText) {
             K key = ReadKeyAs<K>(r, keyText);
             V value{};
-            ReadValue(r, value);
+            // A table of texts may hold absent texts (written as null); the entry is
+            // kept with an empty text rather than failing the whole record.
+            if constexpr (std::is_same_v<V, std::string>) {
+                if (!r.TryNull()) ReadValue(r, value);
+            } else {
+                ReadValue(r, value);
+            }
             v.Set(key, std::move(value));
         });
     } else if constexpr (Record<T>) {

@@ -20,11 +20,27 @@ std::size_t CountChars(std::string_view text, std::size_t limit) {
 } // namespace
 
 std::string SaveLoad::MakeContainer(std::string_view json) {
-    std::string out = kvx::Sha256::HexUpper(json);
-    out.reserve(out.size() + 1 + kvx::Base64::EncodedLength(json.size()));
+    std::string out;
+    MakeContainer(json, out);
+    return out;
+}
+
+void SaveLoad::MakeContainer(std::string_view json, std::string& out) {
+    out.clear();
+    out.reserve(64 + 1 + kvx::Base64::EncodedLength(json.size()));
+    out += kvx::Sha256::HexUpper(json);
     out.push_back(',');
     kvx::Base64::EncodeAppend(out, json);
-    return out;
+}
+
+std::string& SaveLoad::ScratchJson() {
+    static std::string buffer;
+    return buffer;
+}
+
+std::string& SaveLoad::ScratchFile() {
+    static std::string buffer;
+    return buffer;
 }
 
 std::string_view SaveLoad::BytesAsText(std::span<const std::uint8_t> bytes) {

@@ -1,7 +1,7 @@
 #pragma once
 // The save container, the conversions of an area between its working and stored form,
 // and every file of the data folder (levels, worlds, the profile, progress, hats and
-// autosaves; the preview pictures are in SaveLoadPreview).
+// autosaves) with the preview pictures written beside them.
 //
 // A container is one line of ASCII: the upper-case hexadecimal SHA-256 of the JSON
 // bytes, ",", and the Base64 of the JSON bytes. Reading checks, in this order and
@@ -24,6 +24,9 @@
 #include "_Scripts/data/JsonBinding.h"
 #include "_Scripts/data/LevelData.h"
 #include "_Scripts/data/LevelFile.h"
+#include "_Scripts/data/PreviewPalette.h"
+#include "engine/core/Color.h"
+#include "engine/core/Vector.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 
@@ -41,6 +44,8 @@ class WorldProgress;
 
 namespace kvx {
 class Clock;
+class Sprite;
+class Texture;
 struct LocalDateTime;
 class Storage;
 }
@@ -54,10 +59,17 @@ public:
         return MakeContainer(json);
     }
     static std::string MakeContainer(std::string_view json);
+    static void MakeContainer(std::string_view json, std::string& out);
+
+    // Buffers of the file operations, kept between calls so that saving and loading a
+    // large level allocate (and page in) nothing new. Main thread only, like every file
+    // operation; a caller never holds on to them across another SaveLoad call.
+    static std::string& ScratchJson();
+    static std::string& ScratchFile();
 
     template <Json::Record T>
     static std::optional<T> LoadFromText(std::string_view text) {
-        std::string json;
+        std::string& json = ScratchJson();
         if (!CheckContainer(text, json, nullptr)) return std::nullopt;
         std::optional<T> record;
         std::string error;
@@ -100,17 +112,23 @@ public:
 
     template <Json::Record T>
     static bool SaveToFile(const T& saveObj, std::string_view filePath) {
-        return WriteContainerFile(ToText(saveObj), filePath);
+        std::string& json = ScratchJson();
+        Json::WriteTo(json, saveObj);
+        std::string& text = ScratchFile();
+        MakeContainer(json, text);
+        return WriteContainerFile(text, filePath);
     }
     // The record, or none: "File doesn't exist", a read error, or the container's checks.
     template <Json::Record T>
     static std::optional<T> LoadFromFile(std::string_view filePath) {
-        std::optional<std::string> text = ReadContainerFile(filePath);
-        if (!text) return std::nullopt;
-        return LoadFromText<T>(*text);
+        std::string& text = ScratchFile();
+        if (!ReadContainerFile(filePath, text)) return std::nullopt;
+        return LoadFromText<T>(text);
     }
     static bool WriteContainerFile(std::string_view text, std::string_view filePath);
-    static std::optional<std::string> ReadContainerFile(std::string_view filePath);
+    // The whole file as text into `text` (a leading byte-order mark skipped); false with
+    // a log line when it is missing or cannot be read.
+    static bool ReadContainerFile(std::string_view filePath, std::string& text);
 
     // A number with at least `digits` digits, zero-padded ("0012"; 51234 stays whole).
     static std::string Padded(int number, int digits = 4);
@@ -148,6 +166,88 @@ public:
     static std::vector<std::uint8_t> LoadWorldBytes(int slot);
     static bool SetWorldBool(int slot, std::string_view variable, bool boolValue);
     static bool SetWorldOnlineId(int worldNumber, int newId);
+
+    // ---- preview pictures and thumbnail text (SaveLoadPreview.cpp) ----------------------
+    // Pixel (i, j) counts from the lower left, so a picture shows its area upright. Every
+    // drawn cell colour is speckled (a small random change per channel), so pictures are
+    // not reproducible; tests seed kvx::Random. Level pictures take item colours from a
+    // palette, by default the installed item catalogue's; world pictures use the world-map
+    // catalogue (WorldItem), loaded on first use. Numbers from files or the server that
+    // fall outside the tables (item, colour, background, start cell) draw neutrally with
+    // a log line instead of failing.
+    static constexpr int kThumbWidth = 15, kThumbHeight = 10;
+    static constexpr int kImageSize = 250;
+    static constexpr int kWorldThumbWidth = 32, kWorldThumbHeight = 36;
+    static constexpr int kWorldImageWidth = 67, kWorldImageHeight = 136;
+    static constexpr int kThumbnailTextCount = 1 + kThumbWidth * kThumbHeight;  // background and 150 cell codes
+    static constexpr int kSpeckle = 8;
+    static constexpr float kHatPixelsPerUnit = 20.0f;
+
+    // The preview colours of the installed item catalogue (GameVar::items).
+    static PreviewPalette CataloguePalette();
+
+    // Files of the data folder: "/Thumb_NNNN.png", "/Big_NNNN.png", "/ThumbW_NNNN.png",
+    // "/BigW_NNNN.png", and the autosave thumbnail "/AutoSave/Thumb_" name ".png". The
+    // writers give false when the slot is negative or the picture is not encoded or written.
+    static std::string ThumbnailPath(int fileIndex);
+    static std::string LevelImagePath(int fileIndex);
+    static std::string WorldThumbnailPath(int fileIndex);
+    static std::string WorldImagePath(int fileIndex);
+    static std::string AutoThumbnailPath(std::string_view numberString);
+
+    static bool GenerateThumbnail(int fileIndex, const LevelData& data, const PreviewPalette& items = CataloguePalette());
+    static bool GenerateLevelImage(int fileIndex, const LevelData& data, const PreviewPalette& items = CataloguePalette());
+    static bool GenerateThumbnailAuto(std::string_view numberString, const LevelData& data,
+                                      const PreviewPalette& items = CataloguePalette());
+    // The world's first map (none draws an empty picture).
+    static bool GenerateThumbnailW(int fileIndex, const WorldData* data);
+    static bool GenerateWorldImage(int fileIndex, std::span<const std::unique_ptr<WorldData>> datas);
+
+    // Drawing onto textures; each ends by applying the texture.
+    // The 15 x 10 window around the start cell, with the start pixel in pure green.
+    static void GenerateThumbnail(kvx::Texture& texture, const LevelData& data,
+                                  const PreviewPalette& items = CataloguePalette());
+    // Every cell of the area, with the start pixel in pure green.
+    static void GenerateLevelImage(kvx::Texture& texture, const LevelData& data,
+                                   const PreviewPalette& items = CataloguePalette());
+    // The thumbnail of an online card from its cover line: reply fields 0-2, the
+    // background number in field 3, then up to 150 cell codes. False (texture untouched,
+    // with a log line) when field 3 is missing or a field it uses is not an integer.
+    static bool GenerateThumbnail(kvx::Texture& tex, std::string_view cover,
+                                  const PreviewPalette& items = CataloguePalette());
+    // The 67 x 136 picture of every used map, two columns and four rows, map 0 top left.
+    static std::shared_ptr<kvx::Texture> GenerateWorldImage(std::span<const std::unique_ptr<WorldData>> datas);
+
+    // The background number and the 150 cell codes of the thumbnail window.
+    static std::string GenerateThumbnailText(const LevelData& data, const PreviewPalette& items = CataloguePalette());
+
+    // A hat sprite: a copy of the template texture ("Textures/hat_template", or
+    // "Textures/sm_hat_template" for the small one) holding the raw RGBA bytes, pivot at
+    // the centre, 20 pixels per unit. Null with a log line when the bytes do not fill
+    // the template exactly or the template is missing.
+    static std::shared_ptr<kvx::Sprite> CreateSprite(std::span<const std::uint8_t> data);
+    static std::shared_ptr<kvx::Sprite> CreateSmolSprite(std::span<const std::uint8_t> data);
+    static std::shared_ptr<kvx::Sprite> CreateSprite(std::span<const std::uint8_t> data,
+                                                     const kvx::Texture& hatTemplate);
+
+    // Steps of the pictures.
+    // One world map drawn at an offset; not applied (callers apply once after all maps).
+    static void GenerateThumbnailW(kvx::Texture& texture, const WorldData& data, kvx::Vector2Int offset);
+    // Colour of a level cell before the speckle: background, back item darkened, front
+    // item, object, then the shadow of a filled cell above.
+    static kvx::Color GetThumbnailColor(int x, int y, const LevelData& data, kvx::Color backColor,
+                                        std::span<const kvx::Color> tileColors,
+                                        const PreviewPalette& items = CataloguePalette());
+    // Adds d / 100 to red, green and blue with d uniform in [-variance, variance), clamps
+    // them, and makes the colour opaque.
+    static kvx::Color MutateColor(kvx::Color color, int variance);
+    // The cell code of the thumbnail text: -1 nothing, an item number, or -colour-2 for
+    // a colour-changing item.
+    static int GetThumbnailBlock(int x, int y, const LevelData& data, const PreviewPalette& items = CataloguePalette());
+    static std::vector<kvx::Color> GetBackColors();
+    static std::vector<kvx::Color> GetTileColors();
+    // Lower left cell of the thumbnail window: the start cell less (7, 4), kept on the grid.
+    static kvx::Vector2Int ThumbnailWindow(const LevelData& data);
 
     // ---- the player profile ("/player_profile.kvp", backup "/AutoSave/.player_profile.kvp")
     static constexpr std::string_view kProfilePath = "/player_profile.kvp";

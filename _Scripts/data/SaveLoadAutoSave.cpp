@@ -6,7 +6,6 @@
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
-#include "_Scripts/data/SaveLoadPreview.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/io/Base64.h"
@@ -119,8 +118,7 @@ bool SaveLoad::AutoSaveLevel(ILevelEditorSaves& editor, bool onExit, const kvx::
         editor.SetNextAutoSlot(slot + 1 >= kAutoSlots ? 0 : slot + 1);
     }
     if (!Folder().FolderExists(kAutoSaveFolder)) Folder().CreateFolder(kAutoSaveFolder);
-    SaveLoadPreview::GenerateThumbnailAuto(number, editor.MainData(), PreviewPalette::FromItems(GameVar::items),
-                                           Folder());
+    GenerateThumbnailAuto(number, editor.MainData());
 
     LevelFile file(editor.LoadedName(), "", "", editor.MainData(), editor.SubData());
     file.creator = profile.creatorName;

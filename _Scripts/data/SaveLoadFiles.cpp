@@ -1,14 +1,19 @@
 // Level and world files of the local library, and the file layer under every save.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "_Scripts/data/EditorSaves.h"
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
-#include "_Scripts/data/SaveLoadPreview.h"
 #include "_Scripts/data/WorldFile.h"
+#include "engine/io/Base64.h"
 #include "engine/io/Storage.h"
+#include "engine/io/Utf8.h"
 
 namespace {
 
@@ -16,13 +21,76 @@ kvx::Storage* g_folder = nullptr;
 
 constexpr int kSlotCount = 10000;
 
-PreviewPalette ItemPalette() { return PreviewPalette::FromItems(GameVar::items); }
-
 void SetLevelPhase(ILevelEditorSaves* editor, int phase) {
     if (editor) editor->SetSavingPhase(phase);
 }
 void SetWorldPhase(IWorldEditorSaves* editor, int phase) {
     if (editor) editor->SetSavingPhase(phase);
+}
+
+// The library flags that a re-save keeps.
+struct KeptLevelFlags {
+    bool uploaded = false;
+    bool saved = false;
+    bool uploaded2 = false;
+
+    static auto Members() {
+        return std::make_tuple(Json::Field("uploaded", &KeptLevelFlags::uploaded),
+                               Json::Field("saved", &KeptLevelFlags::saved),
+                               Json::Field("uploaded2", &KeptLevelFlags::uploaded2));
+    }
+};
+
+// The kept flags from the end of a level file: the members after the two areas, as
+// the writer puts them, are decoded from the last few kilobytes of the Base64 body
+// alone. Anything unexpected (another member order, a long bug report, a damaged end)
+// falls back to reading the whole verified container.
+std::optional<KeptLevelFlags> ReadKeptFlags(const std::string& path) {
+    constexpr std::size_t kHashChars = 64;
+    constexpr std::size_t kTailChars = 8192;  // a multiple of 4
+    auto whole = [&] { return SaveLoad::LoadFromFile<KeptLevelFlags>(path); };
+    const std::optional<std::filesystem::path> real = SaveLoad::Folder().Resolve(path);
+    if (!real) return whole();
+    std::FILE* file = std::fopen(real->c_str(), "rb");
+    if (!file) return whole();
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(*real, ec);
+    std::string head(kHashChars + 1, '\0'), tail;
+    bool read = !ec && size > head.size() && std::fread(head.data(), 1, head.size(), file) == head.size();
+    const bool hexHead = read && head.back() == ',' &&
+                         std::all_of(head.begin(), head.end() - 1, [](char c) {
+                             return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+                         });
+    if (hexHead) {
+        // Base64 groups count from the start of the body.
+        const std::uintmax_t body = size - head.size();
+        const std::uintmax_t from = body > kTailChars ? (body - kTailChars) / 4 * 4 : 0;
+        tail.resize(static_cast<std::size_t>(body - from));
+        read = std::fseek(file, static_cast<long>(head.size() + from), SEEK_SET) == 0 &&
+               std::fread(tail.data(), 1, tail.size(), file) == tail.size();
+    }
+    std::fclose(file);
+    if (!hexHead || !read) return whole();
+    while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r' || tail.back() == ' ' || tail.back() == '\t'))
+        tail.pop_back();
+    std::string json, error;
+    if (!kvx::Base64::Decode(tail, json, error)) return whole();
+    // The first member after the areas; a raw `,"` never occurs inside a JSON string.
+    const std::size_t at = json.rfind(",\"beaten\":");
+    if (at == std::string::npos) return whole();
+    // All three must be there: a file that lists them elsewhere is read whole.
+    struct TailFlags {
+        std::optional<bool> uploaded, saved, uploaded2;
+        static auto Members() {
+            return std::make_tuple(Json::Field("uploaded", &TailFlags::uploaded), Json::Field("saved", &TailFlags::saved),
+                                   Json::Field("uploaded2", &TailFlags::uploaded2));
+        }
+    };
+    std::optional<TailFlags> flags;
+    if (!Json::Read("{" + json.substr(at + 1), flags, error) || !flags || !flags->uploaded || !flags->saved ||
+        !flags->uploaded2)
+        return whole();
+    return KeptLevelFlags{*flags->uploaded, *flags->saved, *flags->uploaded2};
 }
 
 // Enters a name under a slot, replacing an entry of that slot.
@@ -60,12 +128,33 @@ bool SaveLoad::WriteContainerFile(std::string_view text, std::string_view filePa
     return folder.WriteText(filePath, text);
 }
 
-std::optional<std::string> SaveLoad::ReadContainerFile(std::string_view filePath) {
+bool SaveLoad::ReadContainerFile(std::string_view filePath, std::string& text) {
     if (!Folder().FileExists(filePath)) {
         kvx::Log::Error("File doesn't exist");
-        return std::nullopt;
+        return false;
     }
-    return Folder().ReadText(filePath);
+    const std::optional<std::filesystem::path> real = Folder().Resolve(filePath);
+    if (!real) return false;  // logged by the storage folder
+    // Read into the caller's buffer, which keeps its capacity between loads.
+    std::FILE* file = std::fopen(real->c_str(), "rb");
+    if (!file) {
+        kvx::Log::Error("Cannot read " + std::string(filePath) + ": " + std::strerror(errno));
+        return false;
+    }
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(*real, ec);
+    text.resize(ec ? 0 : static_cast<std::size_t>(size));
+    text.resize(std::fread(text.data(), 1, text.size(), file));
+    char chunk[1 << 12];  // a file that grew meanwhile
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        kvx::Log::Error("Cannot read " + std::string(filePath));
+        return false;
+    }
+    if (text.starts_with(kvx::Utf8::kBom)) text.erase(0, kvx::Utf8::kBom.size());
+    return true;
 }
 
 std::string SaveLoad::Padded(int number, int digits) {
@@ -97,14 +186,14 @@ bool SaveLoad::WriteWorldFile(int slot, const WorldFile& file) { return SaveToFi
 
 // A preview that cannot be written is logged by its writer; the file is what counts.
 void SaveLoad::WriteLevelPreviews(int slot, const LevelData& main) {
-    const PreviewPalette palette = ItemPalette();
-    SaveLoadPreview::GenerateThumbnail(slot, main, palette, Folder());
-    SaveLoadPreview::GenerateLevelImage(slot, main, palette, Folder());
+    const PreviewPalette palette = CataloguePalette();
+    GenerateThumbnail(slot, main, palette);
+    GenerateLevelImage(slot, main, palette);
 }
 
 void SaveLoad::WriteWorldPreviews(int slot, std::span<const std::unique_ptr<WorldData>> datas) {
-    SaveLoadPreview::GenerateThumbnailW(slot, datas.empty() ? nullptr : datas[0].get(), Folder());
-    SaveLoadPreview::GenerateWorldImage(slot, datas, Folder());
+    GenerateThumbnailW(slot, datas.empty() ? nullptr : datas[0].get());
+    GenerateWorldImage(slot, datas);
 }
 
 // ---- levels ----------------------------------------------------------------------------
@@ -116,19 +205,21 @@ bool SaveLoad::SaveNewLevel(const std::string& levelName, const LevelData& main,
 
     PlayerProfile profile = LoadProfile();
     ILevelEditorSaves* editor = EditorLinks::LevelEditor();
-    SetLevelPhase(editor, 1);
-    WriteLevelPreviews(slot, main);
+    SetLevelPhase(editor, kSaving);
     LevelFile file(levelName, "", "", main, sub);
     file.creator = profile.creatorName;
     file.creatorGuid = profile.guid;
+    // The file first: a slot whose file is not written gets no previews either.
     if (!WriteLevelFile(slot, file)) {
         GameVar::levelNumber = -1;  // the slot was not taken
+        SetLevelPhase(editor, kSaveFailed);
         return false;
     }
+    WriteLevelPreviews(slot, main);
     // Listed only once the file exists, so the library never shows a level without one.
     EnterName(profile.LevelList(), slot, levelName);
     const bool listed = SaveProfile(profile);
-    SetLevelPhase(editor, 2);
+    SetLevelPhase(editor, kSaved);
     return listed;
 }
 
@@ -143,18 +234,24 @@ bool SaveLoad::SaveLevel(const std::string& levelName, bool changeName, const Le
     }
 
     PlayerProfile profile = LoadProfile();
-    SetLevelPhase(editor, 1);
-    WriteLevelPreviews(slot, main);
-    const std::optional<LevelFile> old = LoadLevel(slot);
+    SetLevelPhase(editor, kSaving);
     LevelFile file(levelName, "", "", main, sub);
     file.creator = profile.creatorName;
     file.creatorGuid = profile.guid;
-    if (old) {
+    const std::string path = LevelPath(slot);
+    if (!Folder().FileExists(path)) {
+        kvx::Log::Error("File " + Padded(slot) + " doesn't exist");
+    } else if (const std::optional<KeptLevelFlags> old = ReadKeptFlags(path)) {
         file.uploaded = old->uploaded;
         file.saved = old->saved;
         file.uploaded2 = old->uploaded2;
     }
-    if (!WriteLevelFile(slot, file)) return false;
+    // The file first: when it is not written, the slot keeps its old file and previews.
+    if (!WriteLevelFile(slot, file)) {
+        SetLevelPhase(editor, kSaveFailed);
+        return false;
+    }
+    WriteLevelPreviews(slot, main);
     bool ok = true;
     if (changeName) {
         // Removed first so that the entry is made anew under the new name.
@@ -162,7 +259,7 @@ bool SaveLoad::SaveLevel(const std::string& levelName, bool changeName, const Le
         EnterName(profile.LevelList(), slot, levelName);
         ok = SaveProfile(profile);
     }
-    SetLevelPhase(editor, 2);
+    SetLevelPhase(editor, kSaved);
     return ok;
 }
 
@@ -177,10 +274,10 @@ bool SaveLoad::SaveLevel(const LevelData& main, const LevelData& sub) {
 }
 
 bool SaveLoad::SaveLevel(int slot, const LevelFile& levelFile, bool addToList) {
+    if (!WriteLevelFile(slot, levelFile)) return false;
     if (levelFile.mainData) {
         if (std::optional<LevelData> main = DecompressLevelData(*levelFile.mainData)) WriteLevelPreviews(slot, *main);
     }
-    if (!WriteLevelFile(slot, levelFile)) return false;
     if (!addToList) return true;
     PlayerProfile profile = LoadProfile();
     EnterName(profile.LevelList(), slot, levelFile.levelName);
@@ -201,11 +298,11 @@ int SaveLoad::SaveOnlineLevel(LevelFile& levelFile, int onlineId) {
     if (slot < 0) return -1;
     levelFile.beaten = true;
     levelFile.uploaded = true;
+    levelFile.onlineId = onlineId;
+    if (!WriteLevelFile(slot, levelFile)) return -1;
     if (levelFile.mainData) {
         if (std::optional<LevelData> main = DecompressLevelData(*levelFile.mainData)) WriteLevelPreviews(slot, *main);
     }
-    levelFile.onlineId = onlineId;
-    if (!WriteLevelFile(slot, levelFile)) return -1;
     PlayerProfile profile = LoadProfile();
     EnterName(profile.LevelList(), slot, levelFile.levelName);
     // The level is kept even when the list is not saved; a list rebuild finds it.
@@ -252,18 +349,19 @@ bool SaveLoad::SaveNewWorld(const std::string& worldName, const std::string& des
 
     PlayerProfile profile = LoadProfile();
     IWorldEditorSaves* editor = EditorLinks::WorldEditor();
-    SetWorldPhase(editor, 1);
-    WriteWorldPreviews(slot, datas);
+    SetWorldPhase(editor, kSaving);
     WorldFile file(worldName, profile.creatorName, profile.guid, description, datas);
     file.ending = ending;
     file.lives = editor ? editor->Lives() : 0;
     if (!WriteWorldFile(slot, file)) {
         GameVar::worldNumber = -1;
+        SetWorldPhase(editor, kSaveFailed);
         return false;
     }
+    WriteWorldPreviews(slot, datas);
     EnterName(profile.WorldList(), slot, worldName);
     const bool listed = SaveProfile(profile);
-    SetWorldPhase(editor, 2);
+    SetWorldPhase(editor, kSaved);
     GameVar::worldGuid = file.worldGuid;
     return listed;
 }
@@ -279,29 +377,33 @@ bool SaveLoad::SaveWorld(const std::string& worldName, const std::string& descri
     }
 
     PlayerProfile profile = LoadProfile();
-    SetWorldPhase(editor, 1);
-    WriteWorldPreviews(slot, datas);
+    SetWorldPhase(editor, kSaving);
     const std::optional<WorldFile> old = LoadWorld(slot);
     WorldFile file(worldName, profile.creatorName, profile.guid, description, datas);
     file.ending = ending;
     file.lives = editor ? editor->Lives() : 0;
     if (old) file.uploaded = old->uploaded;
-    if (!WriteWorldFile(slot, file)) return false;
+    if (!WriteWorldFile(slot, file)) {
+        SetWorldPhase(editor, kSaveFailed);
+        return false;
+    }
+    WriteWorldPreviews(slot, datas);
     bool ok = true;
     if (changeName) {
         profile.WorldList().Remove(slot);
         EnterName(profile.WorldList(), slot, worldName);
         ok = SaveProfile(profile);
     }
-    SetWorldPhase(editor, 2);
+    SetWorldPhase(editor, kSaved);
     GameVar::worldGuid = file.worldGuid;
     return ok;
 }
 
 bool SaveLoad::SaveWorld(const WorldFile& file, int slot) {
+    if (!WriteWorldFile(slot, file)) return false;
     if (file.datas) WriteWorldPreviews(slot, *file.datas);
     else WriteWorldPreviews(slot, {});
-    return WriteWorldFile(slot, file);
+    return true;
 }
 
 std::optional<WorldFile> SaveLoad::DeserializeWorldBytes(std::span<const std::uint8_t> data) {
@@ -320,9 +422,9 @@ int SaveLoad::SaveOnlineWorld(WorldFile& worldFile, int /*onlineId*/) {
     if (slot < 0) return -1;
     worldFile.beaten = true;
     worldFile.uploaded = true;
+    if (!WriteWorldFile(slot, worldFile)) return -1;
     if (worldFile.datas) WriteWorldPreviews(slot, *worldFile.datas);
     else WriteWorldPreviews(slot, {});
-    if (!WriteWorldFile(slot, worldFile)) return -1;
     PlayerProfile profile = LoadProfile();
     EnterName(profile.WorldList(), slot, worldFile.worldName);
     SaveProfile(profile);

@@ -1,17 +1,26 @@
-#include "_Scripts/data/SaveLoadPreview.h"
+// The preview pictures of levels and worlds, the thumbnail text sent with an upload,
+// the thumbnail painted back from an online list's cover line, and hat sprites.
+#include "_Scripts/data/SaveLoad.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 
+#include "_Scripts/data/AssetCatalogue.h"
+#include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/LevelData.h"
 #include "_Scripts/data/WorldData.h"
 #include "_Scripts/data/WorldItem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Random.h"
+#include "engine/io/Png.h"
+#include "engine/io/Storage.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 
 namespace {
 
@@ -96,13 +105,19 @@ std::string SlotName(int fileIndex) {
     return digits;
 }
 
-bool WritePng(const kvx::Texture& texture, const std::string& path, kvx::Storage& storage) {
-    const std::vector<std::uint8_t> png = texture.EncodeToPNG();
+bool WritePng(const kvx::Texture& texture, const std::string& path) {
+    // Pixels count from the lower left, like the texture's own buffer.
+    kvx::PngImage image{texture.width(), texture.height(), {}};
+    const std::vector<kvx::Color32>& pixels = texture.GetPixels32();
+    static_assert(sizeof(kvx::Color32) == 4);
+    image.pixels.resize(pixels.size() * 4);
+    std::memcpy(image.pixels.data(), pixels.data(), image.pixels.size());
+    const std::vector<std::uint8_t> png = kvx::Png::Encode(image, kvx::PngRows::BottomFirst, true);
     if (png.empty()) {
         kvx::Log::Error("preview not encoded: " + path);
         return false;
     }
-    return storage.Write(path, png);
+    return SaveLoad::Folder().Write(path, png);
 }
 
 bool ValidSlot(int fileIndex) {
@@ -136,24 +151,37 @@ std::optional<int> ParseInt(std::string_view field) {
 
 } // namespace
 
+PreviewPalette SaveLoad::CataloguePalette() { return PreviewPalette::FromItems(GameVar::items); }
+
 // ---- steps -------------------------------------------------------------------------
 
-std::vector<Color> SaveLoadPreview::GetBackColors() { return {kBackColors.begin(), kBackColors.end()}; }
+std::vector<Color> SaveLoad::GetBackColors() { return {kBackColors.begin(), kBackColors.end()}; }
 
-std::vector<Color> SaveLoadPreview::GetTileColors() { return {kTileColors.begin(), kTileColors.end()}; }
+std::vector<Color> SaveLoad::GetTileColors() { return {kTileColors.begin(), kTileColors.end()}; }
 
-Color SaveLoadPreview::MutateColor(Color color, int variance) {
-    auto speckle = [variance](float c) {
-        return kvx::Mathf::Clamp01(c + static_cast<float>(kvx::Random::Range(-variance, variance)) / 100.0f);
-    };
-    color.r = speckle(color.r);
-    color.g = speckle(color.g);
-    color.b = speckle(color.b);
+Color SaveLoad::MutateColor(Color color, int variance) {
+    int steps[3] = {0, 0, 0};
+    if (variance > 0 && variance <= 512) {
+        // One draw of the span cubed gives each channel its own uniform step (its digit
+        // in base span): every step drawn anew, at a third of the cost.
+        const int span = 2 * variance;
+        int r = kvx::Random::Range(0, span * span * span);
+        for (int& step : steps) {
+            step = r % span - variance;
+            r /= span;
+        }
+    } else {
+        for (int& step : steps) step = kvx::Random::Range(-variance, variance);
+    }
+    auto speckle = [](float c, int step) { return kvx::Mathf::Clamp01(c + static_cast<float>(step) / 100.0f); };
+    color.r = speckle(color.r, steps[0]);
+    color.g = speckle(color.g, steps[1]);
+    color.b = speckle(color.b, steps[2]);
     color.a = 1;
     return color;
 }
 
-Color SaveLoadPreview::GetThumbnailColor(int x, int y, const LevelData& data, Color backColor,
+Color SaveLoad::GetThumbnailColor(int x, int y, const LevelData& data, Color backColor,
                                          std::span<const Color> tileColors, const PreviewPalette& items) {
     const int* cell = data.Cell(x, y);
     const ::Placement* object = data.Placement(x, y);
@@ -173,7 +201,7 @@ Color SaveLoadPreview::GetThumbnailColor(int x, int y, const LevelData& data, Co
     return color;
 }
 
-int SaveLoadPreview::GetThumbnailBlock(int x, int y, const LevelData& data, const PreviewPalette& items) {
+int SaveLoad::GetThumbnailBlock(int x, int y, const LevelData& data, const PreviewPalette& items) {
     const int* cell = data.Cell(x, y);
     int code = -1;
     if (cell[3] >= 0) code = ItemCode(cell[3], cell[5], items);
@@ -182,14 +210,18 @@ int SaveLoadPreview::GetThumbnailBlock(int x, int y, const LevelData& data, cons
     return code;
 }
 
-kvx::Vector2Int SaveLoadPreview::ThumbnailWindow(const LevelData& data) {
-    return {std::clamp(data.startPos.x - 7, 0, LevelData::kWidth - kThumbWidth),
-            std::clamp(data.startPos.y - 4, 0, LevelData::kHeight - kThumbHeight)};
+kvx::Vector2Int SaveLoad::ThumbnailWindow(const LevelData& data) {
+    // In 64 bits: a stored start cell may lie anywhere in the integer range.
+    auto clamp = [](int start, int back, int last) {
+        return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{start} - back, 0, last));
+    };
+    return {clamp(data.startPos.x, 7, LevelData::kWidth - kThumbWidth),
+            clamp(data.startPos.y, 4, LevelData::kHeight - kThumbHeight)};
 }
 
 // ---- level pictures --------------------------------------------------------------------
 
-void SaveLoadPreview::GenerateThumbnail(kvx::Texture& texture, const LevelData& data, const PreviewPalette& items) {
+void SaveLoad::GenerateThumbnail(kvx::Texture& texture, const LevelData& data, const PreviewPalette& items) {
     const kvx::Vector2Int window = ThumbnailWindow(data);
     const Color back = BackColor(data.background, "level thumbnail");
     for (int i = 0; i < kThumbWidth; ++i)
@@ -197,11 +229,13 @@ void SaveLoadPreview::GenerateThumbnail(kvx::Texture& texture, const LevelData& 
             texture.SetPixel(
                 i, j,
                 MutateColor(GetThumbnailColor(window.x + i, window.y + j, data, back, kTileColors, items), kSpeckle));
-    texture.SetPixel(data.startPos.x - window.x, data.startPos.y - window.y, kStartColor);
+    // A start cell off the grid has no pixel in the window.
+    if (LevelData::OnGrid(data.startPos.x, data.startPos.y))
+        texture.SetPixel(data.startPos.x - window.x, data.startPos.y - window.y, kStartColor);
     texture.Apply();
 }
 
-void SaveLoadPreview::GenerateLevelImage(kvx::Texture& texture, const LevelData& data, const PreviewPalette& items) {
+void SaveLoad::GenerateLevelImage(kvx::Texture& texture, const LevelData& data, const PreviewPalette& items) {
     const Color back = BackColor(data.background, "level image");
     for (int x = 0; x < LevelData::kWidth; ++x)
         for (int y = 0; y < LevelData::kHeight; ++y)
@@ -210,7 +244,7 @@ void SaveLoadPreview::GenerateLevelImage(kvx::Texture& texture, const LevelData&
     texture.Apply();
 }
 
-std::string SaveLoadPreview::GenerateThumbnailText(const LevelData& data, const PreviewPalette& items) {
+std::string SaveLoad::GenerateThumbnailText(const LevelData& data, const PreviewPalette& items) {
     const kvx::Vector2Int window = ThumbnailWindow(data);
     std::string text = std::to_string(data.background);
     for (int i = 0; i < kThumbWidth; ++i) {
@@ -222,7 +256,7 @@ std::string SaveLoadPreview::GenerateThumbnailText(const LevelData& data, const 
     return text;
 }
 
-bool SaveLoadPreview::GenerateThumbnail(kvx::Texture& texture, std::string_view cover, const PreviewPalette& items) {
+bool SaveLoad::GenerateThumbnail(kvx::Texture& texture, std::string_view cover, const PreviewPalette& items) {
     // Fields 3 (background) to 153 (the last cell code); later fields are not read.
     constexpr int kFirstCell = 4;
     constexpr int kLastField = kFirstCell + kThumbWidth * kThumbHeight - 1;
@@ -261,8 +295,8 @@ bool SaveLoadPreview::GenerateThumbnail(kvx::Texture& texture, std::string_view 
             const int k = kFirstCell + kThumbHeight * i + j;
             Color color = back;
             if (k < count && fields[k] < -1) {
-                const int tile = -fields[k] - 2;
-                if (tile < static_cast<int>(kTileColors.size()))
+                const std::int64_t tile = -std::int64_t{fields[k]} - 2;  // no overflow at the integer limit
+                if (tile < static_cast<std::int64_t>(kTileColors.size()))
                     color = kTileColors[tile];
                 else
                     unknown(fields[k]);
@@ -281,7 +315,7 @@ bool SaveLoadPreview::GenerateThumbnail(kvx::Texture& texture, std::string_view 
 
 // ---- world pictures --------------------------------------------------------------------
 
-void SaveLoadPreview::GenerateThumbnailW(kvx::Texture& texture, const WorldData& data, kvx::Vector2Int offset) {
+void SaveLoad::GenerateThumbnailW(kvx::Texture& texture, const WorldData& data, kvx::Vector2Int offset) {
     const WorldItem* fluid = WorldItem::Get(data.fluidType);
     const Color fluidColor = fluid ? fluid->thumbnailColor : Color::clear();
     for (int z = 0; z < WorldData::kGroundLayers; ++z) {
@@ -309,7 +343,7 @@ void SaveLoadPreview::GenerateThumbnailW(kvx::Texture& texture, const WorldData&
     }
 }
 
-std::shared_ptr<kvx::Texture> SaveLoadPreview::GenerateWorldImage(std::span<const std::unique_ptr<WorldData>> datas) {
+std::shared_ptr<kvx::Texture> SaveLoad::GenerateWorldImage(std::span<const std::unique_ptr<WorldData>> datas) {
     static constexpr int kOffsetX[] = {1, 34, 1, 34, 1, 34, 1, 34};
     static constexpr int kOffsetY[] = {100, 100, 67, 67, 34, 34, 1, 1};
     auto texture = kvx::Texture::Create(kWorldImageWidth, kWorldImageHeight);
@@ -323,54 +357,50 @@ std::shared_ptr<kvx::Texture> SaveLoadPreview::GenerateWorldImage(std::span<cons
 
 // ---- files -------------------------------------------------------------------------
 
-std::string SaveLoadPreview::ThumbnailPath(int fileIndex) { return "/Thumb_" + SlotName(fileIndex) + ".png"; }
-std::string SaveLoadPreview::LevelImagePath(int fileIndex) { return "/Big_" + SlotName(fileIndex) + ".png"; }
-std::string SaveLoadPreview::WorldThumbnailPath(int fileIndex) { return "/ThumbW_" + SlotName(fileIndex) + ".png"; }
-std::string SaveLoadPreview::WorldImagePath(int fileIndex) { return "/BigW_" + SlotName(fileIndex) + ".png"; }
-std::string SaveLoadPreview::AutoThumbnailPath(std::string_view numberString) {
+std::string SaveLoad::ThumbnailPath(int fileIndex) { return "/Thumb_" + SlotName(fileIndex) + ".png"; }
+std::string SaveLoad::LevelImagePath(int fileIndex) { return "/Big_" + SlotName(fileIndex) + ".png"; }
+std::string SaveLoad::WorldThumbnailPath(int fileIndex) { return "/ThumbW_" + SlotName(fileIndex) + ".png"; }
+std::string SaveLoad::WorldImagePath(int fileIndex) { return "/BigW_" + SlotName(fileIndex) + ".png"; }
+std::string SaveLoad::AutoThumbnailPath(std::string_view numberString) {
     return "/AutoSave/Thumb_" + std::string(numberString) + ".png";
 }
 
-bool SaveLoadPreview::GenerateThumbnail(int fileIndex, const LevelData& data, const PreviewPalette& items,
-                                        kvx::Storage& storage) {
+bool SaveLoad::GenerateThumbnail(int fileIndex, const LevelData& data, const PreviewPalette& items) {
     if (!ValidSlot(fileIndex)) return false;
     auto texture = kvx::Texture::Create(kThumbWidth, kThumbHeight);
     GenerateThumbnail(*texture, data, items);
-    return WritePng(*texture, ThumbnailPath(fileIndex), storage);
+    return WritePng(*texture, ThumbnailPath(fileIndex));
 }
 
-bool SaveLoadPreview::GenerateLevelImage(int fileIndex, const LevelData& data, const PreviewPalette& items,
-                                         kvx::Storage& storage) {
+bool SaveLoad::GenerateLevelImage(int fileIndex, const LevelData& data, const PreviewPalette& items) {
     if (!ValidSlot(fileIndex)) return false;
     auto texture = kvx::Texture::Create(kImageSize, kImageSize);
     GenerateLevelImage(*texture, data, items);
-    return WritePng(*texture, LevelImagePath(fileIndex), storage);
+    return WritePng(*texture, LevelImagePath(fileIndex));
 }
 
-bool SaveLoadPreview::GenerateThumbnailAuto(std::string_view numberString, const LevelData& data,
-                                            const PreviewPalette& items, kvx::Storage& storage) {
+bool SaveLoad::GenerateThumbnailAuto(std::string_view numberString, const LevelData& data, const PreviewPalette& items) {
     auto texture = kvx::Texture::Create(kThumbWidth, kThumbHeight);
     GenerateThumbnail(*texture, data, items);
-    return WritePng(*texture, AutoThumbnailPath(numberString), storage);
+    return WritePng(*texture, AutoThumbnailPath(numberString));
 }
 
-bool SaveLoadPreview::GenerateThumbnailW(int fileIndex, const WorldData* data, kvx::Storage& storage) {
+bool SaveLoad::GenerateThumbnailW(int fileIndex, const WorldData* data) {
     if (!ValidSlot(fileIndex)) return false;
     auto texture = kvx::Texture::Create(kWorldThumbWidth, kWorldThumbHeight);
     if (data) GenerateThumbnailW(*texture, *data, {0, 0});
     texture->Apply();
-    return WritePng(*texture, WorldThumbnailPath(fileIndex), storage);
+    return WritePng(*texture, WorldThumbnailPath(fileIndex));
 }
 
-bool SaveLoadPreview::GenerateWorldImage(int fileIndex, std::span<const std::unique_ptr<WorldData>> datas,
-                                         kvx::Storage& storage) {
+bool SaveLoad::GenerateWorldImage(int fileIndex, std::span<const std::unique_ptr<WorldData>> datas) {
     if (!ValidSlot(fileIndex)) return false;
-    return WritePng(*GenerateWorldImage(datas), WorldImagePath(fileIndex), storage);
+    return WritePng(*GenerateWorldImage(datas), WorldImagePath(fileIndex));
 }
 
 // ---- hat sprites -------------------------------------------------------------------
 
-std::shared_ptr<kvx::Sprite> SaveLoadPreview::CreateSprite(std::span<const std::uint8_t> data,
+std::shared_ptr<kvx::Sprite> SaveLoad::CreateSprite(std::span<const std::uint8_t> data,
                                                            const kvx::Texture& hatTemplate) {
     const std::size_t expected = static_cast<std::size_t>(hatTemplate.width()) * hatTemplate.height() * 4;
     if (data.size() != expected) {
@@ -389,7 +419,15 @@ std::shared_ptr<kvx::Sprite> SaveLoadPreview::CreateSprite(std::span<const std::
     return kvx::Sprite::Create(std::move(texture), {0.5f, 0.5f}, kHatPixelsPerUnit);
 }
 
-std::shared_ptr<kvx::Sprite> SaveLoadPreview::CreateSmolSprite(std::span<const std::uint8_t> data,
-                                                               const kvx::Texture& smallHatTemplate) {
-    return CreateSprite(data, smallHatTemplate);
+std::shared_ptr<kvx::Sprite> SaveLoad::CreateSprite(std::span<const std::uint8_t> data) {
+    static const std::shared_ptr<kvx::Texture> hatTemplate = AssetCatalogue::LoadTexture(AssetCatalogue::kHatTemplate);
+    if (!hatTemplate) return nullptr;
+    return CreateSprite(data, *hatTemplate);
+}
+
+std::shared_ptr<kvx::Sprite> SaveLoad::CreateSmolSprite(std::span<const std::uint8_t> data) {
+    static const std::shared_ptr<kvx::Texture> smallTemplate =
+        AssetCatalogue::LoadTexture(AssetCatalogue::kSmallHatTemplate);
+    if (!smallTemplate) return nullptr;
+    return CreateSprite(data, *smallTemplate);
 }

@@ -1,13 +1,10 @@
 #include "_Scripts/data/WorldItem.h"
 
+#include "_Scripts/data/GameVar.h"
+
 namespace {
 
 const std::vector<WorldItem>* installed = nullptr;
-
-bool IsPathItem(int number) {
-    const WorldItem* item = WorldItem::Get(number);
-    return item && item->itemType == WorldItemType::Path;
-}
 
 } // namespace
 
@@ -16,7 +13,6 @@ void (*WorldItem::catalogueLoader)() = nullptr;
 const std::vector<WorldItem>* WorldItem::InstallCatalogue(const std::vector<WorldItem>* items) {
     const std::vector<WorldItem>* previous = installed;
     installed = items;
-    TileSet::isPathItem = items ? &IsPathItem : nullptr;
     return previous;
 }
 
@@ -31,3 +27,10 @@ const WorldItem* WorldItem::Get(int number) {
     if (number < 0 || static_cast<std::size_t>(number) >= items.size()) return nullptr;
     return &items[static_cast<std::size_t>(number)];
 }
+
+bool WorldItem::IsPathItem(int number) {
+    const WorldItem* item = Get(number);
+    return item && item->itemType == WorldItemType::Path;
+}
+
+std::string WorldItem::ItemName() const { return GameVar::Japanese() ? itemNameJ : itemName; }

@@ -33,16 +33,18 @@ public:
     std::string worldObject; // template of the map object
     bool onlyOnPath = false;
 
-    std::string ItemName(bool japanese) const { return japanese ? itemNameJ : itemName; }
+    // The name in the current language: Japanese when it is Japanese, else English.
+    std::string ItemName() const;
     bool HasMenuData() const { return upperVariation >= 0 || lowerVariation >= 0; }
 
-    // The catalogue in use (GameVar's world-item list). Installing it also lets the
-    // tile sets recognise path items (TileSet::isPathItem). The list must stay alive
-    // and unchanged while installed; nullptr uninstalls. Returns the list installed before.
+    // The catalogue in use (GameVar's world-item list). The list must stay alive and
+    // unchanged while installed; nullptr uninstalls. Returns the list installed before.
     static const std::vector<WorldItem>* InstallCatalogue(const std::vector<WorldItem>* items);
     // Called by Catalogue() while nothing is installed, so the world previews can load
-    // the catalogues on first use (GameVar::LoadItems).
+    // the catalogues on first use (GameVar::LoadItems, installed by StartUp).
     static void (*catalogueLoader)();
+    // Whether a number is a world item of type Path (TileSet::isPathItem, installed by StartUp).
+    static bool IsPathItem(int number);
 
     static std::span<const WorldItem> Catalogue();
     // Entry `number`, or none outside the catalogue.

@@ -2,7 +2,7 @@
 
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/SaveLoad.h"
-#include "_Scripts/data/SaveLoadPreview.h"
+#include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/frontend/ServerProtocol.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
@@ -103,7 +103,7 @@ kvx::Routine OnlineManager::UploadLevel(IOnlineCaller& caller, LevelFile& file, 
         co_return;
     }
     const std::string thumbnail =
-        SaveLoadPreview::GenerateThumbnailText(*main, PreviewPalette::FromItems(GameVar::items));
+        SaveLoad::GenerateThumbnailText(*main, PreviewPalette::FromItems(GameVar::items));
 
     CutTo(file.levelName, kMaxNameLength);
     CutTo(file.creator, kMaxCreatorLength);

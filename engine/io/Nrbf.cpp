@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "engine/io/Base64.h"
+#include "engine/io/Utf8.h"
 
 namespace kvx {
 
@@ -279,7 +280,10 @@ private:
         return s;
     }
 
+    // Texts of the graph are made valid UTF-8 (ill-formed bytes become U+FFFD), as a
+    // .NET reader decodes them, so nothing downstream sees broken text.
     const std::string* StoreString(std::string s) {
+        if (!Utf8::IsValid(s)) s = Utf8::Repair(s);
         doc_.strings_.push_back(std::move(s));
         return &doc_.strings_.back();
     }
@@ -655,6 +659,9 @@ private:
     }
 
     void String(std::string_view s) {
+        // Texts are repaired when read; member and class names are not, but become keys.
+        std::string repaired;
+        if (!Utf8::IsValid(s)) s = repaired = Utf8::Repair(s);
         out_ += '"';
         for (unsigned char c : s) {
             if (c == '"') out_ += "\\\"";

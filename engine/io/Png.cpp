@@ -1,9 +1,12 @@
 #include "engine/io/Png.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <csetjmp>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -17,9 +20,44 @@ png_int_32 RowStride(int width, PngRows rows) {
     return rows == PngRows::BottomFirst ? -stride : stride;
 }
 
+void AppendData(png_structp png, png_bytep data, png_size_t n) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + n);
+}
+void NoFlush(png_structp) {}
+
+// The fast encoding: no row filters, entropy coding only. libpng reports errors
+// by longjmp, so this function holds nothing that needs destroying besides the
+// libpng structures themselves, and every C++ object it uses belongs to the caller.
+bool EncodeFast(int width, int height, png_bytepp rowPointers, std::vector<std::uint8_t>* out) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, out, AppendData, NoFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Speckled pictures hold few repeats: entropy coding alone is as small and far faster.
+    png_set_filter(png, 0, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+    png_set_compression_strategy(png, Z_HUFFMAN_ONLY);
+    png_write_info(png, info);
+    png_write_image(png, rowPointers);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 } // namespace
 
-std::vector<std::uint8_t> Png::Encode(const PngImage& image, PngRows rows) {
+std::vector<std::uint8_t> Png::Encode(const PngImage& image, PngRows rows, bool fast) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
         Log::Error("PNG encode: bad image (" + std::to_string(image.width) + " x " + std::to_string(image.height) +
@@ -31,15 +69,26 @@ std::vector<std::uint8_t> Png::Encode(const PngImage& image, PngRows rows) {
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
+    if (fast) {
+        std::vector<png_bytep> rowPointers(static_cast<std::size_t>(image.height));
+        const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
+        for (std::size_t r = 0; r < rowPointers.size(); ++r) {
+            const std::size_t source = rows == PngRows::BottomFirst ? rowPointers.size() - 1 - r : r;
+            rowPointers[r] = const_cast<png_bytep>(image.pixels.data() + source * stride);
+        }
+        std::vector<std::uint8_t> out;
+        out.reserve(image.pixels.size() / 2);
+        if (!EncodeFast(image.width, image.height, rowPointers.data(), &out)) {
+            Log::Error("PNG encode: libpng failed");
+            return {};
+        }
+        return out;
+    }
     png.format = PNG_FORMAT_RGBA;
 
     const png_int_32 stride = RowStride(image.width, rows);
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), stride, nullptr)) {
-        Log::Error(std::string("PNG encode: ") + png.message);
-        png_image_free(&png);
-        return {};
-    }
+    // Encoded once into a buffer of the largest size the image can take.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
     std::vector<std::uint8_t> out(size);
     if (!png_image_write_to_memory(&png, out.data(), &size, 0, image.pixels.data(), stride, nullptr)) {
         Log::Error(std::string("PNG encode: ") + png.message);

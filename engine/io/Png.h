@@ -30,7 +30,10 @@ public:
     // Images larger than this are refused on decode (a tiny file can claim a huge size).
     static constexpr std::size_t kMaxDecodePixels = std::size_t{1} << 24;
 
-    static std::vector<std::uint8_t> Encode(const PngImage& image, PngRows rows = PngRows::TopFirst);
+    // `fast` trades a larger file for much less encoding time (previews written on
+    // every save).
+    static std::vector<std::uint8_t> Encode(const PngImage& image, PngRows rows = PngRows::TopFirst,
+                                            bool fast = false);
     static PngImage Decode(std::span<const std::uint8_t> bytes, PngRows rows = PngRows::TopFirst);
 };
 

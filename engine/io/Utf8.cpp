@@ -110,4 +110,12 @@ std::string Utf8::Substring(std::string_view text, std::size_t start, std::size_
     return std::string(text.substr(begin, pos - begin));
 }
 
+std::string Utf8::Repair(std::string_view text) {
+    if (IsValid(text)) return std::string(text);
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (std::size_t pos = 0; pos < text.size();) Append(out, Next(text, pos));
+    return out;
+}
+
 } // namespace kvx

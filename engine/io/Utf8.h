@@ -23,6 +23,10 @@ public:
 
     static std::size_t CodePointCount(std::string_view text);
 
+    // The text with every ill-formed sequence replaced by U+FFFD (well-formed text
+    // comes back unchanged).
+    static std::string Repair(std::string_view text);
+
     static std::u32string Decode(std::string_view text);
     // Surrogates and values above U+10FFFF are written as U+FFFD.
     static std::string Encode(std::u32string_view codePoints);

@@ -104,7 +104,7 @@ void InterstitialAds::BeginShow(InterstitialAd& ad) {
     back->SetAnchors({0, 0}, {1, 1});
     back->SetSizeDelta({0, 0});
     Image* image = back->gameObject().AddComponent<Image>();
-    image->SetColor(Color(0.08f, 0.08f, 0.1f, 1));
+    image->SetColor(Color{0.08f, 0.08f, 0.1f, 1});
     image->SetRaycastTarget(true);
     RectTransform* caption = RectTransform::Create("Caption", &back->transform());
     caption->SetAnchors({0, 0}, {1, 1});

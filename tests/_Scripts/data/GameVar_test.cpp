@@ -254,8 +254,7 @@ TEST(GameVarTest, CataloguesLoadOnceAndInstallTheWorldItems) {
     EXPECT_EQ(GameVar::items[0].tileSet.Item(), 0);
     EXPECT_EQ(GameVar::items[0].tileSet.tiles.size(), 20u);
     EXPECT_EQ(WorldItem::Get(WorldItem::kLevelDot), &GameVar::worldItems[WorldItem::kLevelDot]);
-    ASSERT_TRUE(TileSet::isPathItem);
-    EXPECT_TRUE(TileSet::isPathItem(18));
+    EXPECT_TRUE(WorldItem::IsPathItem(18));
 
     // A second call keeps the lists as they are.
     GameVar::items[0].type = "changed";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <array>
 #include <bit>
 #include <cmath>
@@ -243,8 +245,16 @@ TEST(JsonBinding, ArraysMustHaveTheirShape) {
         "{\"grid\":[[1,2],[3,4],[5]]}",      "{\"grid\":[[1,2],[3,4],[5,6,7]]}",
         "{\"table\":[[1,2],[3]]}",           "{\"table\":[[1],[2,3]]}",
         "{\"table\":[1,2]}",                 "{\"grid\":[1,2,3]}",
+        // Rows after the first are read by a shorter path; it must refuse the same.
+        "{\"table\":[[1,2],[3,4.5]]}",       "{\"table\":[[1,2],[3,04]]}",
+        "{\"table\":[[1,2],[3,2147483648]]}", "{\"table\":[[1,2],[3,4,]]}",
+        "{\"table\":[[1,2],[3,\"4\"]]}",     "{\"table\":[[1,2],[3,4]}",
     };
     for (const char* json : refused) EXPECT_FALSE(ReadError<Sample>(json).empty()) << json;
+
+    auto spaced = ReadOk<Sample>("{\"table\":[[1,2],[ -3 , 4 ],[-2147483648,2147483647],[0,-0]]}");
+    ASSERT_TRUE(spaced);
+    EXPECT_EQ(spaced->table.data, (std::vector<int>{1, 2, -3, 4, INT_MIN, INT_MAX, 0, 0}));
 }
 
 TEST(JsonBinding, MalformedJsonAndWrongKindsAreReadErrors) {

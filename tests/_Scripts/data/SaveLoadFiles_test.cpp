@@ -75,26 +75,61 @@ TEST_F(SaveLoadFilesTest, NewLevelWhoseFileCannotBeWrittenTakesNoSlotAndNoListEn
     ASSERT_FALSE(SaveLoad::SaveNewLevel("Lost", levelEditor.main, levelEditor.sub));
     EXPECT_EQ(GameVar::levelNumber, -1);
     EXPECT_FALSE(Profile().LevelList().ContainsKey(0));
-    EXPECT_NE(levelEditor.phases.back(), 2);  // never shown as saved
+    // The editor hears of the failure instead of staying on "saving", and the slot
+    // keeps no previews of a level it does not hold.
+    EXPECT_EQ(levelEditor.phases, (std::vector<int>{kSaving, kSaveFailed}));
+    EXPECT_FALSE(Exists("/Thumb_0000.png"));
+    EXPECT_FALSE(Exists("/Big_0000.png"));
+}
+
+TEST_F(SaveLoadFilesTest, FailedSavesEndTheSavingPhaseAndKeepTheSlotAsItWas) {
+    auto refuseWrites = [](kvx::Storage::WriteStep step) { return step == kvx::Storage::WriteStep::Write; };
+    WorldMaps maps = TwoMaps();
+    // A re-save of a level and of a world: the old file and its previews stay as they were.
+    PutLevel(3, "Before");
+    ASSERT_TRUE(SaveLoad::GenerateThumbnail(3, EmptyArea()));
+    const std::string thumb = Raw("/Thumb_0003.png");
+    GameVar::levelNumber = 3;
+    folder->SetFaultHook(refuseWrites);
+    EXPECT_FALSE(SaveLoad::SaveLevel("After", false, levelEditor.main, levelEditor.sub));
+    EXPECT_FALSE(SaveLoad::SaveNewWorld("W", "d", "e", maps));
+    folder->SetFaultHook(nullptr);
+    EXPECT_EQ(levelEditor.phases, (std::vector<int>{kSaving, kSaveFailed}));
+    EXPECT_EQ(worldEditor.phases, (std::vector<int>{kSaving, kSaveFailed}));
+    EXPECT_EQ(SaveLoad::LoadLevel(3)->levelName, "Before");
+    EXPECT_EQ(Raw("/Thumb_0003.png"), thumb);
+    EXPECT_FALSE(Exists("/Big_0003.png"));
+    EXPECT_FALSE(Exists("/ThumbW_0000.png"));
+    EXPECT_EQ(GameVar::worldNumber, -1);
 }
 
 TEST_F(SaveLoadFilesTest, SavingAgainKeepsTheUploadFlagsAndResetsTheRest) {
     struct Case {
         const char* what;
-        std::string oldFile;  // "good", "damaged" or "missing"
+        std::string oldFile;  // "good", "long report", "reordered", "cut", "damaged" or "missing"
         bool flagsKept;
     };
-    for (const Case& c : {Case{"old file read", "good", true}, Case{"old file damaged", "damaged", false},
-                          Case{"old file missing", "missing", false}}) {
+    const Case cases[] = {{"old file read", "good", true},
+                          {"a bug report longer than the end that is read first", "long report", true},
+                          {"flags written before the areas", "reordered", true},
+                          {"old file cut short", "cut", false},
+                          {"old file damaged", "damaged", false},
+                          {"old file missing", "missing", false}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SaveLoad::Folder().Delete(SaveLoad::LevelPath(5));
-        if (c.oldFile == "good") {
+        if (c.oldFile == "good" || c.oldFile == "long report" || c.oldFile == "cut") {
             LevelFile old("Old", "x", "y", EmptyArea(), EmptyArea());
             old.beaten = old.uploaded = old.uploaded2 = old.saved = old.lost = old.bugReported = true;
             old.onlineId = 77;
             old.allowOtherMaps = false;
-            old.bugInfo.emplace().description = "crash";
+            old.bugInfo.emplace().description = c.oldFile == "long report" ? std::string(20000, 'x') : "crash";
             ASSERT_TRUE(SaveLoad::SaveToFile(old, SaveLoad::LevelPath(5)));
+            if (c.oldFile == "cut") WriteRaw(SaveLoad::LevelPath(5), Raw(SaveLoad::LevelPath(5)).substr(0, 300));
+        } else if (c.oldFile == "reordered") {
+            WriteRaw(SaveLoad::LevelPath(5),
+                     SaveLoad::MakeContainer("{\"uploaded\":true,\"saved\":true,\"uploaded2\":true,\"levelName\":\"Old\","
+                                             "\"beaten\":true,\"mainData\":null,\"subData\":null}"));
         } else if (c.oldFile == "damaged") {
             WriteRaw(SaveLoad::LevelPath(5), "broken");
         }

@@ -1,7 +1,9 @@
-#include "_Scripts/data/SaveLoadPreview.h"
+#include "_Scripts/data/SaveLoad.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -12,6 +14,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/io/Png.h"
+#include "engine/io/Storage.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "tests/_Scripts/data/WorldTestItems.h"
 
 namespace {
@@ -101,8 +106,8 @@ protected:
         kvx::Log::Clear();
     }
     const PreviewPalette palette = Palette();
-    const std::vector<Color> tiles = SaveLoadPreview::GetTileColors();
-    const std::vector<Color> backs = SaveLoadPreview::GetBackColors();
+    const std::vector<Color> tiles = SaveLoad::GetTileColors();
+    const std::vector<Color> backs = SaveLoad::GetBackColors();
 };
 
 TEST(PreviewPaletteTest, MadeFromTheItemCatalogue) {
@@ -132,12 +137,12 @@ TEST_F(SaveLoadPreviewTest, ThumbnailWindowStaysOnTheGridAndMarksTheStart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "start " << c.start.x << "," << c.start.y);
         LevelData data = EmptyArea(1, c.start);
-        EXPECT_EQ(SaveLoadPreview::ThumbnailWindow(data), c.window);
+        EXPECT_EQ(SaveLoad::ThumbnailWindow(data), c.window);
         // The window's lower left cell is drawn at pixel (0, 0).
         SetFront(data, c.window.x, c.window.y, kCoin);
         auto texture = kvx::Texture::Create(15, 10);
         const auto version = texture->version();
-        SaveLoadPreview::GenerateThumbnail(*texture, data, palette);
+        SaveLoad::GenerateThumbnail(*texture, data, palette);
         EXPECT_GT(texture->version(), version);
         EXPECT_EQ(texture->GetPixel32(c.green.x, c.green.y), kGreen);
         EXPECT_TRUE(Speckled(texture->GetPixel32(0, 0), kYellow));
@@ -146,6 +151,22 @@ TEST_F(SaveLoadPreviewTest, ThumbnailWindowStaysOnTheGridAndMarksTheStart) {
             green += p == kGreen;
         EXPECT_EQ(green, 1);
     }
+
+    // Start cells off the grid (damaged or hostile files) keep the window on the grid
+    // and draw no start pixel.
+    const kvx::Vector2Int offGrid[] = {{INT_MIN, INT_MAX}, {INT_MAX, INT_MIN}, {-3, 260}};
+    for (kvx::Vector2Int start : offGrid) {
+        SCOPED_TRACE(testing::Message() << "start " << start.x << "," << start.y);
+        const LevelData data = EmptyArea(1, start);
+        const kvx::Vector2Int window = SaveLoad::ThumbnailWindow(data);
+        EXPECT_TRUE(window.x == 0 || window.x == 235);
+        EXPECT_TRUE(window.y == 0 || window.y == 240);
+        auto texture = kvx::Texture::Create(15, 10);
+        SaveLoad::GenerateThumbnail(*texture, data, palette);
+        for (Color32 p : texture->GetPixels32())
+            EXPECT_NE(p, kGreen);
+        EXPECT_EQ(Integers(SaveLoad::GenerateThumbnailText(data, palette)).size(), 151u);
+    }
 }
 
 TEST_F(SaveLoadPreviewTest, EmptyAreaGivesBackgroundTextAndSpeckledThumbnail) {
@@ -153,10 +174,10 @@ TEST_F(SaveLoadPreviewTest, EmptyAreaGivesBackgroundTextAndSpeckledThumbnail) {
     std::string expected = "1";
     for (int i = 0; i < 150; ++i)
         expected += ",-1";
-    EXPECT_EQ(SaveLoadPreview::GenerateThumbnailText(data, palette), expected);
+    EXPECT_EQ(SaveLoad::GenerateThumbnailText(data, palette), expected);
 
     auto texture = kvx::Texture::Create(15, 10);
-    SaveLoadPreview::GenerateThumbnail(*texture, data, palette);
+    SaveLoad::GenerateThumbnail(*texture, data, palette);
     std::set<std::uint32_t> distinct;
     for (int i = 0; i < 15; ++i) {
         for (int j = 0; j < 10; ++j) {
@@ -206,8 +227,8 @@ TEST_F(SaveLoadPreviewTest, CellColourAndCodeRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-        EXPECT_TRUE(Near(SaveLoadPreview::GetThumbnailColor(c.x, c.y, data, back, tiles, palette), c.color));
-        EXPECT_EQ(SaveLoadPreview::GetThumbnailBlock(c.x, c.y, data, palette), c.code);
+        EXPECT_TRUE(Near(SaveLoad::GetThumbnailColor(c.x, c.y, data, back, tiles, palette), c.color));
+        EXPECT_EQ(SaveLoad::GetThumbnailBlock(c.x, c.y, data, palette), c.code);
     }
 }
 
@@ -220,7 +241,7 @@ TEST_F(SaveLoadPreviewTest, ThumbnailTextFromAFixtureLevel) {
     SetFront(data, 28, 35, kCoin);           // outside the window
     SetFront(data, 12, 26, kCoin);           // outside the window
 
-    const std::string text = SaveLoadPreview::GenerateThumbnailText(data, palette);
+    const std::string text = SaveLoad::GenerateThumbnailText(data, palette);
     EXPECT_NE(text.back(), ',');
     const std::vector<int> codes = Integers(text);
     ASSERT_EQ(codes.size(), 151u);
@@ -236,7 +257,7 @@ TEST_F(SaveLoadPreviewTest, ThumbnailTextFromAFixtureLevel) {
 TEST_F(SaveLoadPreviewTest, SpeckleDrawsEachStepEquallyAndClamps) {
     std::set<int> steps;
     for (int n = 0; n < 2000; ++n) {
-        const Color c = SaveLoadPreview::MutateColor({0.5f, 0, 1, 0.2f}, 8);
+        const Color c = SaveLoad::MutateColor({0.5f, 0, 1, 0.2f}, 8);
         const int step = static_cast<int>(std::lround((c.r - 0.5f) * 100));
         ASSERT_GE(step, -8);
         ASSERT_LE(step, 7);
@@ -248,6 +269,22 @@ TEST_F(SaveLoadPreviewTest, SpeckleDrawsEachStepEquallyAndClamps) {
         ASSERT_EQ(c.a, 1.0f);
     }
     EXPECT_EQ(steps.size(), 16u);
+
+    // The three channels draw independently: 2000 draws of 4096 step triples hit
+    // about 1600 distinct ones (a shared draw would give at most 16).
+    std::set<std::array<long, 3>> triples;
+    for (int n = 0; n < 2000; ++n) {
+        const Color c = SaveLoad::MutateColor({0.5f, 0.5f, 0.5f, 1}, 8);
+        triples.insert({std::lround((c.r - 0.5f) * 100), std::lround((c.g - 0.5f) * 100),
+                        std::lround((c.b - 0.5f) * 100)});
+    }
+    EXPECT_GT(triples.size(), 1400u);
+    // Other variances keep their range.
+    for (int n = 0; n < 200; ++n) {
+        const Color c = SaveLoad::MutateColor({0.5f, 0.5f, 0.5f, 1}, 3);
+        ASSERT_GE(c.r, 0.47f - 1e-6f);
+        ASSERT_LE(c.r, 0.52f + 1e-6f);
+    }
 }
 
 TEST_F(SaveLoadPreviewTest, ThumbnailPaintedBackFromACoverLine) {
@@ -255,10 +292,10 @@ TEST_F(SaveLoadPreviewTest, ThumbnailPaintedBackFromACoverLine) {
     SetFront(data, 0, 0, kGround);
     SetBack(data, 0, 1, kPaint, 3);
     SetObject(data, 14, 9, kCoin);
-    const std::string cover = "512,My level,ann," + SaveLoadPreview::GenerateThumbnailText(data, palette);
+    const std::string cover = "512,My level,ann," + SaveLoad::GenerateThumbnailText(data, palette);
 
     auto texture = kvx::Texture::Create(15, 10);
-    ASSERT_TRUE(SaveLoadPreview::GenerateThumbnail(*texture, cover, palette));
+    ASSERT_TRUE(SaveLoad::GenerateThumbnail(*texture, cover, palette));
     EXPECT_TRUE(Speckled(texture->GetPixel32(0, 0), kBrown));
     EXPECT_TRUE(Speckled(texture->GetPixel32(0, 1), tiles[3])); // no 0.8 darkening
     EXPECT_TRUE(Speckled(texture->GetPixel32(14, 9), kYellow));
@@ -269,7 +306,7 @@ TEST_F(SaveLoadPreviewTest, ThumbnailPaintedBackFromACoverLine) {
     std::string shortLine = "1,a,b,4";
     for (int k = 4; k < 100; ++k)
         shortLine += "," + std::to_string(kCoin);
-    ASSERT_TRUE(SaveLoadPreview::GenerateThumbnail(*texture, shortLine, palette));
+    ASSERT_TRUE(SaveLoad::GenerateThumbnail(*texture, shortLine, palette));
     for (int i = 0; i < 15; ++i) {
         for (int j = 0; j < 10; ++j) {
             const bool missing = i > 9 || (i == 9 && j >= 6);
@@ -300,13 +337,14 @@ TEST_F(SaveLoadPreviewTest, CoverLinesFromTheServerAreChecked) {
         {"unknown background", "1,a,b,16" + cells, true, "unknown background 16"},
         {"unknown tile colour", "1,a,b,2,-20", true, "unknown cell code -20"},
         {"unknown item", "1,a,b,2,500", true, "unknown cell code 500"},
+        {"tile code at the integer limit", "1,a,b,2,-2147483648", true, "unknown cell code -2147483648"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         kvx::Log::Clear();
         auto texture = kvx::Texture::Create(15, 10);
         const auto version = texture->version();
-        EXPECT_EQ(SaveLoadPreview::GenerateThumbnail(*texture, c.line, palette), c.ok);
+        EXPECT_EQ(SaveLoad::GenerateThumbnail(*texture, c.line, palette), c.ok);
         if (c.log) {
             EXPECT_TRUE(kvx::Log::Contains(c.log));
         } else {
@@ -334,7 +372,7 @@ protected:
 TEST_F(WorldPreviewTest, MapWithOnlyFluid) {
     WorldData map; // fluid 1, opaque blue
     auto texture = kvx::Texture::Create(32, 36);
-    SaveLoadPreview::GenerateThumbnailW(*texture, map, {0, 0});
+    SaveLoad::GenerateThumbnailW(*texture, map, {0, 0});
     for (int x = 0; x < 32; ++x) {
         for (int y = 0; y < 36; ++y) {
             const Color32 expected =
@@ -345,7 +383,7 @@ TEST_F(WorldPreviewTest, MapWithOnlyFluid) {
     // A fluid whose alpha is not above 0.8 draws nothing.
     map.fluidType = worldtest::kGhostFluid;
     auto ghost = kvx::Texture::Create(32, 36);
-    SaveLoadPreview::GenerateThumbnailW(*ghost, map, {0, 0});
+    SaveLoad::GenerateThumbnailW(*ghost, map, {0, 0});
     for (Color32 p : ghost->GetPixels32())
         ASSERT_EQ(p, kClear);
 }
@@ -361,7 +399,7 @@ TEST_F(WorldPreviewTest, LayersLiftAndBrightenAndPathsAreACheckerboard) {
     map.ground[9][5] = {kFlower, 999, -1, -1, -1}; // bad data: not lifted below the map; unknown skipped
 
     auto texture = kvx::Texture::Create(32, 36);
-    SaveLoadPreview::GenerateThumbnailW(*texture, map, {0, 0});
+    SaveLoad::GenerateThumbnailW(*texture, map, {0, 0});
     const Color grass = items[kGrass].thumbnailColor, stone = items[kStone].thumbnailColor;
     const Color dirt = items[kDirt].thumbnailColor, flower = items[kFlower].thumbnailColor;
     EXPECT_TRUE(Same(texture->GetPixel32(5, 5), Lit(grass, 0)));
@@ -377,14 +415,14 @@ TEST_F(WorldPreviewTest, LayersLiftAndBrightenAndPathsAreACheckerboard) {
 
     // A decoration on top of the stack sits one below its layer's lift, over the top ground.
     map.ground[8][5][3] = kFlower;
-    SaveLoadPreview::GenerateThumbnailW(*texture, map, {0, 0});
+    SaveLoad::GenerateThumbnailW(*texture, map, {0, 0});
     EXPECT_TRUE(Same(texture->GetPixel32(8, 7), Lit(flower, 3)));
     EXPECT_EQ(texture->GetPixel32(8, 8), kClear);
 
     // Drawn at an offset; not applied (the callers apply once).
     auto shifted = kvx::Texture::Create(67, 136);
     const auto version = shifted->version();
-    SaveLoadPreview::GenerateThumbnailW(*shifted, map, {34, 67});
+    SaveLoad::GenerateThumbnailW(*shifted, map, {34, 67});
     EXPECT_TRUE(Same(shifted->GetPixel32(34 + 5, 67 + 5), Lit(grass, 0)));
     EXPECT_EQ(shifted->version(), version);
 }
@@ -397,7 +435,7 @@ TEST_F(WorldPreviewTest, WorldImageLeavesUnusedAndMissingMapsTransparent) {
     maps[3].reset();
     maps.resize(6); // maps 6 and 7 absent
 
-    const auto image = SaveLoadPreview::GenerateWorldImage(maps);
+    const auto image = SaveLoad::GenerateWorldImage(maps);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width(), 67);
     EXPECT_EQ(image->height(), 136);
@@ -425,8 +463,10 @@ protected:
         root = std::filesystem::path(::testing::TempDir()) / "kvx_preview_files";
         std::filesystem::remove_all(root);
         storage = std::make_unique<kvx::Storage>(root);
+        SaveLoad::SetFolder(storage.get());
     }
     void TearDown() override {
+        SaveLoad::SetFolder(nullptr);
         storage.reset();
         std::filesystem::remove_all(root);
         WorldItemsTest::TearDown();
@@ -448,15 +488,15 @@ protected:
 
 TEST_F(PreviewFilesTest, PngPreviewsDecodeToTheirSizeUpright) {
     LevelData level = EmptyArea(1, {100, 50});
-    ASSERT_TRUE(SaveLoadPreview::GenerateThumbnail(12, level, palette, *storage));
-    ASSERT_TRUE(SaveLoadPreview::GenerateLevelImage(12, level, palette, *storage));
+    ASSERT_TRUE(SaveLoad::GenerateThumbnail(12, level, palette));
+    ASSERT_TRUE(SaveLoad::GenerateLevelImage(12, level, palette));
     ASSERT_TRUE(storage->CreateFolder("/AutoSave"));
-    ASSERT_TRUE(SaveLoadPreview::GenerateThumbnailAuto("exit", level, palette, *storage));
+    ASSERT_TRUE(SaveLoad::GenerateThumbnailAuto("exit", level, palette));
 
     WorldMaps maps;
     maps.push_back(std::make_unique<WorldData>());
-    ASSERT_TRUE(SaveLoadPreview::GenerateThumbnailW(3, maps[0].get(), *storage));
-    ASSERT_TRUE(SaveLoadPreview::GenerateWorldImage(3, maps, *storage));
+    ASSERT_TRUE(SaveLoad::GenerateThumbnailW(3, maps[0].get()));
+    ASSERT_TRUE(SaveLoad::GenerateWorldImage(3, maps));
 
     struct Case {
         std::string path;
@@ -479,14 +519,14 @@ TEST_F(PreviewFilesTest, PngPreviewsDecodeToTheirSizeUpright) {
     EXPECT_EQ(At(Read("/ThumbW_0003.png"), 0, 35), kClear);
     EXPECT_NE(At(Read("/ThumbW_0003.png"), 0, 0), kClear);
 
-    EXPECT_EQ(SaveLoadPreview::ThumbnailPath(12345), "/Thumb_12345.png");
+    EXPECT_EQ(SaveLoad::ThumbnailPath(12345), "/Thumb_12345.png");
 
     // Failures reach the caller: no slot, and a write the disk refuses.
-    EXPECT_FALSE(SaveLoadPreview::GenerateThumbnail(-1, level, palette, *storage));
+    EXPECT_FALSE(SaveLoad::GenerateThumbnail(-1, level, palette));
     EXPECT_FALSE(storage->FileExists("/Thumb_-001.png"));
     storage->SetFaultHook([](kvx::Storage::WriteStep step) { return step == kvx::Storage::WriteStep::Write; });
-    EXPECT_FALSE(SaveLoadPreview::GenerateLevelImage(13, level, palette, *storage));
-    EXPECT_FALSE(SaveLoadPreview::GenerateWorldImage(4, maps, *storage));
+    EXPECT_FALSE(SaveLoad::GenerateLevelImage(13, level, palette));
+    EXPECT_FALSE(SaveLoad::GenerateWorldImage(4, maps));
 }
 
 TEST(HatSpriteTest, RawBytesFillACopyOfTheTemplate) {
@@ -496,7 +536,7 @@ TEST(HatSpriteTest, RawBytesFillACopyOfTheTemplate) {
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>(i * 5);
 
-    const auto sprite = SaveLoadPreview::CreateSprite(bytes, *hatTemplate);
+    const auto sprite = SaveLoad::CreateSprite(bytes, *hatTemplate);
     ASSERT_TRUE(sprite);
     const auto& texture = *sprite->texture();
     EXPECT_NE(&texture, hatTemplate.get());
@@ -511,12 +551,12 @@ TEST(HatSpriteTest, RawBytesFillACopyOfTheTemplate) {
     EXPECT_EQ(sprite->rect().height, 3.0f);
     EXPECT_EQ(hatTemplate->GetPixel32(0, 0), kClear); // the template itself is untouched
 
-    EXPECT_TRUE(SaveLoadPreview::CreateSmolSprite(bytes, *hatTemplate));
+    EXPECT_TRUE(SaveLoad::CreateSprite(bytes, *hatTemplate));
 
     for (std::size_t size : {std::size_t{0}, bytes.size() - 1, bytes.size() + 4}) {
         kvx::Log::Clear();
         std::vector<std::uint8_t> bad(size, 7);
-        EXPECT_FALSE(SaveLoadPreview::CreateSprite(bad, *hatTemplate)) << size;
+        EXPECT_FALSE(SaveLoad::CreateSprite(bad, *hatTemplate)) << size;
         EXPECT_TRUE(kvx::Log::Contains("hat picture")) << size;
     }
 }

@@ -108,6 +108,22 @@ TEST_F(SaveLoadProfileTest, AMissingOrShortGuidIsReplacedAndSavedAtOnce) {
     }
 }
 
+// An absent name in a slot list is written as null; such a profile must still load,
+// keeping its guid, instead of being replaced by a new player.
+TEST_F(SaveLoadProfileTest, ANullNameInASlotListKeepsTheProfile) {
+    const std::string json = "{\"creatorName\":\"fay\",\"guid\":\"" + kGuidA +
+                             "\",\"LevelList\":{\"3\":null,\"5\":\"Five\"},\"WorldList\":{\"0\":null}}";
+    WriteRaw(kMain, SaveLoad::MakeContainer(json));
+    const PlayerProfile p = SaveLoad::LoadProfile();
+    EXPECT_EQ(p.creatorName, "fay");
+    EXPECT_EQ(p.guid, kGuidA);
+    ASSERT_NE(p.LevelList().Find(3), nullptr);
+    EXPECT_EQ(*p.LevelList().Find(3), "");
+    EXPECT_EQ(*p.LevelList().Find(5), "Five");
+    ASSERT_NE(p.WorldList().Find(0), nullptr);
+    EXPECT_EQ(*p.WorldList().Find(0), "");
+}
+
 TEST_F(SaveLoadProfileTest, TheBackupHoldsTheVersionBeforeTheLastSave) {
     PlayerProfile p("dana");
     p.musicVolume = 1;

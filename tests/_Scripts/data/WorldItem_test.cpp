@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/WorldData.h"
 #include "tests/_Scripts/data/WorldTestItems.h"
 
@@ -15,10 +16,9 @@ TEST(WorldItemTest, CatalogueLookupAndPathRecognition) {
     EXPECT_EQ(WorldItem::Get(kDirt), &items[kDirt]);
     EXPECT_EQ(WorldItem::Get(-1), nullptr);
     EXPECT_EQ(WorldItem::Get(kCatalogueSize), nullptr);
-    ASSERT_TRUE(TileSet::isPathItem);
-    EXPECT_TRUE(TileSet::isPathItem(kDirt));
-    EXPECT_FALSE(TileSet::isPathItem(kGrass));
-    EXPECT_FALSE(TileSet::isPathItem(500));
+    EXPECT_TRUE(WorldItem::IsPathItem(kDirt));
+    EXPECT_FALSE(WorldItem::IsPathItem(kGrass));
+    EXPECT_FALSE(WorldItem::IsPathItem(500));
 
     WorldPlacement placement(kSign, 1);
     EXPECT_EQ(placement.GetItem(), &items[kSign]);
@@ -27,7 +27,7 @@ TEST(WorldItemTest, CatalogueLookupAndPathRecognition) {
 
     EXPECT_EQ(WorldItem::InstallCatalogue(nullptr), &items);
     EXPECT_EQ(WorldItem::Get(0), nullptr);
-    EXPECT_FALSE(TileSet::isPathItem);
+    EXPECT_FALSE(WorldItem::IsPathItem(kDirt));
     WorldItem::InstallCatalogue(before);
 }
 
@@ -52,8 +52,14 @@ TEST(WorldItemTest, NamesAndMenuData) {
     WorldItem item;
     item.itemName = "Castle";
     item.itemNameJ = "しろ";
-    EXPECT_EQ(item.ItemName(false), "Castle");
-    EXPECT_EQ(item.ItemName(true), "しろ");
+    // The name follows the language of the run.
+    struct Language : kvx::Trackable, AdManagerBase {} language;
+    GameVar::adManager = &language;
+    EXPECT_EQ(item.ItemName(), "Castle");
+    language.japanese = true;
+    EXPECT_EQ(item.ItemName(), "しろ");
+    GameVar::adManager = nullptr;
+    EXPECT_EQ(item.ItemName(), "Castle");
     EXPECT_TRUE(item.menuItem);
     EXPECT_FALSE(item.HasMenuData());
     item.lowerVariation = 0; // item 0 is a variant like any other

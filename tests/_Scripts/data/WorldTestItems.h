@@ -3,6 +3,7 @@
 // (fluid 1, ladders 4-6, level dots 7 and 19-25) and a few of each kind.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "_Scripts/data/WorldItem.h"
@@ -48,11 +49,18 @@ inline std::vector<WorldItem> MakeItems() {
 // installed before (the run's catalogue, when another test loaded it).
 class WorldItemsTest : public ::testing::Test {
 protected:
-    void SetUp() override { previous = WorldItem::InstallCatalogue(&items); }
-    void TearDown() override { WorldItem::InstallCatalogue(previous); }
+    void SetUp() override {
+        previous = WorldItem::InstallCatalogue(&items);
+        previousPathHook = std::exchange(TileSet::isPathItem, &WorldItem::IsPathItem);
+    }
+    void TearDown() override {
+        TileSet::isPathItem = previousPathHook;
+        WorldItem::InstallCatalogue(previous);
+    }
 
     std::vector<WorldItem> items = MakeItems();
     const std::vector<WorldItem>* previous = nullptr;
+    bool (*previousPathHook)(int) = nullptr;
 };
 
 } // namespace worldtest

@@ -12,7 +12,7 @@
 
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/SaveLoad.h"
-#include "_Scripts/data/SaveLoadPreview.h"
+#include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/frontend/ServerProtocol.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -86,7 +86,7 @@ TEST_F(OnlineManagerTest, LevelUploadRoundTripCutsTheNamesButSendsTheBytesUnchan
     ASSERT_TRUE(WaitForResult());
     EXPECT_EQ(*host->results, (std::vector<Result>{{"upload", "1"}}));
 
-    const std::string thumbnail = SaveLoadPreview::GenerateThumbnailText(
+    const std::string thumbnail = SaveLoad::GenerateThumbnailText(
         *SaveLoad::DecompressLevelData(*file.mainData), PreviewPalette::FromItems(GameVar::items));
     const std::string device = platform->DeviceUniqueIdentifier();
     EXPECT_EQ(device.size(), 32u); // the platform's random id, kept in its folder

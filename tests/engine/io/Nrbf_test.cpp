@@ -244,6 +244,31 @@ TEST(NrbfTest, ObjectArraysWithNullRunsAndStrings) {
     EXPECT_EQ(*json, "[\"a\",null,null,null,\"a\",-0.25]");
 }
 
+// Legacy texts may hold bytes that are not UTF-8; they must not reach saved JSON as such.
+TEST(NrbfTest, TextsAreMadeValidUtf8) {
+    Stream s;
+    s.Header(1);
+    s.U8(16).I32(1).I32(2);                 // ArraySingleObject of 2
+    s.U8(6).I32(2).Str("Caf\xE9 \xC3\xA9");  // a Latin-1 byte, then a valid character
+    s.U8(6).I32(3).Str("\xED\xA0\x80!");     // an encoded surrogate
+    s.End();
+    std::string error;
+    auto doc = Parse(s.b, error);
+    ASSERT_TRUE(doc) << error;
+    const auto& texts = doc->RootObject()->values;
+    EXPECT_EQ(*texts[0].AsString(), "Caf\uFFFD \u00E9");
+    EXPECT_EQ(*texts[1].AsString(), "\uFFFD\uFFFD\uFFFD!");
+
+    // Member names are kept as stored for matching, but their JSON keys are UTF-8.
+    Stream named;
+    named.Header(1).Library(2, "Lib").IntClass(1, "Thing", {"ok", "bad\xFF"}, {1, 2}).End();
+    auto thing = Parse(named.b, error);
+    ASSERT_TRUE(thing) << error;
+    auto json = NrbfReader::ToJson(thing->Root(), error);
+    ASSERT_TRUE(json) << error;
+    EXPECT_EQ(*json, "{\"ok\":1,\"bad\uFFFD\":2}");
+}
+
 TEST(NrbfTest, MalformedStreamsFailWithAReason) {
     struct Case {
         const char* name;

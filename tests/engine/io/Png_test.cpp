@@ -63,10 +63,11 @@ protected:
 };
 
 TEST_F(PngTest, RoundTripKeepsEveryPixel) {
+    for (bool fast : {false, true})
     for (auto [w, h] : {std::pair{15, 10}, std::pair{1, 1}, std::pair{250, 3}}) {
-        SCOPED_TRACE(w);
+        SCOPED_TRACE(testing::Message() << w << (fast ? " fast" : ""));
         const PngImage image = Pattern(w, h);
-        const auto bytes = Png::Encode(image);
+        const auto bytes = Png::Encode(image, PngRows::TopFirst, fast);
         ASSERT_GT(bytes.size(), 8u);
         EXPECT_EQ(bytes[1], 'P');
         const PngImage back = Png::Decode(bytes);
@@ -78,9 +79,11 @@ TEST_F(PngTest, RoundTripKeepsEveryPixel) {
 
 TEST_F(PngTest, BottomFirstBuffersAreStoredTopRowFirst) {
     const PngImage texture = Pattern(4, 3); // row 0 is the bottom row of the texture
-    const auto bytes = Png::Encode(texture, PngRows::BottomFirst);
-    EXPECT_EQ(Png::Decode(bytes, PngRows::TopFirst).pixels, FlipRows(texture));
-    EXPECT_EQ(Png::Decode(bytes, PngRows::BottomFirst).pixels, texture.pixels);
+    for (bool fast : {false, true}) {
+        const auto bytes = Png::Encode(texture, PngRows::BottomFirst, fast);
+        EXPECT_EQ(Png::Decode(bytes, PngRows::TopFirst).pixels, FlipRows(texture)) << fast;
+        EXPECT_EQ(Png::Decode(bytes, PngRows::BottomFirst).pixels, texture.pixels) << fast;
+    }
 }
 
 TEST_F(PngTest, BadDataGivesAnEmptyImageAndALogLine) {
