@@ -2,7 +2,6 @@
 
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/SaveLoad.h"
-#include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/frontend/ServerProtocol.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"

@@ -12,7 +12,6 @@
 
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/SaveLoad.h"
-#include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/frontend/ServerProtocol.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
