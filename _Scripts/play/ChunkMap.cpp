@@ -1,0 +1,184 @@
+#include "_Scripts/play/ChunkMap.h"
+
+#include <algorithm>
+
+#include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/PlatformData.h"
+#include "_Scripts/play/Game.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Quaternion.h"
+#include "engine/physics/TilemapCollider.h"
+#include "engine/tilemap/Tile.h"
+#include "engine/tilemap/Tilemap.h"
+
+using namespace kvx;
+
+void ChunkMap::EnsureMaps() const {
+    if (made_) return;
+    made_ = true;
+    if (shell) return;
+    auto& self = const_cast<ChunkMap&>(*this);
+    if (chunkWidth < 1) self.chunkWidth = 25;
+    self.rowLength = (kArea + chunkWidth - 1) / chunkWidth;
+    Tilemap* ref = refMap.get();
+    maps_.assign(static_cast<std::size_t>(rowLength) * rowLength, {});
+    if (!ref) return;
+    for (int cx = 0; cx < rowLength; ++cx)
+        for (int cy = 0; cy < rowLength; ++cy) {
+            GameObject* copy = Instantiate(ref->gameObject(), &self.transform());
+            copy->SetName(ref->gameObject().name() + " " + std::to_string(cx) + "," + std::to_string(cy));
+            copy->transform().SetLocalPosition({});
+            copy->SetActive(true);
+            maps_[static_cast<std::size_t>(cx) * rowLength + cy] = copy->GetComponent<Tilemap>();
+        }
+}
+
+int ChunkMap::ChunkIndex(int v) const {
+    EnsureMaps();
+    const int c = v < 0 ? 0 : v / chunkWidth;
+    return std::min(c, rowLength - 1);
+}
+
+std::uint32_t ChunkMap::ChunkKey(int x, int y) const { return PlatformData::GetIndex(ChunkIndex(x), ChunkIndex(y)); }
+
+int ChunkMap::EntryOf(int x, int y) const {
+    return (x - ChunkIndex(x) * chunkWidth) + chunkWidth * (y - ChunkIndex(y) * chunkWidth);
+}
+
+Tilemap* ChunkMap::ChunkMapAt(int cx, int cy) const {
+    EnsureMaps();
+    if (cx < 0 || cy < 0 || cx >= rowLength || cy >= rowLength || maps_.empty()) return nullptr;
+    return maps_[static_cast<std::size_t>(cx) * rowLength + cy].get();
+}
+
+Tilemap* ChunkMap::MapOf(int x, int y) const {
+    EnsureMaps();
+    if (shell) return refMap.get();
+    return ChunkMapAt(ChunkIndex(x), ChunkIndex(y));
+}
+
+Vector2Int ChunkMap::CellOf(Vector3 p) const {
+    Vector3 o;
+    if (Transform* t = origin.get()) o = t->position();
+    else if (Transform* parent = transform().parent()) o = parent->position();
+    return {static_cast<int>(std::floor(p.x - o.x)), static_cast<int>(std::floor(p.y - o.y))};
+}
+
+void ChunkMap::SetTile(int x, int y, const std::shared_ptr<TileBase>& tile) {
+    if (Tilemap* m = MapOf(x, y)) m->SetTile({x, y, 0}, tile);
+}
+void ChunkMap::SetTile(Vector3 p, const std::shared_ptr<TileBase>& tile) {
+    const Vector2Int c = CellOf(p);
+    SetTile(c.x, c.y, tile);
+}
+std::shared_ptr<TileBase> ChunkMap::GetTile(int x, int y) const {
+    Tilemap* m = MapOf(x, y);
+    return m ? m->GetTile({x, y, 0}) : nullptr;
+}
+std::shared_ptr<TileBase> ChunkMap::GetTile(Vector3 p) const {
+    const Vector2Int c = CellOf(p);
+    return GetTile(c.x, c.y);
+}
+const TileBase* ChunkMap::PeekTile(int x, int y) const {
+    Tilemap* m = MapOf(x, y);
+    return m ? m->PeekTile({x, y, 0}) : nullptr;
+}
+std::shared_ptr<TileBase> ChunkMap::GetExactlyTile(int x, int y) const {
+    auto t = GetTile(x, y);
+    return std::dynamic_pointer_cast<Tile>(t) ? t : nullptr;
+}
+std::shared_ptr<TileBase> ChunkMap::GetExactlyTile(Vector3 p) const {
+    const Vector2Int c = CellOf(p);
+    return GetExactlyTile(c.x, c.y);
+}
+TileColliderType ChunkMap::GetColliderType(int x, int y) const {
+    Tilemap* m = MapOf(x, y);
+    return m ? m->GetColliderType(Vector3Int{x, y, 0}) : TileColliderType::None;
+}
+
+void ChunkMap::RotateTile(int x, int y, float degrees) {
+    if (Tilemap* m = MapOf(x, y))
+        m->SetTransformMatrix({x, y, 0}, Matrix4x4::TRS({}, Quaternion::Euler(0, 0, degrees), Vector3::one()));
+}
+
+bool ChunkMap::ColorTile(int x, int y, int colorNumber) {
+    static const std::vector<Color> none;
+    Game* g = GameVar::g.get();
+    return ColorTile(x, y, colorNumber, g ? std::span<const Color>(g->tileColors) : std::span<const Color>(none));
+}
+
+bool ChunkMap::ColorTile(int x, int y, int colorNumber, std::span<const Color> colors) {
+    if (colorNumber < 0 || colorNumber >= static_cast<int>(colors.size())) return false;
+    Tilemap* m = MapOf(x, y);
+    if (!m) return false;
+    const Vector3Int cell{x, y, 0};
+    m->RemoveTileFlags(cell, TileFlags::LockColor);
+    m->SetColor(cell, colors[static_cast<std::size_t>(colorNumber)]);
+    if (colorNumber == 0) m->AddTileFlags(cell, TileFlags::LockColor);
+    return true;
+}
+
+void ChunkMap::ClearAllTiles() {
+    EnsureMaps();
+    if (shell) {
+        if (Tilemap* m = refMap.get()) m->ClearAllTiles();
+        return;
+    }
+    for (auto& h : maps_)
+        if (Tilemap* m = h.get(); m && m->cellCount() > 0) m->ClearAllTiles();
+    chunkData.clear();
+    activeChunks.clear();
+}
+
+void ChunkMap::SetAnimationRate(float rate) {
+    EnsureMaps();
+    if (shell) {
+        if (Tilemap* m = refMap.get()) m->SetAnimationFrameRate(rate);
+        return;
+    }
+    for (auto& h : maps_)
+        if (Tilemap* m = h.get()) m->SetAnimationFrameRate(rate);
+}
+
+void ChunkMap::SetCollidersEnabled(bool on) {
+    EnsureMaps();
+    auto apply = [on](Tilemap* m) {
+        if (!m) return;
+        if (auto* c = m->GetComponent<TilemapCollider>()) c->SetEnabled(on);
+    };
+    if (shell) apply(refMap.get());
+    else
+        for (auto& h : maps_) apply(h.get());
+}
+
+void ChunkMap::AddActiveChunk(int x, int y) {
+    const std::uint32_t key = ChunkKey(x, y);
+    if (std::find(activeChunks.begin(), activeChunks.end(), key) == activeChunks.end()) activeChunks.push_back(key);
+}
+
+void ChunkMap::SetTileData(int x, int y, const TileBase* tile) {
+    auto& data = chunkData[ChunkKey(x, y)];
+    if (data.empty()) data.assign(static_cast<std::size_t>(chunkWidth) * chunkWidth, nullptr);
+    data[static_cast<std::size_t>(EntryOf(x, y))] = tile;
+}
+
+void ChunkMap::SetTilesBlock(const BoundsInt& area, std::span<const TileBase* const> tiles) {
+    EnsureMaps();
+    if (shell) {
+        if (Tilemap* m = refMap.get()) m->SetTilesBlock(area, tiles);
+        return;
+    }
+    const int x0 = ChunkIndex(area.position.x), x1 = ChunkIndex(area.position.x + area.size.x);
+    const int y0 = ChunkIndex(area.position.y), y1 = ChunkIndex(area.position.y + area.size.y);
+    for (int cx = x0; cx <= x1; ++cx)
+        for (int cy = y0; cy <= y1; ++cy) {
+            const std::uint32_t key = PlatformData::GetIndex(cx, cy);
+            if (std::find(activeChunks.begin(), activeChunks.end(), key) == activeChunks.end()) continue;
+            auto it = chunkData.find(key);
+            if (it == chunkData.end()) continue;
+            if (Tilemap* m = ChunkMapAt(cx, cy))
+                m->SetTilesBlock(BoundsInt{{cx * chunkWidth, cy * chunkWidth, 0}, {chunkWidth, chunkWidth, 1}},
+                                 std::span<const TileBase* const>(it->second));
+        }
+    activeChunks.clear();
+}

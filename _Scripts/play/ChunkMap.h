@@ -1,0 +1,91 @@
+#pragma once
+// One tile layer of the play field over the 250 x 250 grid, behind one set of cell
+// operations. Chunked: the layer is cut into chunkWidth x chunkWidth chunks, each its own
+// tile map made from the reference map (with its own collider), so a write to one cell
+// touches only its chunk's map and collider. Shell: the reference map is the layer.
+//
+// A build fills a chunked layer through the chunk data: AddActiveChunk and SetTileData per
+// cell, then one SetTilesBlock that writes each active chunk's data in one block write.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Vector.h"
+#include "engine/tilemap/BoundsInt.h"
+#include "engine/tilemap/TileBase.h"
+
+namespace kvx {
+class GameObject;
+class Tilemap;
+} // namespace kvx
+
+class ChunkMap final : public kvx::Component {
+    KVX_COMPONENT(ChunkMap)
+public:
+    static constexpr int kArea = 250;
+
+    // Shell: the layer itself. Chunked: a template object holding a Tilemap (and its
+    // renderer and collider) that every chunk copies.
+    kvx::Handle<kvx::Tilemap> refMap;
+    bool shell = false;
+    int chunkWidth = 25;
+    int rowLength = 10;
+    // Grid origin for world positions (the play grid object); the object's own parent when unset.
+    kvx::Handle<kvx::Transform> origin;
+
+    std::vector<std::uint32_t> activeChunks;
+    std::unordered_map<std::uint32_t, std::vector<const kvx::TileBase*>> chunkData;
+
+    void Start() override { EnsureMaps(); }
+
+    // ---- single cells (z 0) ----
+    void SetTile(int x, int y, const std::shared_ptr<kvx::TileBase>& tile);
+    void SetTile(kvx::Vector3 worldPos, const std::shared_ptr<kvx::TileBase>& tile);
+    std::shared_ptr<kvx::TileBase> GetTile(int x, int y) const;
+    std::shared_ptr<kvx::TileBase> GetTile(kvx::Vector3 worldPos) const;
+    // Without taking a reference, for identity tests.
+    const kvx::TileBase* PeekTile(int x, int y) const;
+    // The tile when it is a plain tile, else none.
+    std::shared_ptr<kvx::TileBase> GetExactlyTile(int x, int y) const;
+    std::shared_ptr<kvx::TileBase> GetExactlyTile(kvx::Vector3 worldPos) const;
+    kvx::TileColliderType GetColliderType(int x, int y) const;
+    void RotateTile(int x, int y, float degrees);
+    // Colour entry `colorNumber` of the hub's colour table; colour 0 locks the cell's colour
+    // again. False (nothing written) for a number outside the table.
+    bool ColorTile(int x, int y, int colorNumber);
+    bool ColorTile(int x, int y, int colorNumber, std::span<const kvx::Color> colors);
+
+    // ---- whole layer ----
+    void ClearAllTiles();
+    void PauseAnimation() { SetAnimationRate(0); }
+    void PlayAnimation() { SetAnimationRate(1); }
+    void SetAnimationRate(float rate);
+    void SetCollidersEnabled(bool on);
+
+    // ---- building ----
+    void ClearActiveChunks() { activeChunks.clear(); }
+    void AddActiveChunk(int x, int y);
+    void SetTileData(int x, int y, const kvx::TileBase* tile);
+    int ChunkIndex(int v) const;
+    std::uint32_t ChunkKey(int x, int y) const;
+    int EntryOf(int x, int y) const;
+    // Shell: tiles go into the map over the area. Chunked: each active chunk inside the
+    // area gets its chunk data in one block write (tiles unused); the active list empties.
+    void SetTilesBlock(const kvx::BoundsInt& area, std::span<const kvx::TileBase* const> tiles);
+
+    // The map that holds a cell (the layer itself in shell mode); null before the maps exist.
+    kvx::Tilemap* MapOf(int x, int y) const;
+    kvx::Tilemap* ChunkMapAt(int cx, int cy) const;
+    kvx::Vector2Int CellOf(kvx::Vector3 worldPos) const;
+    int mapCount() const { return static_cast<int>(maps_.size()); }
+
+private:
+    void EnsureMaps() const;
+
+    mutable std::vector<kvx::Handle<kvx::Tilemap>> maps_; // [cx * rowLength + cy]
+    mutable bool made_ = false;
+};

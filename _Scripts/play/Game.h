@@ -1,0 +1,157 @@
+#pragma once
+// The hub of "Editor Scene": the scene's asset tables, the live play objects, the visible
+// area, and the entry points every component of the scene calls (sounds, music,
+// backgrounds, screen shake, tile lookups, power blocks, fluid-map switches). It registers
+// itself in GameVar when it starts and starts before the editor and the play session.
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "_Scripts/data/GameVar.h"
+#include "_Scripts/play/PlayServices.h"
+#include "engine/core/Color.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Vector.h"
+
+namespace kvx {
+class AudioClip;
+class AudioSource;
+class Camera;
+class Material;
+class MeshRenderer;
+class TileBase;
+class Tilemap;
+} // namespace kvx
+
+class ChunkMap;
+class PlayMode;
+
+// Who asked for a random online level.
+enum class OnlineLoadType { FromTitle = 0, FromLevel = 1, FromSkip = 2 };
+
+// A background theme: materials of the seven background renderers (each may be empty),
+// its music number (negative none) and up to three objects copied beside them.
+struct Background {
+    std::shared_ptr<kvx::Material> topMaterial, midMaterial, bottomMaterial;
+    std::shared_ptr<kvx::Material> frontMaterial, frontMaterialM, frontMaterialT, frontMaterialE;
+    int musicNumber = -1;
+    kvx::Handle<kvx::GameObject> backObject, midObject, frontObject;
+};
+
+class Game final : public kvx::Component, public PauseHub {
+    KVX_COMPONENT(Game)
+public:
+    // Block tile numbers and icon tile numbers the play field compares against.
+    static constexpr int kPowerBlock = 2, kPowerBlockOn = 11;
+    static constexpr int kRedBlock = 46, kGreenBlock = 81;
+    static constexpr int kRedArrow = 7, kGreenArrow = 9;
+
+    // ---- asset tables (scene data) ----
+    std::vector<std::shared_ptr<kvx::TileBase>> blockTiles;
+    std::vector<std::shared_ptr<kvx::TileBase>> iconTiles;
+    std::shared_ptr<kvx::TileBase> blankTile, blankTileTop;
+    std::vector<kvx::Color> tileColors;
+    std::vector<std::shared_ptr<kvx::AudioClip>> musics;
+    std::vector<std::shared_ptr<kvx::AudioClip>> bossMusics;
+    std::vector<std::optional<Background>> backgrounds;
+    kvx::Handle<kvx::GameObject> playerTemplate;
+
+    // ---- scene links ----
+    ILevelEditor* editor = nullptr;  // none in play-only scenes
+    kvx::Handle<kvx::Component> editorComponent;  // keeps `editor` honest when it is destroyed
+    kvx::Handle<PlayMode> playMode;
+    kvx::Handle<PlayHero> player;
+    kvx::Handle<kvx::Camera> mCamera;
+    std::shared_ptr<kvx::AudioSource> musicPlayer;
+    kvx::Handle<kvx::MeshRenderer> backgroundBottom, backgroundMid, backgroundTop, backgroundFront, backgroundFrontM,
+        backgroundFrontT, backgroundFrontE;
+    kvx::Handle<kvx::Transform> backgroundMidScroll;
+    // Play-field layers (the ground layer is the front layer).
+    kvx::Handle<ChunkMap> groundMap;
+    kvx::Handle<ChunkMap> frontMap;
+    std::vector<kvx::Handle<kvx::Tilemap>> fluidMaps;
+    kvx::Handle<kvx::Tilemap> floatMap;
+
+    // ---- run-time state ----
+    std::vector<kvx::Handle<kvx::GameObject>> objects;
+    bool noRemove = false;
+    bool playing = false;
+    kvx::Vector2 bottomLeft, topRight;
+    int musicNum = 0;
+    bool disableSound = false;
+    float shakeValue = 0;
+    int shakeDir = 1;
+    float shakeAngle = 0;
+    float likeDelay = 0;
+    float colorDelay = 0, colorDelay2 = 0;
+
+    // Shared by the scene (the plant boss's moss).
+    static int thornCount;
+    static kvx::Handle<kvx::GameObject> stalk;
+    static kvx::Handle<kvx::GameObject> plantBoss;
+
+    // Starts before the editor and the play session, which read it when they start.
+    int ExecutionOrder() const override { return -100; }
+    void Start() override;
+    void LateUpdate() override;
+
+    // PauseHub
+    kvx::GameObject* PausePlayer() override;
+    kvx::AudioSource* PauseMusic() override { return musicPlayer.get(); }
+
+    // ---- live objects ----
+    void AddToObjects(kvx::GameObject* object);
+    void RemoveObject(kvx::GameObject* object);
+    void ClearObjects();
+
+    // ---- tile lookups by world position ----
+    std::shared_ptr<kvx::TileBase> GetTileBaseAt(kvx::Vector3 position, const ChunkMap& map) const;
+    std::shared_ptr<kvx::TileBase> GetTileAt(kvx::Vector3 position, const ChunkMap& map) const;
+    void SetTileAt(kvx::Vector3 position, ChunkMap& map, const std::shared_ptr<kvx::TileBase>& tile);
+    void SetTileAt(int x, int y, ChunkMap& map, const std::shared_ptr<kvx::TileBase>& tile);
+
+    // ---- power blocks ----
+    bool CheckForPower(kvx::Vector3 position) const;
+    // Powers the four-connected run of unpowered power blocks holding the position's cell.
+    void PowerBlock(kvx::Vector3 position, bool nested = false);
+
+    // ---- fluid maps ----
+    void SetFluidColor(kvx::Color color);
+    void SetFluidLayer(int sortingOrder);
+    void SetTileAnimation(bool on);
+    void SetTileColliders(bool on);
+
+    // ---- sound and music ----
+    void Sound(int number);
+    void Music(int number);
+    void MuteAllMusic();
+    void BossMusic(int index, float pitch);
+    void BossMusicPitch(float pitch);
+    void BossMusicVolume(float volume);
+    void SetBackground(int number);
+    void BackgroundMusic(int number);
+    static float MusicBaseVolume(int number);
+
+    // ---- screen shake ----
+    void ScreenShake(float intensity);
+    void ShakeStep(float dt);
+
+    // Hooks kept for callers; they have nothing to do.
+    void SetTileUpdate() {}
+    void UpdateTiles() {}
+    void UpdateTilePhase() {}
+
+    // The hub's block tile or icon tile n, or none outside the table.
+    const kvx::TileBase* BlockTile(int n) const;
+    const kvx::TileBase* IconTile(int n) const;
+
+private:
+    // One log line per unknown number and table for the life of the hub.
+    void ReportUnknown(const char* table, int number);
+
+    std::vector<kvx::Handle<kvx::GameObject>> backgroundCopies_;
+    std::set<std::pair<std::string, int>> reported_;
+};

@@ -1,0 +1,224 @@
+#pragma once
+// The play session of "Editor Scene": turns the two areas of a level into a running
+// session, keeps pristine copies of both so every restart begins from the level as
+// stored, moves the camera, applies each area's environment, and offers the grid queries
+// and block changes every object of the field calls.
+//
+// One class over several files by concern: PlayModeSession.cpp (start, restart, areas,
+// per-frame driver), PlayModeCamera.cpp, PlayModeEnvironment.cpp, PlayModeGrid.cpp and
+// PlayModeEnd.cpp (end of a life and the hand-back to the editor).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "_Scripts/data/LevelData.h"
+#include "_Scripts/data/PlatformData.h"
+#include "_Scripts/play/PlayServices.h"
+#include "engine/core/Component.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Vector.h"
+
+namespace kvx {
+class Camera;
+class GameObject;
+class RigidBody;
+class SpriteRenderer;
+class TileBase;
+class Tilemap;
+} // namespace kvx
+
+class ChunkMap;
+class Game;
+class PlayRenderer;
+class Water;
+
+class PlayMode final : public kvx::Component {
+    KVX_COMPONENT(PlayMode)
+public:
+    static constexpr int kSize = 250;
+
+    // ---- session data ----
+    std::shared_ptr<LevelData> mainData, subData, mainDataP, subDataP;
+    LevelData* levelData = nullptr;
+    LevelData* levelDataP = nullptr;
+    bool main = true;
+    EnvironmentStatus* mainStatus = nullptr;
+    EnvironmentStatus* subStatus = nullptr;
+    std::optional<PlatformData> platformData;
+    kvx::Vector2Int startPoint;
+    kvx::Vector2Int checkPoint{-1, -1};
+    bool checkPointMain = true;
+    bool screenStart = false;
+    kvx::Vector3 relativeStartPos;
+    bool playTesting = false;
+    std::vector<bool> rendered, renderedO, loadZoned;  // [x * 250 + y]
+    std::vector<std::uint32_t> killedEnemies;
+    std::vector<std::string> unlocked;
+    std::vector<kvx::Vector2Int> unlockPositions, unlockPositionsT;
+    std::unordered_map<std::uint32_t, kvx::Handle<kvx::GameObject>> mosses;
+    bool replaceBlocks = false;
+    std::unordered_map<std::string, Placement> replacements;
+    bool darkChallenge = false;
+    int coins = 0, silverKeys = 0, goldKeys = 0;
+    bool gotWorldKey = false;
+    bool useTimer = false;
+    float timeRemaining = 0;
+    int lastTime = 0;
+    bool reallyStarted = false;
+    bool ended = false;
+    bool editorSwitch = false;
+    float respawnTime = 0, gameOverTime = 0;
+    bool gameOverSound = false;
+    float deathTimeout = 0;
+    float blackValue = 0, blackCooldown = 0;
+    bool redBlocks = true, greenBlocks = true;
+    kvx::Handle<PlayHero> player;
+    float sinAngle = 0, commonSin = 0;
+    // The level failed to open: the session went back to the title instead of starting.
+    bool loadFailed = false;
+
+    // Key codes of the eight play actions from the profile's two key tables.
+    static int C_Left_1, C_Right_1, C_Jump_1, C_Action_1, C_Bomb_1, C_Swap_1, C_Up_1, C_Down_1;
+    static int C_Left_2, C_Right_2, C_Jump_2, C_Action_2, C_Bomb_2, C_Swap_2, C_Up_2, C_Down_2;
+
+    // ---- scene objects ----
+    kvx::Handle<kvx::Transform> mainGrid;
+    kvx::Handle<PlayRenderer> pr;
+    IChallengeScreen* challengeScreen = nullptr;
+    kvx::Handle<kvx::SpriteRenderer> blackout, darkness;
+    kvx::Handle<kvx::GameObject> background;
+    kvx::Handle<ChunkMap> groundMap, frontMap, backMap, iconMap, iceMap, semiMap;
+    std::vector<kvx::Handle<kvx::Tilemap>> fluidMaps;
+    kvx::Handle<kvx::Tilemap> floatMap;
+
+    // ---- camera ----
+    kvx::Handle<kvx::Camera> mCamera;
+    kvx::Handle<kvx::RigidBody> camTarget;
+    float cameraZoom = -9.5f;
+    kvx::Vector2 cameraPos;
+    kvx::Vector3 camVelocity;
+    float maxYOffset = 4;
+    float cameraDelay = 0;
+    kvx::Vector2 cameraMin, cameraMax;
+    kvx::Plane castPlane{kvx::Vector3(0, 0, -1), 0.0f};
+    kvx::Vector2 lastCoords;
+    kvx::Vector3 lastCamPos;
+    int lastRenderX = 0, lastRenderY = 0;
+    kvx::Vector2Int bottomLeft, topRight;
+    bool cameraLock = false, endingLock = false;
+    float previousZoom = -9.5f;
+    int lastScreenW = 0, lastScreenH = 0;
+    float editorTick = 0.5f;
+    kvx::Handle<kvx::Transform> playModeBack;
+    kvx::Handle<kvx::Transform> backPlate, backgroundMidScroll, backPlate2;
+
+    // ---- environment ----
+    bool dark = false;
+    float gravity = 1;
+    kvx::Handle<kvx::GameObject> rainSky, snowSky, meteorSky;
+    kvx::Handle<Water> water, lava, acid, poison, quicksand;
+    int otherWaterLevel = -1;
+
+    PlayMode();
+
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+    void FixedUpdate() override;
+
+    // ---- session ----
+    void StartPlayMode(bool useCheckpoint);
+    void StartOnlyPlay();
+    void SetMain(bool newMain);
+    void SetMainEmpty(bool newMain);
+    // Test play: the editor hands over copies of its areas (working and pristine).
+    void LoadAreas(const LevelData& mainArea, const LevelData& subArea);
+    void AllowEnemies() { killedEnemies.clear(); }
+    void PreventEnemy(int x, int y);
+    void AddUnlock(int x, int y);
+    void SetCheckpointChanges() {}
+    void LoadCheckpointChanges() {}
+    void CleanRender();
+    void CleanRender(float delay);
+    void RenderFullScreen();
+    void ClearScreen();
+    void ChallengeScreen();
+    void ChallengeScreenW();
+    void ChallengeScreenO();
+    void SkipScreen();
+    Game* hub() const;
+
+    // ---- end of a life ----
+    void SwitchToEditor();
+    void Die();
+
+    // ---- camera ----
+    void FixCameraPos();
+    void SetCameraPos(kvx::Vector3 newPos);
+    void UpdateCorners();
+    void FixCameraZoom();
+    void CalibrateScreen();
+    void MoveCamera(float dt);
+    void StreamAroundView();
+    void CheckForResize(float dt);
+
+    // ---- environment ----
+    void UpdateEnvironment();
+    void SetDark(int newDark);
+    void SetGravity(int gravityInt);
+    void SetWeather(int newWeather);
+    void SetMusic(int newMusic);
+    void SetWater();
+    void ResetWater();
+    void UpdateDarkness(float dt);
+    EnvironmentStatus* CurrentStatus() const { return main ? mainStatus : subStatus; }
+    bool ServerChallenge() const;
+    bool HasChallengeRule(int rule) const;
+
+    // ---- grid queries and block changes ----
+    kvx::Vector2 GetGridedPos(kvx::Vector2 world) const;
+    kvx::Vector3 GetGridedPos(kvx::Vector3 world) const;
+    static kvx::Vector2 GetGridedPos2(kvx::Vector2 p);
+    kvx::Vector2 GetHalfGridPos(kvx::Vector2 world) const;
+    kvx::Vector2Int GetPlayerGrid() const;
+    kvx::Vector3 GetWorldPos(kvx::Vector2 cell) const;
+    static bool InGridBounds(int x, int y) { return x >= 0 && x < kSize && y >= 0 && y < kSize; }
+    static bool InDespawnBounds(int x, int y) { return x >= -2 && x <= kSize + 1 && y >= -2 && y <= kSize + 1; }
+    bool InLoadZone(int x, int y) const;
+    void ClearBlock(int x, int y);
+    void ClearBlock(kvx::Vector2Int cell) { ClearBlock(cell.x, cell.y); }
+    void ClearBlock(kvx::Vector2 position) { ClearBlock(static_cast<int>(position.x), static_cast<int>(position.y)); }
+    bool PhaseBlock(int x, int y) const;
+    bool BreakableBlock(int x, int y) const;
+    std::shared_ptr<kvx::TileBase> GetTileBase(const ChunkMap& map, int x, int y) const;
+    std::shared_ptr<kvx::TileBase> GetTile(const ChunkMap& map, int x, int y) const;
+    std::shared_ptr<kvx::TileBase> GetTileBase(const ChunkMap& map, kvx::Vector3 world) const;
+    std::shared_ptr<kvx::TileBase> GetTile(const ChunkMap& map, kvx::Vector3 world) const;
+    const Placement* GetReplacement(int index, int rotation, int color) const;
+    // Fills the replacement map from a challenge's two lists (see the .cpp for odd lists).
+    void BuildReplacements(const std::vector<Placement>& before, const std::vector<Placement>& after);
+    void UpdateColorBlocks();
+    kvx::Vector3 GridOrigin() const;
+
+private:
+    kvx::Routine SetupRoutine(kvx::Vector3 p);
+    kvx::Routine CleanRenderAfter(float delay);
+    kvx::Routine ReturnToEditorAfter(float delay);
+    void InitializePlayer(kvx::Vector3 p);
+    void SetMaxPlayerHealth();
+    void ReloadLevelData();
+    void ClearRenderFlags();
+    void MoveBlackout(float dt);
+    void CollectCoins();
+    bool OpenLevel();
+    void ReturnToTitle();
+    void LockMotion();
+    void SetCameraVelocity(float speed, kvx::Vector3 destination);
+    bool ScreenSize(int& w, int& h) const;
+    kvx::Vector3 ViewportOf(kvx::Vector3 world) const;
+    bool CastToPlane(kvx::Vector2 screen, kvx::Vector3& hit) const;
+};

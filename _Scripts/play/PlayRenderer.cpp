@@ -1,0 +1,418 @@
+#include "_Scripts/play/PlayRenderer.h"
+
+#include <algorithm>
+
+#include "_Scripts/data/AssetCatalogue.h"
+#include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/LevelData.h"
+#include "_Scripts/play/ChunkMap.h"
+#include "_Scripts/play/Game.h"
+#include "_Scripts/play/PlayMode.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/tilemap/Tile.h"
+#include "engine/tilemap/Tilemap.h"
+#include "engine/tilemap/TilemapRenderer.h"
+
+using namespace kvx;
+
+namespace {
+constexpr int kStartBlock = 125;
+constexpr int kPhase = 294;
+constexpr int kLoadZone = 276;
+constexpr int kQuicksand = 321;
+constexpr std::size_t Entry(int x, int y) { return static_cast<std::size_t>(x) + 250u * static_cast<std::size_t>(y); }
+} // namespace
+
+Game* PlayRenderer::hub() const { return GameVar::g.get(); }
+
+void PlayRenderer::Initialize() {
+    if (init) return;
+    if (PlayMode* p = pm.get()) {
+        groundMap = p->groundMap;
+        frontMap = p->frontMap;
+        backMap = p->backMap;
+        iconMap = p->iconMap;
+        iceMap = p->iceMap;
+        semiMap = p->semiMap;
+        fluidMaps = p->fluidMaps;
+        floatMap = p->floatMap;
+    }
+    if (ChunkMap* back = backMap.get())
+        if (Tilemap* m = back->refMap.get())
+            if (auto* r = m->GetComponent<TilemapRenderer>()) {
+                r->SetMaxChunkCount(10);
+                r->SetMaxFrameAge(10);
+            }
+    tileArea = BoundsInt{{0, 0, 0}, {kSize, kSize, 1}};
+    changingTiles = {43, 44, 46, 47, 132, 133, 134, 135, 208, 209, 210, 211};
+    init = true;
+}
+
+bool PlayRenderer::Changing(int item) const {
+    return std::find(changingTiles.begin(), changingTiles.end(), item) != changingTiles.end();
+}
+
+void PlayRenderer::Unknown(const char* table, int number) {
+    ++lastBuild.unknownItems;
+    const std::string key = std::string(table) + ":" + std::to_string(number);
+    if (reported_.emplace(key, 1).second)
+        Log::Warning(std::string("Play field: unknown ") + table + " " + std::to_string(number) + ", drawn as empty");
+}
+
+const Item* PlayRenderer::ItemOf(int number, const char* what) {
+    const Item* item = GameVar::GetItem(number);
+    if (!item) Unknown(what, number);
+    return item;
+}
+
+const TileBase* PlayRenderer::TileOf(int id) {
+    if (id < 0) return nullptr;
+    const auto i = static_cast<std::size_t>(id);
+    if (i >= tileCache_.size()) {
+        tileCache_.resize(i + 1, nullptr);
+        tileCached_.resize(i + 1, false);
+    }
+    if (!tileCached_[i]) {
+        tileCached_[i] = true;
+        tileCache_[i] = AssetCatalogue::Tiles().MakeTile(id).get();
+    }
+    return tileCache_[i];
+}
+
+const TileBase* PlayRenderer::PassableCopy(const TileBase* tile) {
+    auto it = passable_.find(tile);
+    if (it != passable_.end()) return it->second.get();
+    const auto* plain = dynamic_cast<const Tile*>(tile);
+    auto copy = Tile::Create(plain->sprite, plain->color, TileColliderType::None);
+    copy->flags = plain->flags;
+    copy->transform = plain->transform;
+    return passable_.emplace(tile, copy).first->second.get();
+}
+
+// ---- whole field -------------------------------------------------------------------------
+
+void PlayRenderer::ClearMapTiles() {
+    Initialize();
+    for (auto* m : {frontMap.get(), backMap.get(), iconMap.get(), iceMap.get(), semiMap.get()})
+        if (m) m->ClearAllTiles();
+    for (auto& h : fluidMaps)
+        if (Tilemap* m = h.get()) m->ClearAllTiles();
+    if (Tilemap* m = floatMap.get()) m->ClearAllTiles();
+}
+
+void PlayRenderer::RenderFullMap(LevelData& area) {
+    Initialize();
+    levelData = &area;
+    ClearMapTiles();
+    lastBuild = {};
+    reported_.clear();
+    building_ = true;
+    backData_.assign(kCells, nullptr);
+    iconData_.assign(kCells, nullptr);
+    floatData_.assign(kCells, nullptr);
+    for (auto& f : fluidData_) f.assign(kCells, nullptr);
+    replaced_.assign(kCells, false);
+    PlayMode* p = pm.get();
+    if (p) p->loadZoned.assign(kCells, false);
+    for (ChunkMap* m : {frontMap.get(), iceMap.get(), semiMap.get()})
+        if (m) m->ClearActiveChunks();
+
+    for (int x = 0; x < kSize; ++x)
+        for (int y = 0; y < kSize; ++y) {
+            SetMapTile(x, y);
+            const ::Placement* placed = area.Placement(x, y);
+            if (p && placed && placed->type == kLoadZone)
+                for (int i = std::max(0, x - 3); i <= std::min(kSize - 1, x + 3); ++i)
+                    for (int j = std::max(0, y - 3); j <= std::min(kSize - 1, y + 3); ++j)
+                        p->loadZoned[static_cast<std::size_t>(i) * kSize + j] = true;
+        }
+
+    const std::span<const TileBase* const> none;
+    for (ChunkMap* m : {frontMap.get(), iceMap.get(), semiMap.get()})
+        if (m) m->SetTilesBlock(tileArea, none);
+    if (ChunkMap* m = backMap.get()) m->SetTilesBlock(tileArea, backData_);
+    if (ChunkMap* m = iconMap.get()) m->SetTilesBlock(tileArea, iconData_);
+    for (std::size_t i = 0; i < fluidMaps.size() && i < 3; ++i)
+        if (Tilemap* m = fluidMaps[i].get()) m->SetTilesBlock(tileArea, std::span<const TileBase* const>(fluidData_[i]));
+    if (Tilemap* m = floatMap.get()) m->SetTilesBlock(tileArea, std::span<const TileBase* const>(floatData_));
+
+    building_ = false;
+    for (auto* v : {&backData_, &iconData_, &floatData_}) std::vector<const TileBase*>().swap(*v);
+    for (auto& f : fluidData_) std::vector<const TileBase*>().swap(f);
+
+    for (int x = 0; x < kSize; ++x)
+        for (int y = 0; y < kSize; ++y) SetMapFlags(x, y);
+    if (Game* g = hub()) g->SetTileUpdate();
+    // Later streams may apply the rules again to cells they create.
+    std::fill(replaced_.begin(), replaced_.end(), false);
+}
+
+void PlayRenderer::RedrawCell(int x, int y) {
+    if (!levelData || !LevelData::OnGrid(x, y)) return;
+    for (ChunkMap* m : {frontMap.get(), iceMap.get(), semiMap.get(), backMap.get(), iconMap.get()})
+        if (m) m->SetTile(x, y, nullptr);
+    for (auto& h : fluidMaps)
+        if (Tilemap* m = h.get()) m->SetTile({x, y, 0}, nullptr);
+    if (Tilemap* m = floatMap.get()) m->SetTile({x, y, 0}, nullptr);
+    SetMapTile(x, y);
+    SetMapFlags(x, y);
+}
+
+void PlayRenderer::SetMapTile(int x, int y) {
+    colorSwitch[Entry(x, y)] = false;
+    PlaceIcon(x, y);
+    PlaceTile(x, y, 0);
+    PlaceTile(x, y, 3);
+    PlaceFluid(x, y);
+}
+
+void PlayRenderer::PutShell(int x, int y, ChunkMap* layer, std::vector<const TileBase*>& array, const TileBase* tile) {
+    if (building_) array[Entry(x, y)] = tile;
+    else if (layer) layer->SetTile(x, y, tile ? const_cast<TileBase*>(tile)->shared_from_this() : nullptr);
+}
+
+void PlayRenderer::PutFluid(int x, int y, int map, const TileBase* tile) {
+    if (building_) {
+        fluidData_[static_cast<std::size_t>(map)][Entry(x, y)] = tile;
+        return;
+    }
+    if (map < static_cast<int>(fluidMaps.size()))
+        if (Tilemap* m = fluidMaps[static_cast<std::size_t>(map)].get())
+            m->SetTile({x, y, 0}, tile ? const_cast<TileBase*>(tile)->shared_from_this() : nullptr);
+}
+
+void PlayRenderer::PutFloat(int x, int y, const TileBase* tile) {
+    if (building_) {
+        floatData_[Entry(x, y)] = tile;
+        return;
+    }
+    if (Tilemap* m = floatMap.get()) m->SetTile({x, y, 0}, tile ? const_cast<TileBase*>(tile)->shared_from_this() : nullptr);
+}
+
+void PlayRenderer::PlaceIcon(int x, int y) {
+    int item = levelData->Block(x, y, 6);
+    if (item < 0) return;
+    const PlayMode* p = pm.get();
+    if (p && !p->redBlocks && item == 208) item = 210;
+    if (p && !p->greenBlocks && item == 209) item = 211;
+    if (Changing(item)) colorSwitch[Entry(x, y)] = true;
+    const Item* it = ItemOf(item, "item");
+    if (!it) return;
+    PutShell(x, y, iconMap.get(), iconData_, TileOf(it->tile));
+}
+
+void PlayRenderer::PlaceTile(int x, int y, int offset) {
+    int item = levelData->Block(x, y, offset);
+    if (item < 0 || item == kStartBlock) return;
+    PlayMode* p = pm.get();
+    if (p && !p->redBlocks) {
+        if (item == 43) item = 132;
+        else if (item == 44) item = 133;
+    }
+    if (p && !p->greenBlocks) {
+        if (item == 46) item = 134;
+        else if (item == 47) item = 135;
+    }
+    const int shape = levelData->Block(x, y, offset + 1);
+    const int color = levelData->Block(x, y, offset + 2);
+    const Item* it = ItemOf(item, "item");
+    if (!it || !it->playObject.empty()) return;
+    if (offset == 0 && p && p->replaceBlocks && !replaced_[Entry(x, y)])
+        if (const Placement* rule = p->GetReplacement(item, shape, color)) {
+            levelData->Cell(x, y)[0] = -1;
+            Replace(x, y, item, shape, color, *rule);
+            return;
+        }
+    if (Changing(item)) colorSwitch[Entry(x, y)] = true;
+
+    const TileBase* tile = nullptr;
+    switch (it->itemType) {
+    case ItemType::Ground:
+    case ItemType::Slope:
+    case ItemType::Decoration:
+        if (shape >= 0 && shape < static_cast<int>(it->tileSet.tiles.size()))
+            tile = TileOf(it->tileSet.tiles[static_cast<std::size_t>(shape)]);
+        else Unknown("shape", shape);
+        break;
+    case ItemType::Block:
+        tile = it->evenOdd ? TileOf((y & 1) ? it->tileSet.fullMM : it->tileSet.fullTM) : TileOf(it->tile);
+        break;
+    default: return;
+    }
+    if (!tile) return;
+    ++lastBuild.cells;
+
+    if (offset == 3) {
+        PutShell(x, y, backMap.get(), backData_, tile);
+        return;
+    }
+    const MapType special = it->specialMap;
+    if (special == MapType::Icon) {
+        PutShell(x, y, iconMap.get(), iconData_, tile);
+        return;
+    }
+    ChunkMap* layer = special == MapType::None ? frontMap.get()
+                      : special == MapType::Ice ? iceMap.get()
+                      : special == MapType::Semi ? semiMap.get()
+                                                 : nullptr;
+    // Any other special map reaches no chunked layer and shows no tile.
+    if (!layer) return;
+    if (special != MapType::Semi && levelData->Block(x, y, 6) == kPhase)
+        if (const auto* plain = dynamic_cast<const Tile*>(tile); plain && plain->colliderType != TileColliderType::None)
+            tile = PassableCopy(tile);
+    if (building_) {
+        layer->AddActiveChunk(x, y);
+        layer->SetTileData(x, y, tile);
+    } else {
+        layer->SetTile(x, y, const_cast<TileBase*>(tile)->shared_from_this());
+    }
+}
+
+void PlayRenderer::PlaceFluid(int x, int y) {
+    const int item = levelData->Block(x, y, 8);
+    if (item < 0) return;
+    PlayMode* p = pm.get();
+    if (p && p->replaceBlocks && !replaced_[Entry(x, y)])
+        if (const Placement* rule = p->GetReplacement(item, -1, -1)) {
+            levelData->Cell(x, y)[8] = -1;
+            Replace(x, y, item, -1, -1, *rule);
+            return;
+        }
+    const Item* it = ItemOf(item, "item");
+    if (!it) return;
+    const int map = it->specialMap == MapType::Lava ? 1 : it->specialMap == MapType::Sand ? 2 : 0;
+    const bool inside = levelData->Block(x, y + 1, 8) == item;
+    Game* g = hub();
+    PutFluid(x, y, map, TileOf(inside ? it->tileSet.fullMM : it->tileSet.fullTM));
+    if (item != kQuicksand && g) PutFloat(x, y, inside ? g->blankTile.get() : g->blankTileTop.get());
+}
+
+void PlayRenderer::SetMapFlags(int x, int y) {
+    const int* cell = levelData->Cell(x, y);
+    if (cell[6] >= 0 && cell[7] != 0)
+        if (ChunkMap* icon = iconMap.get()) icon->RotateTile(x, y, static_cast<float>(cell[7]) * -90.0f);
+    Game* g = hub();
+    const std::span<const Color> colors = g ? std::span<const Color>(g->tileColors) : std::span<const Color>();
+    if (cell[0] >= 0) {
+        const Item* it = GameVar::GetItem(cell[0]);
+        for (ChunkMap* m : {frontMap.get(), iceMap.get(), semiMap.get()}) {
+            if (!m || !m->PeekTile(x, y)) continue;
+            if (it && it->itemType == ItemType::Block && cell[1] != 0) m->RotateTile(x, y, static_cast<float>(cell[1]) * -90.0f);
+            if (!m->ColorTile(x, y, cell[2], colors)) Unknown("colour", cell[2]);
+        }
+    }
+    if (cell[3] >= 0)
+        if (ChunkMap* back = backMap.get(); back && back->PeekTile(x, y)) {
+            const Item* it = GameVar::GetItem(cell[3]);
+            if (it && it->itemType == ItemType::Block && cell[4] != 0) back->RotateTile(x, y, static_cast<float>(cell[4]) * -90.0f);
+            if (!back->ColorTile(x, y, cell[5], colors)) Unknown("colour", cell[5]);
+        }
+}
+
+// ---- replacement ------------------------------------------------------------------------
+
+void PlayRenderer::Replace(int x, int y, int oldItem, int oldRotation, int oldColor, const Placement& rule) {
+    if (!levelData || !LevelData::OnGrid(x, y)) return;
+    // A rule's result is never matched again in the same build or stream, so chains of
+    // rules (a rule that keeps the item and only changes the colour) end.
+    replaced_[Entry(x, y)] = true;
+    auto placed = std::make_unique<Placement>(rule);
+    if (placed->type == -1) placed->type = oldItem;
+    if (placed->rotation == -1) placed->rotation = oldRotation;
+    if (placed->color == -1) placed->color = oldColor;
+    const Item* it = GameVar::GetItem(placed->type);
+    if (!it) {
+        Unknown("replacement item", placed->type);
+        return;
+    }
+    int* cell = levelData->Cell(x, y);
+    switch (it->itemType) {
+    case ItemType::Object:
+    case ItemType::Enemy:
+        // Objects appear when their cell streams into view.
+        levelData->SetPlacement(x, y, std::move(placed));
+        break;
+    case ItemType::Fluid:
+        cell[8] = placed->type;
+        if (building_) SetMapTile(x, y);
+        else RedrawCell(x, y);
+        break;
+    case ItemType::Block:
+        cell[0] = placed->type;
+        cell[1] = placed->rotation;
+        cell[2] = placed->color;
+        if (building_) SetMapTile(x, y);
+        else RedrawCell(x, y);
+        break;
+    default: break;
+    }
+}
+
+// ---- colour switches ------------------------------------------------------------------
+
+void PlayRenderer::UpdateColorBlocks() {
+    Game* g = hub();
+    PlayMode* p = pm.get();
+    ChunkMap* front = frontMap.get();
+    ChunkMap* icon = iconMap.get();
+    ChunkMap* ground = groundMap.get() ? groundMap.get() : front;
+    if (!g || !p || !front || !icon) return;
+    struct Rule {
+        int b, i;
+        bool on;
+    };
+    const Rule rules[2] = {{Game::kRedBlock, Game::kRedArrow, p->redBlocks}, {Game::kGreenBlock, Game::kGreenArrow, p->greenBlocks}};
+    auto block = [&](int n) { return n < static_cast<int>(g->blockTiles.size()) ? g->blockTiles[static_cast<std::size_t>(n)] : nullptr; };
+    auto iconT = [&](int n) { return n < static_cast<int>(g->iconTiles.size()) ? g->iconTiles[static_cast<std::size_t>(n)] : nullptr; };
+    for (int x = 0; x < kSize; ++x)
+        for (int y = 0; y < kSize; ++y) {
+            if (!colorSwitch[Entry(x, y)]) continue;
+            const TileBase* f = front->PeekTile(x, y);
+            const TileBase* ic = icon->PeekTile(x, y);
+            if (f && !dynamic_cast<const Tile*>(f)) f = nullptr;
+            if (ic && !dynamic_cast<const Tile*>(ic)) ic = nullptr;
+            for (const Rule& r : rules) {
+                const auto b0 = block(r.b), b1 = block(r.b + 1), b2 = block(r.b + 2), b3 = block(r.b + 3);
+                const auto i0 = iconT(r.i), i1 = iconT(r.i + 1);
+                if (r.on) {
+                    if (f && f == b1.get()) front->SetTile(x, y, b0);
+                    else if (f && f == b3.get()) front->SetTile(x, y, b2);
+                    if (ic && ic == i1.get()) icon->SetTile(x, y, i0);
+                } else {
+                    if (f && f == b0.get()) ground->SetTile(x, y, b1);
+                    else if (f && f == b2.get()) ground->SetTile(x, y, b3);
+                    if (ic && ic == i0.get()) icon->SetTile(x, y, i1);
+                }
+            }
+        }
+    g->SetTileUpdate();
+}
+
+// ---- objects around the view -----------------------------------------------------------
+
+void PlayRenderer::RenderFullScreen() { ++stream.full; }
+void PlayRenderer::ClearScreen() {
+    ++stream.clear;
+    if (PlayMode* p = pm.get()) p->UpdateCorners();
+}
+void PlayRenderer::RenderUp(int count) {
+    std::fill(replaced_.begin(), replaced_.end(), false);
+    ++stream.up;
+    stream.lastCount = count;
+}
+void PlayRenderer::RenderDown(int count) {
+    std::fill(replaced_.begin(), replaced_.end(), false);
+    ++stream.down;
+    stream.lastCount = count;
+}
+void PlayRenderer::RenderLeft(int count) {
+    std::fill(replaced_.begin(), replaced_.end(), false);
+    ++stream.left;
+    stream.lastCount = count;
+}
+void PlayRenderer::RenderRight(int count) {
+    std::fill(replaced_.begin(), replaced_.end(), false);
+    ++stream.right;
+    stream.lastCount = count;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// Turns one area of a level into the play field: the whole tile field in one pass (plain
+// arrays, one block write per layer or per active chunk), the replacement rules of a
+// replacement challenge, and the colour-switch flips. The placed objects around the view
+// stream in through RenderFullScreen and the edge renders.
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/tilemap/BoundsInt.h"
+
+namespace kvx {
+class TileBase;
+class Tilemap;
+} // namespace kvx
+
+class ChunkMap;
+class Game;
+class Item;
+class LevelData;
+class Placement;
+class PlayMode;
+
+class PlayRenderer final : public kvx::Component {
+    KVX_COMPONENT(PlayRenderer)
+public:
+    static constexpr int kSize = 250;
+    static constexpr std::size_t kCells = static_cast<std::size_t>(kSize) * kSize;
+
+    kvx::Handle<PlayMode> pm;
+    LevelData* levelData = nullptr;
+    kvx::Handle<ChunkMap> groundMap, frontMap, backMap, iconMap, iceMap, semiMap;
+    std::vector<kvx::Handle<kvx::Tilemap>> fluidMaps;
+    kvx::Handle<kvx::Tilemap> floatMap;
+    kvx::BoundsInt tileArea{{0, 0, 0}, {kSize, kSize, 1}};
+    std::vector<int> changingTiles;
+    std::vector<bool> colorSwitch = std::vector<bool>(kCells, false);  // [x + 250 y]
+    bool init = false;
+
+    // Counters of the last build, for traces and benchmarks.
+    struct BuildStats {
+        int cells = 0;         // cells that got a tile
+        int unknownItems = 0;  // item, shape or colour numbers outside their tables
+    };
+    BuildStats lastBuild;
+
+    void Initialize();
+    void RenderFullMap(LevelData& area);
+    void ClearMapTiles();
+    void UpdateColorBlocks();
+    // Applies one replacement rule to a cell (once per cell per build or stream).
+    void Replace(int x, int y, int oldItem, int oldRotation, int oldColor, const Placement& rule);
+
+    // The object side: placed objects around the view. Until the object templates exist
+    // these only count their calls, so streaming can be traced.
+    void RenderFullScreen();
+    void ClearScreen();
+    void RenderUp(int count);
+    void RenderDown(int count);
+    void RenderLeft(int count);
+    void RenderRight(int count);
+    struct StreamCounts {
+        int full = 0, clear = 0, up = 0, down = 0, left = 0, right = 0;
+        int lastCount = -1;
+    };
+    StreamCounts stream;
+
+    // One cell of the current area again, straight into the layers (outside a build).
+    void RedrawCell(int x, int y);
+
+private:
+    void SetMapTile(int x, int y);
+    void PlaceIcon(int x, int y);
+    void PlaceTile(int x, int y, int offset);
+    void PlaceFluid(int x, int y);
+    void SetMapFlags(int x, int y);
+    bool Changing(int item) const;
+    const kvx::TileBase* TileOf(int tileId);
+    const kvx::TileBase* PassableCopy(const kvx::TileBase* tile);
+    const Item* ItemOf(int number, const char* what);
+    void Unknown(const char* table, int number);
+    // Where a tile goes: the build's arrays while building, else the layer itself.
+    void PutShell(int x, int y, ChunkMap* layer, std::vector<const kvx::TileBase*>& array, const kvx::TileBase* tile);
+    void PutFluid(int x, int y, int map, const kvx::TileBase* tile);
+    void PutFloat(int x, int y, const kvx::TileBase* tile);
+    Game* hub() const;
+
+    bool building_ = false;
+    std::vector<const kvx::TileBase*> backData_, iconData_, floatData_;
+    std::array<std::vector<const kvx::TileBase*>, 3> fluidData_;
+    std::vector<bool> replaced_ = std::vector<bool>(kCells, false);  // cells a rule rewrote in this build or stream
+    std::vector<const kvx::TileBase*> tileCache_;  // by tile id
+    std::vector<bool> tileCached_;
+    std::unordered_map<const kvx::TileBase*, std::shared_ptr<kvx::TileBase>> passable_;
+    std::unordered_map<std::string, int> reported_;  // "table:number" logged in this build
+};

@@ -1,0 +1,312 @@
+#include "scenes/EditorScene.h"
+
+#include <cmath>
+
+#include "_Scripts/data/AssetCatalogue.h"
+#include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/SaveLoadPreview.h"
+#include "_Scripts/objects/fluids/Water.h"
+#include "_Scripts/play/ChunkMap.h"
+#include "_Scripts/play/Game.h"
+#include "_Scripts/play/PlayMode.h"
+#include "_Scripts/play/PlayRenderer.h"
+#include "_Scripts/play/StandInHero.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsLayers.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/TilemapCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/tilemap/Grid.h"
+#include "engine/tilemap/Tile.h"
+#include "engine/tilemap/Tilemap.h"
+#include "engine/tilemap/TilemapRenderer.h"
+
+using namespace kvx;
+
+namespace scenes {
+namespace {
+
+// Sorting orders of the play field, back to front.
+constexpr int kBackOrder = -10, kFrontOrder = 0, kFluidOrder = 10, kSkyOrder = 100, kDarkOrder = 150, kBlackOrder = 200;
+constexpr int kMusicTracks = 15;
+constexpr int kBossTracks = 4;
+
+template <class F>
+std::shared_ptr<Texture> Paint(int w, int h, F&& pixel) {
+    auto tex = Texture::Create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) tex->SetPixel32(x, y, pixel(x, y));
+    tex->Apply();
+    return tex;
+}
+
+std::shared_ptr<Sprite> Solid(Color c) {
+    return Sprite::Create(Paint(4, 4, [&](int, int) { return Color32(c); }), {0.5f, 0.5f}, 4);
+}
+
+// A quad covering the view at the grid plane's distance, under the camera.
+SpriteRenderer* Overlay(Transform& camera, const char* name, std::shared_ptr<Sprite> sprite, int order, bool active) {
+    GameObject* o = GameObject::Create(name, &camera);
+    o->transform().SetLocalPosition({0, 0, 9});
+    o->transform().SetLocalScale({48, 28, 1});
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->SetSprite(std::move(sprite));
+    r->SetSortingOrder(order);
+    o->SetActive(active);
+    return r;
+}
+
+// A tile-map layer object: map, renderer and (unless none) a collider.
+Tilemap* Layer(GameObject* o, int order, bool collider, bool trigger) {
+    auto* map = o->AddComponent<Tilemap>();
+    if (order != INT32_MIN) o->AddComponent<TilemapRenderer>()->SetSortingOrder(order);
+    if (collider) {
+        auto* c = o->AddComponent<TilemapCollider>();
+        if (trigger) c->SetIsTrigger(true);
+    }
+    o->SetLayer(PhysicsLayers::Map);
+    return map;
+}
+
+ChunkMap* Chunked(Transform& grid, const char* name, int order) {
+    GameObject* templ = GameObject::CreateTemplate(std::string(name) + " Chunk");
+    Tilemap* ref = Layer(templ, order, true, false);
+    GameObject* o = GameObject::Create(name, &grid);
+    o->SetTag("Ground");
+    auto* layer = o->AddComponent<ChunkMap>();
+    layer->refMap = ref;
+    layer->origin = &grid;
+    return layer;
+}
+
+ChunkMap* Shell(Transform& grid, const char* name, int order) {
+    GameObject* o = GameObject::Create(name, &grid);
+    auto* layer = o->AddComponent<ChunkMap>();
+    layer->shell = true;
+    layer->refMap = Layer(o, order, false, false);
+    layer->origin = &grid;
+    return layer;
+}
+
+// Block and icon tiles the colour switches and power blocks compare against: the
+// catalogue's tiles of the items that stand for them.
+void FillTileTables(Game& g) {
+    const TileTable& tiles = AssetCatalogue::Tiles();
+    auto itemTile = [&](int item) -> std::shared_ptr<TileBase> {
+        const Item* it = GameVar::GetItem(item);
+        return it ? tiles.MakeTile(it->tile) : nullptr;
+    };
+    g.blockTiles.assign(85, nullptr);
+    g.blockTiles[Game::kPowerBlock] = itemTile(82);
+    if (auto off = std::dynamic_pointer_cast<Tile>(g.blockTiles[Game::kPowerBlock])) {
+        auto on = Tile::Create(off->sprite, {1.0f, 0.95f, 0.45f, 1}, off->colliderType);
+        on->flags = off->flags;
+        g.blockTiles[Game::kPowerBlockOn] = on;
+    }
+    const int red[4] = {43, 132, 44, 133}, green[4] = {46, 134, 47, 135};
+    for (int i = 0; i < 4; ++i) {
+        g.blockTiles[static_cast<std::size_t>(Game::kRedBlock + i)] = itemTile(red[i]);
+        g.blockTiles[static_cast<std::size_t>(Game::kGreenBlock + i)] = itemTile(green[i]);
+    }
+    g.iconTiles.assign(13, nullptr);
+    g.iconTiles[Game::kRedArrow] = itemTile(208);
+    g.iconTiles[Game::kRedArrow + 1] = itemTile(210);
+    g.iconTiles[Game::kGreenArrow] = itemTile(209);
+    g.iconTiles[Game::kGreenArrow + 1] = itemTile(211);
+    g.blankTile = Tile::Create(nullptr, Color::white(), TileColliderType::Grid);
+    g.blankTileTop = Tile::Create(nullptr, Color::white(), TileColliderType::Grid);
+    g.tileColors = SaveLoadPreview::GetTileColors();
+}
+
+// One theme per background colour: a sky fading to the theme's colour and a row of hills.
+void FillBackgrounds(Game& g) {
+    const std::vector<Color> colors = SaveLoadPreview::GetBackColors();
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        const Color c = colors[i];
+        auto sky = Paint(4, 64, [&](int, int y) {
+            const float t = static_cast<float>(y) / 63.0f;
+            return Color32(Color(c.r + (1 - c.r) * 0.35f * (1 - t), c.g + (1 - c.g) * 0.35f * (1 - t),
+                                 c.b + (1 - c.b) * 0.35f * (1 - t), 1));
+        });
+        sky->SetWrapMode(TextureWrapMode::Repeat);
+        auto hills = Paint(128, 64, [&](int x, int y) {
+            const float top = 26 + 10 * std::sin(static_cast<float>(x) * 0.098f) + 5 * std::sin(static_cast<float>(x) * 0.245f + 1);
+            if (static_cast<float>(y) > top) return Color32{0, 0, 0, 0};
+            return Color32(Color(c.r * 0.6f, c.g * 0.75f, c.b * 0.6f, 1));
+        });
+        hills->SetWrapMode(TextureWrapMode::Repeat);
+        Background b;
+        b.bottomMaterial = Material::Create(sky);
+        b.bottomMaterial->mainTextureScale = {40, 1};
+        b.midMaterial = Material::Create(hills);
+        b.midMaterial->mainTextureScale = {12, 1};
+        b.musicNumber = static_cast<int>(i) % kMusicTracks;
+        g.backgrounds.emplace_back(std::move(b));
+    }
+}
+
+MeshRenderer* BackLayer(Transform& parent, const char* name, Vector2 size, Vector3 local, int order) {
+    GameObject* o = GameObject::Create(name, &parent);
+    o->transform().SetLocalPosition(local);
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->SetMesh(Mesh::CreateQuad(size));
+    r->SetSortingOrder(order);
+    return r;
+}
+
+Water* Fluid(const char* type, Color body, Handle<Camera> cam, Transform& grid) {
+    GameObject* o = GameObject::Create(type);
+    auto* w = o->AddComponent<Water>();
+    w->type = type;
+    w->camera = cam;
+    w->grid = &grid;
+    const Color top{std::min(1.0f, body.r + 0.25f), std::min(1.0f, body.g + 0.25f), std::min(1.0f, body.b + 0.25f), body.a};
+    auto tex = Paint(8, 64, [&](int, int y) { return Color32(y >= 62 ? top : body); });
+    auto* r = o->AddComponent<SpriteRenderer>();
+    r->SetSprite(Sprite::Create(tex, {0.5f, 1.0f}, 1.6f));  // 5 x 40 units, hanging from the surface
+    o->transform().SetLocalScale({16, 1, 1});
+    r->SetSortingOrder(kFluidOrder + 1);
+    o->SetActive(false);
+    return w;
+}
+
+GameObject* HeroTemplate() {
+    GameObject* t = GameObject::CreateTemplate("Hero");
+    t->SetTag("Player");
+    t->SetLayer(PhysicsLayers::Player);
+    t->AddComponent<StandInHero>();
+    auto* body = t->AddComponent<RigidBody>();
+    body->SetGravityScale(0);
+    body->SetFreezeRotation(true);
+    body->SetInterpolation(RigidBodyInterpolation::Interpolate);
+    t->AddComponent<BoxCollider>()->SetSize({0.8f, 0.9f});
+    auto pic = Paint(16, 16, [](int x, int y) {
+        const float dx = static_cast<float>(x) - 7.5f, dy = static_cast<float>(y) - 6.5f;
+        if (dx * dx + dy * dy > 46) return Color32{0, 0, 0, 0};
+        if ((x == 5 || x == 10) && (y == 8 || y == 9)) return Color32{20, 20, 30, 255};
+        return y > 11 ? Color32{230, 60, 60, 255} : Color32{250, 210, 80, 255};
+    });
+    auto* r = t->AddComponent<SpriteRenderer>();
+    r->SetSprite(Sprite::Create(pic, {0.5f, 0.5f}, 16));
+    r->SetSortingOrder(20);
+    return t;
+}
+
+} // namespace
+
+EditorSceneObjects BuildEditorScene() {
+    GameVar::LoadItems();
+
+    GameObject* camObj = GameObject::Create("Main Camera");
+    camObj->SetTag("MainCamera");
+    camObj->transform().SetPosition({10, 6, -9.5f});
+    auto* cam = camObj->AddComponent<Camera>();
+    cam->SetFieldOfView(60);
+    cam->SetBackgroundColor({0.45f, 0.7f, 0.95f, 1});
+
+    // The hub first: the editor and the play session read it when they start.
+    GameObject* hubObj = GameObject::Create("Game");
+    auto* g = hubObj->AddComponent<Game>();
+    g->mCamera = cam;
+    g->musicPlayer = std::make_shared<AudioSource>();
+    g->musics.assign(kMusicTracks, nullptr);
+    g->bossMusics.assign(kBossTracks, nullptr);
+    FillTileTables(*g);
+    FillBackgrounds(*g);
+    g->playerTemplate = HeroTemplate();
+
+    GameObject* gridObj = GameObject::Create("Play Grid");
+    gridObj->AddComponent<Grid>();
+    Transform& grid = gridObj->transform();
+
+    ChunkMap* front = Chunked(grid, "Front", kFrontOrder);
+    ChunkMap* ice = Chunked(grid, "Ice", kFrontOrder);
+    ChunkMap* semi = Chunked(grid, "Semi", kFrontOrder);
+    ChunkMap* back = Shell(grid, "Back", kBackOrder);
+    ChunkMap* icon = Shell(grid, "Icons", -5);
+    std::vector<Handle<Tilemap>> fluids;
+    for (const char* name : {"Fluid", "Fluid Hot", "Fluid Sand"}) {
+        GameObject* o = GameObject::Create(name, &grid);
+        o->SetTag("Water");
+        fluids.emplace_back(Layer(o, kFluidOrder, true, true));
+    }
+    GameObject* floatObj = GameObject::Create("Float", &grid);
+    Tilemap* floatMap = Layer(floatObj, INT32_MIN, true, true);
+
+    g->groundMap = front;
+    g->frontMap = front;
+    g->fluidMaps = fluids;
+    g->floatMap = floatMap;
+
+    // Parallax background, fixed to the grid and moved by the camera's offset.
+    GameObject* backRoot = GameObject::Create("Play Mode Back", &grid);
+    backRoot->transform().SetLocalPosition({0, 0, 0});
+    GameObject* plate = GameObject::Create("Back Plate", &backRoot->transform());
+    GameObject* mid = GameObject::Create("Mid Scroll", &backRoot->transform());
+    GameObject* plate2 = GameObject::Create("Back Plate 2", &backRoot->transform());
+    g->backgroundBottom = BackLayer(plate->transform(), "Background Bottom", {700, 260}, {100, 40, 40}, -40);
+    g->backgroundMid = BackLayer(mid->transform(), "Background Mid", {500, 40}, {100, 4, 24}, -30);
+    g->backgroundMidScroll = &mid->transform();
+
+    GameObject* pmObj = GameObject::Create("Play Mode");
+    auto* pm = pmObj->AddComponent<PlayMode>();
+    auto* pr = pmObj->AddComponent<PlayRenderer>();
+    pr->pm = pm;
+    pm->pr = pr;
+    pm->mainGrid = &grid;
+    pm->groundMap = front;
+    pm->frontMap = front;
+    pm->iceMap = ice;
+    pm->semiMap = semi;
+    pm->backMap = back;
+    pm->iconMap = icon;
+    pm->fluidMaps = fluids;
+    pm->floatMap = floatMap;
+    pm->mCamera = cam;
+    pm->playModeBack = &backRoot->transform();
+    pm->backPlate = &plate->transform();
+    pm->backgroundMidScroll = &mid->transform();
+    pm->backPlate2 = &plate2->transform();
+    g->playMode = pm;
+
+    GameObject* target = GameObject::Create("Camera Target");
+    auto* targetBody = target->AddComponent<RigidBody>();
+    targetBody->SetBodyType(RigidBodyType::Kinematic);
+    pm->camTarget = targetBody;
+
+    Transform& camT = camObj->transform();
+    pm->darkness = Overlay(camT, "Darkness", Solid({0.02f, 0.02f, 0.08f, 0.88f}), kDarkOrder, false);
+    pm->blackout = Overlay(camT, "Blackout", Solid({0, 0, 0, 1}), kBlackOrder, true);
+    pm->blackout->SetColor({0, 0, 0, 1});
+    auto streaks = [](Color32 c, int every) {
+        return Sprite::Create(Paint(32, 32, [=](int x, int y) { return (x * 7 + y * 3) % every == 0 ? c : Color32{0, 0, 0, 0}; }),
+                              {0.5f, 0.5f}, 32);
+    };
+    pm->rainSky = &Overlay(camT, "Rain Sky", streaks({160, 190, 255, 140}, 23), kSkyOrder, false)->gameObject();
+    pm->snowSky = &Overlay(camT, "Snow Sky", streaks({255, 255, 255, 200}, 37), kSkyOrder, false)->gameObject();
+    pm->meteorSky = &Overlay(camT, "Meteor Sky", streaks({255, 140, 60, 160}, 53), kSkyOrder, false)->gameObject();
+
+    Handle<Camera> camH(cam);
+    pm->water = Fluid("Water", {0.2f, 0.45f, 0.95f, 0.45f}, camH, grid);
+    pm->lava = Fluid("Lava", {0.95f, 0.35f, 0.05f, 0.8f}, camH, grid);
+    pm->acid = Fluid("Acid", {0.45f, 0.9f, 0.15f, 0.6f}, camH, grid);
+    pm->poison = Fluid("Poison", {0.55f, 0.2f, 0.7f, 0.6f}, camH, grid);
+    pm->quicksand = Fluid("Quicksand", {0.8f, 0.68f, 0.4f, 0.85f}, camH, grid);
+
+    return {g, pm};
+}
+
+void RegisterEditorScene(Engine& engine) {
+    engine.RegisterScene(kEditorScene, [] { BuildEditorScene(); });
+}
+
+} // namespace scenes

@@ -1,0 +1,198 @@
+#include "scenes/LevelFixture.h"
+
+#include <array>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/SaveLoad.h"
+
+namespace scenes {
+namespace {
+
+struct Put {
+    int layer;  // 0 front, 3 back, 6 icon, 8 fluid
+    int item, shape, color;
+};
+
+std::map<char, std::vector<Put>> DefaultKeys() {
+    return {
+        {'#', {{0, 0, 0, 0}}},    {'/', {{0, 1, 16, 0}}},  {'\\', {{0, 1, 17, 0}}}, {'B', {{0, 2, 0, 0}}},
+        {'M', {{0, 3, 0, 0}}},    {'K', {{0, 4, 0, 0}}},   {'I', {{0, 5, 0, 0}}},   {'W', {{0, 7, 0, 0}}},
+        {'=', {{0, 319, 0, 0}}},  {'R', {{0, 43, 0, 0}}},  {'r', {{0, 44, 0, 0}}},  {'G', {{0, 46, 0, 0}}},
+        {'g', {{0, 47, 0, 0}}},   {'o', {{0, 108, 0, 0}}}, {'P', {{0, 82, 0, 0}}},  {'H', {{0, 2, 0, 0}, {6, 294, 0, 0}}},
+        {'%', {{3, 4, 0, 0}}},    {'>', {{6, 208, 0, 0}}}, {'<', {{6, 209, 0, 0}}}, {'~', {{8, 121, 0, 0}}},
+        {'L', {{8, 122, 0, 0}}},  {'A', {{8, 140, 0, 0}}}, {'q', {{8, 321, 0, 0}}},
+    };
+}
+
+bool Fail(std::string* error, int line, const std::string& why) {
+    if (error) *error = "line " + std::to_string(line) + ": " + why;
+    return false;
+}
+
+bool AutoTiled(int item) {
+    const Item* it = GameVar::GetItem(item);
+    return it && it->tileSet.useTileSet && (it->itemType == ItemType::Ground || it->itemType == ItemType::Decoration);
+}
+
+} // namespace
+
+LevelData EmptyArea(bool mainArea) {
+    LevelData area;
+    area.FillEmptyMarks();
+    area.waterLevel = -1;
+    area.waterType = -1;
+    area.background = 2;
+    area.defaultStatus = EnvironmentStatus::GetDefaultStatus();
+    if (mainArea) area.playerStatus = PlayerStatus::GetDefaultStatus();
+    return area;
+}
+
+void AutoTile(LevelData& area) {
+    GameVar::LoadItems();
+    for (int x = 0; x < LevelData::kWidth; ++x)
+        for (int y = 0; y < LevelData::kHeight; ++y) {
+            int* cell = area.Cell(x, y);
+            if (cell[0] < 0 || !AutoTiled(cell[0])) continue;
+            const Item* it = GameVar::GetItem(cell[0]);
+            const int nx[4] = {x, x, x - 1, x + 1}, ny[4] = {y + 1, y - 1, y, y};
+            std::array<int, 4> types{}, shapes{}, colors{};
+            for (int i = 0; i < 4; ++i) {
+                types[static_cast<std::size_t>(i)] = area.Block(nx[i], ny[i], 0);
+                shapes[static_cast<std::size_t>(i)] = TileSet::GetShape(area.Block(nx[i], ny[i], 1));
+                colors[static_cast<std::size_t>(i)] = area.Block(nx[i], ny[i], 2);
+            }
+            cell[1] = it->tileSet.GetTileFull(it->tileSet.GetEdges(types, shapes, colors, cell[2]));
+        }
+}
+
+std::optional<FixtureAreas> ParseFixture(std::string_view text, std::string* error) {
+    GameVar::LoadItems();
+    FixtureAreas areas{EmptyArea(true), EmptyArea(false)};
+    LevelData* area = &areas.main;
+    auto keys = DefaultKeys();
+    std::map<char, bool> custom;
+    std::istringstream in{std::string(text)};
+    std::string line;
+    int number = 0;
+    for (;;) {
+        if (!std::getline(in, line)) break;
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word) || word[0] == '#') continue;
+        auto ints = [&](int count, std::vector<int>& out) {
+            out.clear();
+            int v;
+            while (words >> v) out.push_back(v);
+            return static_cast<int>(out.size()) >= count;
+        };
+        std::vector<int> v;
+        if (word == "area") {
+            std::string which;
+            words >> which;
+            if (which != "main" && which != "sub") return Fail(error, number, "area is main or sub"), std::nullopt;
+            area = which == "main" ? &areas.main : &areas.sub;
+        } else if (word == "background" || word == "music" || word == "weather" || word == "dark" || word == "timer") {
+            if (!ints(1, v)) return Fail(error, number, word + " needs a number"), std::nullopt;
+            if (word == "background") area->background = v[0];
+            else if (word == "music") area->defaultStatus->music = v[0];
+            else if (word == "weather") area->defaultStatus->weather = v[0];
+            else if (word == "dark") area->defaultStatus->dark = v[0] != 0;
+            else area->timer = v[0];
+        } else if (word == "gravity") {
+            float g = 1;
+            if (!(words >> g)) return Fail(error, number, "gravity needs a factor"), std::nullopt;
+            area->defaultStatus->gravity = g;
+        } else if (word == "water") {
+            float level = -1;
+            int type = 0;
+            if (!(words >> level >> type)) return Fail(error, number, "water needs a level and a type"), std::nullopt;
+            area->waterLevel = level;
+            area->waterType = type;
+        } else if (word == "start") {
+            if (!ints(2, v)) return Fail(error, number, "start needs x y"), std::nullopt;
+            area->startPos = {v[0], v[1]};
+        } else if (word == "key") {
+            std::string ch;
+            words >> ch;
+            if (ch.size() != 1 || !ints(2, v)) return Fail(error, number, "key needs a character, a layer and an item"), std::nullopt;
+            if (!custom[ch[0]]) keys[ch[0]].clear(), custom[ch[0]] = true;
+            keys[ch[0]].push_back({v[0], v[1], v.size() > 2 ? v[2] : 0, v.size() > 3 ? v[3] : 0});
+        } else if (word == "place") {
+            if (!ints(3, v)) return Fail(error, number, "place needs x y item"), std::nullopt;
+            if (!LevelData::OnGrid(v[0], v[1])) return Fail(error, number, "place outside the grid"), std::nullopt;
+            auto p = std::make_unique<Placement>();
+            p->type = v[2];
+            p->rotation = v.size() > 3 ? v[3] : 0;
+            p->color = v.size() > 4 ? v[4] : 0;
+            area->SetPlacement(v[0], v[1], std::move(p));
+        } else if (word == "map") {
+            int x0 = 0, y0 = 0;
+            words >> x0 >> y0;
+            std::vector<std::string> rows;
+            const int first = number + 1;
+            while (std::getline(in, line)) {
+                ++number;
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (line == "end") break;
+                rows.push_back(line);
+            }
+            const int height = static_cast<int>(rows.size());
+            for (int r = 0; r < height; ++r)
+                for (int c = 0; c < static_cast<int>(rows[static_cast<std::size_t>(r)].size()); ++c) {
+                    const char ch = rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                    const int x = x0 + c, y = y0 + (height - 1 - r);
+                    if (ch == '.' || ch == ' ') continue;
+                    if (!LevelData::OnGrid(x, y)) return Fail(error, first + r, "map reaches outside the grid"), std::nullopt;
+                    if (ch == '@') {
+                        area->startPos = {x, y};
+                        continue;
+                    }
+                    auto k = keys.find(ch);
+                    if (k == keys.end()) return Fail(error, first + r, std::string("unknown character '") + ch + "'"), std::nullopt;
+                    int* cell = area->Cell(x, y);
+                    for (const Put& put : k->second) {
+                        cell[put.layer] = put.item;
+                        if (put.layer < 8) {
+                            cell[put.layer + 1] = put.shape;
+                            if (put.layer < 6) cell[put.layer + 2] = put.color;
+                        }
+                    }
+                }
+        } else {
+            return Fail(error, number, "unknown word '" + word + "'"), std::nullopt;
+        }
+    }
+    AutoTile(areas.main);
+    AutoTile(areas.sub);
+    return areas;
+}
+
+LevelFile ToLevelFile(const FixtureAreas& areas, const std::string& name) {
+    LevelFile file;
+    file.levelName = name;
+    file.creator = "fixture";
+    file.mainData = SaveLoad::CompressLevelData(areas.main);
+    file.subData = SaveLoad::CompressLevelData(areas.sub);
+    return file;
+}
+
+std::optional<LevelFile> LoadFixtureFile(const std::filesystem::path& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = "cannot read " + path.string();
+        return std::nullopt;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    auto areas = ParseFixture(text.str(), error);
+    if (!areas) return std::nullopt;
+    return ToLevelFile(*areas, path.stem().string());
+}
+
+} // namespace scenes

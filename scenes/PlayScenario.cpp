@@ -1,0 +1,206 @@
+#include "scenes/PlayScenario.h"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/SaveLoad.h"
+#include "_Scripts/play/Game.h"
+#include "_Scripts/play/PlayMode.h"
+#include "_Scripts/play/PlayRenderer.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/InputSystem.h"
+#include "engine/io/Storage.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/EventSystem.h"
+#include "scenes/EditorScene.h"
+
+using namespace kvx;
+
+namespace scenes {
+namespace {
+
+// Records the sound numbers play asks for, in place of the scene's sound player.
+class SoundRecorder final : public Component, public ISoundPlayer {
+    KVX_COMPONENT(SoundRecorder)
+public:
+    std::shared_ptr<std::vector<int>> sounds;
+    void Sound(int number) override {
+        if (sounds) sounds->push_back(number);
+    }
+};
+
+bool KeyByName(const std::string& name, KeyCode& out) {
+#define KVX_KEY_NAME(n, value) \
+    if (name == #n) {          \
+        out = KeyCode::n;      \
+        return true;           \
+    }
+    KVX_KEY_CODES(KVX_KEY_NAME)
+#undef KVX_KEY_NAME
+    return false;
+}
+
+} // namespace
+
+std::unique_ptr<Engine> MakePlayEngine(const PlayEngineOptions& options) {
+    auto engine = std::make_unique<Engine>();
+    engine->AddSystem<InputSystem>(options.render);
+    engine->AddSystem<EventSystem>();
+    engine->AddSystem<PhysicsWorld>();
+    engine->AddSystem<AudioSystem>(false);
+    if (options.render) {
+        RenderConfig cfg;
+        cfg.offscreen = true;
+        cfg.width = options.width;
+        cfg.height = options.height;
+        auto& rs = engine->AddSystem<RenderSystem>(cfg);
+        rs.Open();
+    }
+    return engine;
+}
+
+PlayScenario::PlayScenario(const PlayEngineOptions& options, const std::filesystem::path& storage)
+    : engine_(MakePlayEngine(options)),
+      storage_(std::make_unique<Storage>(storage)),
+      script_(std::make_shared<ScriptedInput>()),
+      sounds_(std::make_shared<std::vector<int>>()) {
+    SaveLoad::SetFolder(storage_.get());
+    if (auto* input = engine_->GetSystem<InputSystem>()) input->SetScript(script_);
+    render_ = engine_->GetSystem<RenderSystem>();
+    if (render_ && !render_->isOpen()) render_ = nullptr;
+    auto sounds = sounds_;
+    engine_->RegisterScene(kEditorScene, [sounds] {
+        BuildEditorScene();
+        auto* recorder = GameObject::Create("Sound Recorder")->AddComponent<SoundRecorder>();
+        recorder->sounds = sounds;
+        GameVar::soundPlayer = recorder;
+    });
+    engine_->RegisterScene("Title Screen", [this] { titleReached_ = true; });
+}
+
+PlayScenario::~PlayScenario() {
+    engine_.reset();
+    SaveLoad::SetFolder(nullptr);
+}
+
+bool PlayScenario::Open(LevelFile level) {
+    GameVar::onlyPlay = true;
+    GameVar::online = true;
+    GameVar::level = std::move(level);
+    GameVar::challengeMode = false;
+    GameVar::worldPlay = false;
+    GameVar::fromOneMore = false;
+    GameVar::paused = false;
+    engine_->LoadScene(kEditorScene);
+    startFrame_ = engine_->frameCount();
+    // The load happens at the end of the first frame; the session starts in the next
+    // and the hero appears after its 0.1 s set-up.
+    RunFrames(10);
+    PlayMode* pm = playMode();
+    return pm && pm->reallyStarted && !titleReached_;
+}
+
+void PlayScenario::RunFrames(int frames, const std::function<void()>& each) {
+    for (int i = 0; i < frames; ++i) {
+        engine_->RunFrames(1, kFrame);
+        if (each) each();
+    }
+}
+
+void PlayScenario::RunSeconds(float seconds, const std::function<void()>& each) {
+    RunFrames(static_cast<int>(std::lround(seconds / kFrame)), each);
+}
+
+float PlayScenario::time() const { return static_cast<float>(engine_->frameCount() - startFrame_) * kFrame; }
+
+Game* PlayScenario::game() const { return GameVar::g.get(); }
+
+PlayMode* PlayScenario::playMode() const {
+    Game* g = game();
+    return g ? g->playMode.get() : nullptr;
+}
+
+std::vector<int> PlayScenario::TakeSounds() {
+    std::vector<int> out;
+    out.swap(*sounds_);
+    return out;
+}
+
+std::string PlayScenario::Trace() {
+    char buf[512];
+    PlayMode* pm = playMode();
+    Game* g = game();
+    Vector3 hero{NAN, NAN, NAN}, cam{NAN, NAN, NAN};
+    if (pm && pm->player) hero = pm->player->transform().position();
+    if (g && g->mCamera) cam = g->mCamera->transform().position();
+    const PlayRenderer* pr = pm ? pm->pr.get() : nullptr;
+    std::snprintf(buf, sizeof buf,
+                  "t=%.2f hero=(%.2f,%.2f) cam=(%.2f,%.2f,%.2f) view=(%d,%d)-(%d,%d) objects=%zu coins=%d music=%d "
+                  "stream=L%d R%d U%d D%d",
+                  static_cast<double>(time()), hero.x, hero.y, cam.x, cam.y, cam.z, pm ? pm->bottomLeft.x : 0,
+                  pm ? pm->bottomLeft.y : 0, pm ? pm->topRight.x : 0, pm ? pm->topRight.y : 0,
+                  g ? g->objects.size() : 0, pm ? pm->coins : 0, g ? g->musicNum : 0, pr ? pr->stream.left : 0,
+                  pr ? pr->stream.right : 0, pr ? pr->stream.up : 0, pr ? pr->stream.down : 0);
+    std::string line = buf;
+    const std::vector<int> sounds = TakeSounds();
+    if (!sounds.empty()) {
+        line += " sounds=";
+        for (std::size_t i = 0; i < sounds.size(); ++i) line += (i ? "," : "") + std::to_string(sounds[i]);
+    }
+    return line;
+}
+
+bool PlayScenario::Screenshot(const std::string& path) {
+    if (!render_) return false;
+    render_->DrawFrame();
+    return render_->SaveScreenshot(path);
+}
+
+bool AddScriptLine(ScriptedInput& script, const std::string& line, std::string* error) {
+    std::istringstream in(line);
+    float at = 0;
+    std::string verb;
+    if (!(in >> at >> verb)) {
+        if (error) *error = "a step is \"<seconds> <hold|press|release|touch> ...\"";
+        return false;
+    }
+    const int frame = static_cast<int>(std::lround(at / PlayScenario::kFrame));
+    auto frames = [](float s) { return std::max(1, static_cast<int>(std::lround(s / PlayScenario::kFrame))); };
+    if (verb == "touch") {
+        float x = 0, y = 0, len = 0.1f;
+        if (!(in >> x >> y)) {
+            if (error) *error = "touch needs x y [seconds]";
+            return false;
+        }
+        in >> len;
+        script.At(frame).TouchDown(0, {x, y}).At(frame + frames(len)).TouchUp(0, {x, y});
+        return true;
+    }
+    std::string name;
+    KeyCode key = KeyCode::None;
+    if (!(in >> name) || !KeyByName(name, key)) {
+        if (error) *error = "unknown key \"" + name + "\"";
+        return false;
+    }
+    if (verb == "hold") {
+        float len = 0.1f;
+        in >> len;
+        script.At(frame).Hold(key, frames(len));
+    } else if (verb == "press") {
+        script.At(frame).Press(key);
+    } else if (verb == "release") {
+        script.At(frame).Release(key);
+    } else {
+        if (error) *error = "unknown step \"" + verb + "\"";
+        return false;
+    }
+    return true;
+}
+
+} // namespace scenes

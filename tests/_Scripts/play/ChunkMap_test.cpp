@@ -1,0 +1,118 @@
+#include "_Scripts/play/ChunkMap.h"
+
+#include <gtest/gtest.h>
+
+#include "PlayTestSupport.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/TilemapCollider.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "engine/tilemap/Tile.h"
+#include "engine/tilemap/Tilemap.h"
+
+namespace {
+
+using namespace kvx;
+
+std::shared_ptr<Tile> PlainTile(Color c = Color::white()) {
+    auto tex = Texture::Create(2, 2);
+    tex->Apply();
+    auto t = Tile::Create(Sprite::Create(tex, {0.5f, 0.5f}, 2), c, TileColliderType::Grid);
+    return t;
+}
+
+class ChunkMapTest : public ::testing::Test {
+protected:
+    ChunkMapTest() {
+        GameObject* templ = GameObject::CreateTemplate("Chunk");
+        templ->AddComponent<Tilemap>();
+        GameObject* grid = GameObject::Create("Grid");
+        layer = GameObject::Create("Layer", &grid->transform())->AddComponent<ChunkMap>();
+        layer->refMap = templ->GetComponent<Tilemap>();
+    }
+    Engine engine;
+    ChunkMap* layer;
+};
+
+TEST_F(ChunkMapTest, CellsFallIntoTheirChunkAndEntry) {
+    struct Case {
+        int x, y, cx, cy, entry;
+    };
+    const Case cases[] = {
+        {24, 24, 0, 0, 624}, {25, 0, 1, 0, 0}, {249, 249, 9, 9, 624}, {0, 26, 0, 1, 25},
+        {-3, 260, 0, 9, -1},  // off the area: clamped into the edge chunk
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(layer->ChunkIndex(c.x), c.cx) << c.x;
+        EXPECT_EQ(layer->ChunkIndex(c.y), c.cy) << c.y;
+        if (c.entry >= 0) EXPECT_EQ(layer->EntryOf(c.x, c.y), c.entry) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(layer->ChunkKey(30, 260), PlatformData::GetIndex(1, 9));
+    EXPECT_EQ(layer->mapCount(), 100);
+}
+
+TEST_F(ChunkMapTest, BlockWriteTouchesOnlyActiveChunksAndOnlyOnce) {
+    auto tile = PlainTile();
+    layer->SetTileData(30, 5, tile.get());  // chunk (1, 0)
+    layer->AddActiveChunk(30, 5);
+    layer->SetTileData(3, 3, tile.get());   // chunk (0, 0): data, but never made active
+    const BoundsInt all{{0, 0, 0}, {250, 250, 1}};
+    layer->SetTilesBlock(all, {});
+    EXPECT_EQ(layer->PeekTile(30, 5), tile.get());
+    EXPECT_EQ(layer->PeekTile(3, 3), nullptr);
+    EXPECT_EQ(layer->ChunkMapAt(1, 0)->cellCount(), 1);
+    EXPECT_EQ(layer->ChunkMapAt(0, 0)->cellCount(), 0);
+    EXPECT_TRUE(layer->activeChunks.empty());
+
+    // Without new active chunks a second block write writes nothing.
+    layer->SetTile(30, 5, nullptr);
+    layer->SetTilesBlock(all, {});
+    EXPECT_EQ(layer->PeekTile(30, 5), nullptr);
+}
+
+TEST_F(ChunkMapTest, ColourZeroLocksTheCellAgain) {
+    const std::vector<Color> colors = {Color(0.5f, 0.5f, 0.5f, 1), Color(1, 0, 0, 1)};
+    layer->SetTile(10, 10, PlainTile());
+    Tilemap* map = layer->MapOf(10, 10);
+    ASSERT_TRUE(layer->ColorTile(10, 10, 0, colors));
+    EXPECT_EQ(map->GetColor({10, 10, 0}), colors[0]);
+    map->SetColor({10, 10, 0}, Color(0, 1, 0, 1));  // locked: ignored
+    EXPECT_EQ(map->GetColor({10, 10, 0}), colors[0]);
+    ASSERT_TRUE(layer->ColorTile(10, 10, 1, colors));
+    EXPECT_EQ(map->GetColor({10, 10, 0}), colors[1]);
+    EXPECT_FALSE(layer->ColorTile(10, 10, 7, colors));  // a colour no table holds
+    EXPECT_EQ(map->GetColor({10, 10, 0}), colors[1]);
+}
+
+class ChunkColliderTest : public playtest::PlayTest {};
+
+TEST_F(ChunkColliderTest, OneCellChangeRebuildsOnlyItsChunkOnce) {
+    ASSERT_TRUE(Open("map 0 0\n"
+                     "@.........................................\n"
+                     "##########################################\n"
+                     "end\n"));
+    ChunkMap& front = *pm().frontMap;
+    play->RunFrames(3);
+    std::vector<std::uint64_t> before;
+    for (int cx = 0; cx < 10; ++cx)
+        for (int cy = 0; cy < 10; ++cy) before.push_back(front.ChunkMapAt(cx, cy)->GetComponent<TilemapCollider>()->chunkBuildCount());
+    // Two writes into chunk (1, 0) in one frame: that chunk map's collider is rebuilt
+    // (its own pieces around the cells), no other chunk map's, and nothing afterwards.
+    front.SetTile(30, 0, nullptr);
+    front.SetTile(31, 0, nullptr);
+    play->RunFrames(2);
+    auto builds = [&](int cx, int cy) { return front.ChunkMapAt(cx, cy)->GetComponent<TilemapCollider>()->chunkBuildCount(); };
+    const auto changed = builds(1, 0);
+    int i = 0;
+    for (int cx = 0; cx < 10; ++cx)
+        for (int cy = 0; cy < 10; ++cy, ++i) {
+            const auto delta = builds(cx, cy) - before[static_cast<std::size_t>(i)];
+            if (cx == 1 && cy == 0) EXPECT_GT(delta, 0u);
+            else EXPECT_EQ(delta, 0u) << cx << "," << cy;
+        }
+    play->RunFrames(3);
+    EXPECT_EQ(builds(1, 0), changed);
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+// kvx-play: opens a level for play without a window and runs it for a while.
+//
+//   kvx-play <level.kvx | fixture.txt> [options]
+//     --seconds S          how long to run (default 3)
+//     --step "T VERB ..."  one scripted input step (see below); repeatable
+//     --script FILE        steps from a file, one a line ('#' starts a comment)
+//     --trace S            print a trace line every S seconds (default 0.5; 0 only at the end)
+//     --shot T FILE        save a screenshot at time T (repeatable)
+//     --size WxH           size of the offscreen screen (default 1280x720)
+//
+// Steps: "1.0 hold Right 2.5", "0.5 press Space", "2 release Space", "3 touch 640 360 0.2".
+// Keys are named as in the key table ("Left", "A", "Space"); the stand-in hero flies where
+// the play keys point. Play reads and writes a scratch folder, never the player's files.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "_Scripts/data/LevelFile.h"
+#include "_Scripts/data/SaveLoad.h"
+#include "engine/core/Log.h"
+#include "scenes/LevelFixture.h"
+#include "scenes/PlayScenario.h"
+
+namespace {
+
+int Usage(const char* why) {
+    std::fprintf(stderr, "kvx-play: %s\nusage: kvx-play <level.kvx | fixture.txt> [--seconds S] [--step \"T VERB ...\"] "
+                         "[--script FILE] [--trace S] [--shot T FILE] [--size WxH]\n", why);
+    return 2;
+}
+
+std::optional<LevelFile> LoadLevel(const std::filesystem::path& path, std::string& error) {
+    if (path.extension() == ".kvx") {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!in) {
+            error = "cannot read " + path.string();
+            return std::nullopt;
+        }
+        auto file = SaveLoad::LoadFromText<LevelFile>(text.str());
+        if (!file) error = "not a level file: " + path.string();
+        return file;
+    }
+    return scenes::LoadFixtureFile(path, &error);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage("no level given");
+    float seconds = 3, traceEvery = 0.5f;
+    std::vector<std::string> steps;
+    std::vector<std::pair<float, std::string>> shots;
+    scenes::PlayEngineOptions options;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (a == "--seconds") {
+            const char* v = next();
+            if (!v) return Usage("--seconds needs a value");
+            seconds = std::strtof(v, nullptr);
+        } else if (a == "--step") {
+            const char* v = next();
+            if (!v) return Usage("--step needs a step");
+            steps.emplace_back(v);
+        } else if (a == "--script") {
+            const char* v = next();
+            std::ifstream in(v ? v : "");
+            if (!in) return Usage("cannot read the script");
+            for (std::string line; std::getline(in, line);)
+                if (!line.empty() && line[0] != '#') steps.push_back(line);
+        } else if (a == "--trace") {
+            const char* v = next();
+            if (!v) return Usage("--trace needs a value");
+            traceEvery = std::strtof(v, nullptr);
+        } else if (a == "--shot") {
+            const char* t = next();
+            const char* f = next();
+            if (!t || !f) return Usage("--shot needs a time and a file");
+            shots.emplace_back(std::strtof(t, nullptr), f);
+        } else if (a == "--size") {
+            const char* v = next();
+            if (!v || std::sscanf(v, "%dx%d", &options.width, &options.height) != 2) return Usage("--size is WxH");
+        } else {
+            return Usage(("unknown option " + a).c_str());
+        }
+    }
+
+    std::string error;
+    auto level = LoadLevel(argv[1], error);
+    if (!level) {
+        std::fprintf(stderr, "kvx-play: %s\n", error.c_str());
+        return 1;
+    }
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path() / ("kvx-play-" + std::to_string(::getpid()));
+    int result = 0;
+    {
+        scenes::PlayScenario play(options, scratch);
+        for (const std::string& s : steps)
+            if (!scenes::AddScriptLine(play.script(), s, &error)) {
+                std::fprintf(stderr, "kvx-play: %s in \"%s\"\n", error.c_str(), s.c_str());
+                return 2;
+            }
+        if (!play.Open(std::move(*level))) {
+            std::fprintf(stderr, "kvx-play: the level did not start\n");
+            result = 1;
+        } else {
+            std::printf("%s\n", play.Trace().c_str());
+            float nextTrace = traceEvery;
+            const int frames = static_cast<int>(seconds / scenes::PlayScenario::kFrame + 0.5f);
+            for (int f = 0; f < frames; ++f) {
+                play.RunFrames(1);
+                const float t = static_cast<float>(f + 1) * scenes::PlayScenario::kFrame;
+                for (auto& [at, path] : shots)
+                    if (at >= 0 && t >= at) {
+                        if (play.Screenshot(path)) std::printf("screenshot %s\n", path.c_str());
+                        else std::fprintf(stderr, "kvx-play: screenshot %s failed\n", path.c_str());
+                        at = -1;
+                    }
+                if (traceEvery > 0 && t + 1e-4f >= nextTrace) {
+                    std::printf("%s\n", play.Trace().c_str());
+                    nextTrace += traceEvery;
+                }
+            }
+            if (traceEvery <= 0) std::printf("%s\n", play.Trace().c_str());
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    return result;
+}
