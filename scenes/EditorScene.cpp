@@ -29,6 +29,7 @@
 #include "engine/tilemap/Tile.h"
 #include "engine/tilemap/Tilemap.h"
 #include "engine/tilemap/TilemapRenderer.h"
+#include "scenes/LevelEditorScene.h"
 
 using namespace kvx;
 
@@ -302,7 +303,9 @@ EditorSceneObjects BuildEditorScene() {
     pm->poison = Fluid("Poison", {0.55f, 0.2f, 0.7f, 0.6f}, camH, grid);
     pm->quicksand = Fluid("Quicksand", {0.8f, 0.68f, 0.4f, 0.85f}, camH, grid);
 
-    return {g, pm};
+    // The editor joins unless the level is only played.
+    LevelEditor* editor = GameVar::onlyPlay ? nullptr : AddLevelEditor(*g, *pm);
+    return {g, pm, editor};
 }
 
 void RegisterEditorScene(Engine& engine) {
