@@ -108,7 +108,7 @@ void BuildEditorCanvas(LevelEditor& editor) {
     }
 
     // The command bar along the top of the editing area.
-    RectTransform* bar = Box(top, "Command Bar", {0, 1}, {1, 1}, {kStrip, -90}, {-kStrip, 90}, panel);
+    RectTransform* bar = Box(top, "Command Bar", {0, 1}, {1, 1}, {kStrip, 0}, {-kStrip, 90}, panel);
     Transform& b = bar->transform();
     const Vector2 left{0, 0};
     float x = 10;

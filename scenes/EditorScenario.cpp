@@ -6,6 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/EventSystem.h"
 #include "scenes/EditorScene.h"
 
 using namespace kvx;
@@ -62,6 +64,14 @@ void EditorScenario::Drag(const std::vector<Vector2Int>& cells, int button) {
     for (std::size_t i = 1; i < points.size(); ++i) script().At(f + static_cast<int>(i)).MouseMove(points[i]);
     script().At(f + static_cast<int>(points.size())).MouseUp(button, points.back());
     RunFrames(static_cast<int>(points.size()) + 2);
+}
+
+bool EditorScenario::Screenshot(const std::string& path) {
+    RenderSystem* rs = play_.render();
+    if (!rs) return false;
+    rs->DrawFrame();
+    if (EventSystem* es = engine().GetSystem<EventSystem>()) es->DrawCanvases(*rs);
+    return rs->SaveScreenshot(path);
 }
 
 void EditorScenario::Key(KeyCode key) {

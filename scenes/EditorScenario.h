@@ -38,7 +38,8 @@ public:
     LevelEditor* editor() const;
     Game* game() const { return play_.game(); }
     PlayMode* playMode() const { return play_.playMode(); }
-    bool Screenshot(const std::string& path) { return play_.Screenshot(path); }
+    // The cameras and the screen canvases of the current frame.
+    bool Screenshot(const std::string& path);
 
 private:
     PlayScenario play_;

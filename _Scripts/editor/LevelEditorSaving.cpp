@@ -15,6 +15,7 @@
 #include "engine/io/Storage.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/tilemap/Tilemap.h"
 #include "engine/ui/Text.h"
 
@@ -258,6 +259,8 @@ void LevelEditor::ContinueEditor() {
         pm->screenStart = true;
         pm->reallyStarted = false;
         pm->gameObject().SetActive(false);
+        if (SpriteRenderer* b = pm->blackout.get()) b->SetColor({0, 0, 0, 0});
+        if (SpriteRenderer* d = pm->darkness.get()) d->gameObject().SetActive(false);
     }
     if (GameObject* c = canvas.get()) c->SetActive(true);
     if (Game* g = hub()) {

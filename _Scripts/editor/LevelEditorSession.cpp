@@ -17,6 +17,7 @@
 #include "engine/physics/PhysicsLayers.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/tilemap/Tilemap.h"
 #include "engine/ui/Text.h"
 
@@ -74,6 +75,7 @@ void LevelEditor::StartEditor() {
     if (PlayMode* pm = playMode()) {
         pm->screenStart = true;
         pm->gameObject().SetActive(false);
+        if (SpriteRenderer* b = pm->blackout.get()) b->SetColor({0, 0, 0, 0});
     }
     copyHasData = false;
     toolBarX = {0, 0};

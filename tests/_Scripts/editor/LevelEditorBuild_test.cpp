@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "EditorTestSupport.h"
+#include "_Scripts/data/PlayerProfile.h"
+#include "_Scripts/data/SaveLoad.h"
+#include "_Scripts/editor/EditorObject.h"
+#include "engine/core/GameObject.h"
+#include "engine/tilemap/Tilemap.h"
+
+namespace {
+
+using namespace kvx;
+using editortest::EditorTest;
+
+class EditorBuildTest : public EditorTest {};
+
+constexpr int kExitDoor = 110;
+
+// A level built by mouse alone: a floor, a block, coins, water and the exit door, saved
+// as a new level, reopened from its slot and compared cell by cell.
+TEST_F(EditorBuildTest, BuildSaveReloadCompare) {
+    LevelEditor& e = Open(-1, true);
+    e.SelectItem(0);
+    std::vector<Vector2Int> floor;
+    for (int x = 6; x <= 14; ++x) floor.push_back({x, 2});
+    session->Drag(floor);
+    e.SelectItem(2);
+    session->Click({8, 3});
+    e.SelectItem(108);
+    session->Drag({{10, 4}, {11, 4}, {12, 4}});
+    e.SelectItem(121);
+    session->Drag({{16, 1}, {17, 1}});
+    e.SelectItem(kExitDoor);
+    session->Click({13, 3});
+
+    EXPECT_EQ(Layer({6, 2}, 0), 0);
+    EXPECT_EQ(Layer({8, 3}, 0), 2);
+    // A coin cannot be dragged: one per press, where the press began.
+    EXPECT_EQ(Layer({10, 4}, 0), 108);
+    EXPECT_EQ(Layer({11, 4}, 0), -1);
+    EXPECT_EQ(Layer({16, 1}, 8), 121);
+    ASSERT_NE(area().Placement(13, 3), nullptr);
+    EXPECT_EQ(area().Placement(13, 3)->type, kExitDoor);
+    EXPECT_EQ(e.editorObjectPos.count(LevelEditor::CellKey({13, 3})), 1u);
+    // Ground joined the slab of the new level: (5, 2) is no longer a right edge.
+    EXPECT_EQ(Layer({5, 2}, 1), 1);
+
+    session->Screenshot((folder / "editor_built.png").string());
+    std::filesystem::copy_file(folder / "editor_built.png", "/tmp/editor_built.png",
+                               std::filesystem::copy_options::overwrite_existing);
+
+    const LevelData built = *e.mainData;
+    e.SaveLevel();  // no slot: the name entry is asked for; without one it is "NO NAME"
+    ASSERT_EQ(GameVar::levelNumber, 0);
+    const PlayerProfile profile = SaveLoad::LoadProfile();
+    ASSERT_NE(profile.LevelList().Find(0), nullptr);
+    EXPECT_EQ(*profile.LevelList().Find(0), "NO NAME");
+
+    session.reset();
+    LevelEditor& again = Open(0);
+    for (int x = 0; x < 30; ++x)
+        for (int y = 0; y < 10; ++y)
+            for (int l = 0; l < 9; ++l)
+                ASSERT_EQ(again.mainData->Block(x, y, l), built.Block(x, y, l)) << x << "," << y << " layer " << l;
+    ASSERT_NE(again.mainData->Placement(13, 3), nullptr);
+    EXPECT_EQ(again.mainData->Placement(13, 3)->type, kExitDoor);
+}
+
+} // namespace
