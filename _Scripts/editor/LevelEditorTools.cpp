@@ -492,7 +492,7 @@ bool LevelEditor::CheckForRotate(Vector2Int pos) {
 
 bool LevelEditor::CheckForGrab() {
     GameObject* hit = GetObject(touchStart);
-    ::EditorObject* proxy = hit ? hit->GetComponent<::EditorObject>() : nullptr;
+    ::EditorObject* proxy = hit ? hit->GetComponentInParent<::EditorObject>() : nullptr;
     if (!proxy || !levelData) return false;
     const Placement* p = levelData->Placement(proxy->cell.x, proxy->cell.y);
     // A proxy whose cell holds nothing stands for nothing: it is never picked up.
