@@ -285,5 +285,6 @@ private:
     std::vector<std::shared_ptr<kvx::TileBase>> tileCache_;
     std::vector<bool> tileCached_;
     std::shared_ptr<kvx::TileBase> none_;
-    std::array<int, 4> lastDrawn_{0, 0, -1, -1};  // the window last drawn in full
+    std::array<int, 4> lastDrawn_{0, 0, -1, -1};
+    mutable bool physicsDirty_ = true;  // the grid or a proxy moved since the last collider sync  // the window last drawn in full
 };

@@ -111,6 +111,7 @@ void LevelEditor::CheckScreenBounds() {
     if (p.y < gridMax.y) p.y = gridMax.y;
     p.z = 0;
     grid->SetPosition(p);
+    physicsDirty_ = true;
 }
 
 void LevelEditor::CheckForResize() {

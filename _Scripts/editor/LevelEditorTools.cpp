@@ -114,7 +114,12 @@ bool LevelEditor::TileHasSpace(Vector2Int pos, Vector2Int lower, Vector2Int uppe
 }
 
 GameObject* LevelEditor::GetObject(Vector2 screenPos) const {
-    Physics::SyncTransforms();
+    // Colliders follow their objects only when synced; a sync walks every body, so it
+    // runs only after the grid or a proxy moved.
+    if (physicsDirty_) {
+        Physics::SyncTransforms();
+        physicsDirty_ = false;
+    }
     Collider* c = Physics::OverlapPoint(ScreenToWorld(screenPos), mapMask);
     return c ? &c->gameObject() : nullptr;
 }
@@ -411,6 +416,7 @@ EditorObject* LevelEditor::PlaceObject(Vector2Int pos, const Placement& placemen
     proxy->cell = pos;
     proxy->item = placement.type;
     if (!fore) proxy->SetVisible(false);
+    physicsDirty_ = true;
     editorObjects.emplace_back(proxy);
     editorObjectPos[key] = proxy;
     return proxy;
@@ -521,6 +527,7 @@ void LevelEditor::UpdateGrab() {
     const Vector2Int p = GetGridedPos(ScreenToWorld(touchPos));
     if (touching) {
         proxy->transform().SetLocalPosition({static_cast<float>(p.x) + 0.5f, static_cast<float>(p.y) + 0.5f, -0.1f});
+        physicsDirty_ = true;
         return;
     }
     // Released (or dropped off the editing area): the object lands where it is, when it can.
@@ -543,6 +550,7 @@ void LevelEditor::UpdateGrab() {
     proxy->cell = target;
     editorObjectPos[CellKey(target)] = proxy;
     proxy->transform().SetLocalPosition({static_cast<float>(target.x) + 0.5f, static_cast<float>(target.y) + 0.5f, 0});
+    physicsDirty_ = true;
     RefreshTile(grabCell);
     RefreshTile(target);
     grabObject.reset();
