@@ -151,7 +151,7 @@ void BuildEditorCanvas(LevelEditor& editor) {
     editor.subSelector = &sub->gameObject();
 
     // The level-name box, shown while a name is typed.
-    RectTransform* nameBox = Box(top, "Level Name", {0.5f, 0.5f}, {0.5f, 0.5f}, {-350, -100}, {700, 200}, panel);
+    RectTransform* nameBox = Box(top, "Level Name", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {700, 200}, panel);
     RectTransform* caption = RectTransform::Create("Caption", &nameBox->transform());
     caption->SetAnchors({0, 0.5f}, {1, 1});
     caption->SetSizeDelta({0, 0});

@@ -1,6 +1,7 @@
 #include "scenes/LevelEditorScene.h"
 
 #include "_Scripts/editor/LevelEditor.h"
+#include "_Scripts/editor/TypedNameEntry.h"
 #include "_Scripts/editor/Undo.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
@@ -54,6 +55,10 @@ LevelEditor* AddLevelEditor(Game& game, PlayMode& playMode) {
     editor->iconMap = EditMap(grid, "Edit Icons", kIconOrder);
     editor->groundMap = editor->frontMap;
     editor->editorTemplate = [](int item) { return EditorTemplate(item); };
+    // The physical keyboard types the level name until the on-screen keyboard joins.
+    editor->spawnKeyboard = [](int maxLength) -> std::shared_ptr<INameEntry> {
+        return std::make_shared<TypedNameEntry>(maxLength);
+    };
     BuildEditorCanvas(*editor);
     (void)playMode;
     return editor;

@@ -44,6 +44,8 @@ class Undo;
 class INameEntry {
 public:
     virtual ~INameEntry() = default;
+    // Called once a frame before the editor reads the entry.
+    virtual void Update() {}
     virtual std::string CurrentString() const = 0;
     virtual bool Entered() const = 0;
     virtual bool Canceled() const = 0;
@@ -286,5 +288,6 @@ private:
     std::vector<bool> tileCached_;
     std::shared_ptr<kvx::TileBase> none_;
     std::array<int, 4> lastDrawn_{0, 0, -1, -1};
-    mutable bool physicsDirty_ = true;  // the grid or a proxy moved since the last collider sync  // the window last drawn in full
+    mutable bool physicsDirty_ = true;
+    bool pressOnGrid_ = false;  // the press or touch held now began on the editing area  // the grid or a proxy moved since the last collider sync  // the window last drawn in full
 };

@@ -194,10 +194,15 @@ void LevelEditor::UpdateTouch() {
         const Touch t = Input::GetTouch(0);
         if (OverInterface(overUserInterface, t.position, t.fingerId)) {
             firstTouchFrame = touching = false;
+            if (t.phase == TouchPhase::Began) pressOnGrid_ = false;
             return;
         }
-        touching = t.position.x > toolBarX[static_cast<std::size_t>(rowCount)];
-        firstTouchFrame = t.phase == TouchPhase::Began && touching;
+        const bool inArea = t.position.x > toolBarX[static_cast<std::size_t>(rowCount)];
+        firstTouchFrame = t.phase == TouchPhase::Began && inArea;
+        if (firstTouchFrame) pressOnGrid_ = true;
+        else if (t.phase == TouchPhase::Began) pressOnGrid_ = false;
+        // A touch that began on the strip or a widget never becomes a tool touch.
+        touching = inArea && pressOnGrid_;
         lastTouchFrame = (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) && touching;
         touchPos = t.position;
         if (lastTouchFrame) {
@@ -219,13 +224,18 @@ void LevelEditor::UpdateTouch() {
     if (Input::GetMouseButtonUp(2) && tool == kEditObjects) SetTool(kEditObjects, nullptr);
     const bool held = Input::GetMouseButton(0) || Input::GetMouseButton(1) || Input::GetMouseButton(2);
     const Vector2 mouse = Input::mousePosition();
+    const bool down = Input::GetMouseButtonDown(0) || Input::GetMouseButtonDown(1) || Input::GetMouseButtonDown(2);
     if (!held || OverInterface(overUserInterface, mouse, -1)) {
         firstTouchFrame = touching = false;
+        if (down) pressOnGrid_ = false;
         return;
     }
-    touching = mouse.x > toolBarX[static_cast<std::size_t>(rowCount)];
-    const bool down = Input::GetMouseButtonDown(0) || Input::GetMouseButtonDown(1) || Input::GetMouseButtonDown(2);
-    firstTouchFrame = down && touching;
+    const bool inArea = mouse.x > toolBarX[static_cast<std::size_t>(rowCount)];
+    firstTouchFrame = down && inArea;
+    if (firstTouchFrame) pressOnGrid_ = true;
+    else if (down) pressOnGrid_ = false;
+    // A press that began on the strip or a widget never becomes a tool press.
+    touching = inArea && pressOnGrid_;
     touchPos = mouse;
     if (Input::GetMouseButtonDown(1) && firstTouchFrame && tool != kErase) SetTool(kErase, nullptr);
     if (Input::GetMouseButtonDown(2) && tool != kEditObjects) {

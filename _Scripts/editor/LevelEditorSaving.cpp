@@ -139,6 +139,7 @@ void LevelEditor::NewLevelName() {
 
 void LevelEditor::PollNameEntry() {
     if (!keyboard) return;
+    keyboard->Update();
     const std::string text = keyboard->CurrentString();
     if (Text* t = newSaveText.get()) t->SetText(text);
     const bool entered = keyboard->Entered(), canceled = keyboard->Canceled();

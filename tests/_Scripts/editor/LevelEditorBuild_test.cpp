@@ -5,6 +5,8 @@
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/editor/EditorObject.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/tilemap/Tilemap.h"
 
 namespace {
@@ -50,11 +52,20 @@ TEST_F(EditorBuildTest, BuildSaveReloadCompare) {
                                std::filesystem::copy_options::overwrite_existing);
 
     const LevelData built = *e.mainData;
-    e.SaveLevel();  // no slot: the name entry is asked for; without one it is "NO NAME"
+    e.SaveLevel();  // no slot: the name box opens and the name is typed
+    ASSERT_TRUE(e.keyboard);
+    EXPECT_TRUE(e.newSaveMenu->activeSelf());
+    const int f = session->script().frame();
+    session->script().At(f).Type("Cliffs ").At(f + 1).Type("\xC3\xA9t\xC3\xA9").At(f + 3);
+    session->RunFrames(3);
+    session->Screenshot("/tmp/editor_name.png");
+    session->Key(KeyCode::Return);
+    session->RunFrames(2);
+    EXPECT_FALSE(e.keyboard);
     ASSERT_EQ(GameVar::levelNumber, 0);
     const PlayerProfile profile = SaveLoad::LoadProfile();
     ASSERT_NE(profile.LevelList().Find(0), nullptr);
-    EXPECT_EQ(*profile.LevelList().Find(0), "NO NAME");
+    EXPECT_EQ(*profile.LevelList().Find(0), "Cliffs \xC3\xA9t\xC3\xA9");
 
     session.reset();
     LevelEditor& again = Open(0);
@@ -64,6 +75,45 @@ TEST_F(EditorBuildTest, BuildSaveReloadCompare) {
                 ASSERT_EQ(again.mainData->Block(x, y, l), built.Block(x, y, l)) << x << "," << y << " layer " << l;
     ASSERT_NE(again.mainData->Placement(13, 3), nullptr);
     EXPECT_EQ(again.mainData->Placement(13, 3)->type, kExitDoor);
+}
+
+TEST_F(EditorBuildTest, EmptyNameSavesAsNoName) {
+    LevelEditor& e = Open();
+    e.SaveLevel();
+    session->Key(KeyCode::Return);
+    session->RunFrames(2);
+    const PlayerProfile profile = SaveLoad::LoadProfile();
+    ASSERT_NE(profile.LevelList().Find(0), nullptr);
+    EXPECT_EQ(*profile.LevelList().Find(0), "NO NAME");
+    // With a slot, an empty rename saves nothing.
+    e.RenameButton();
+    session->Key(KeyCode::Return);
+    session->RunFrames(2);
+    EXPECT_EQ(*SaveLoad::LoadProfile().LevelList().Find(0), "NO NAME");
+}
+
+// The touch path: one finger paints, a second finger drops everything at once.
+TEST_F(EditorBuildTest, TouchPathPaintsWithOneFingerOnly) {
+    LevelEditor& e = Open();
+    e.touchControls = true;
+    e.SelectItem(0);
+    const Vector2 a = session->CellToScreen({20, 8}), b = session->CellToScreen({21, 8}),
+                  c = session->CellToScreen({22, 8});
+    int f = session->script().frame();
+    session->script().At(f).TouchDown(1, a).At(f + 1).TouchMove(1, b).At(f + 2).TouchUp(1, b);
+    session->RunFrames(4);
+    EXPECT_EQ(Layer({20, 8}, 0), 0);
+    EXPECT_EQ(Layer({21, 8}, 0), 0);
+    f = session->script().frame();
+    session->script().At(f).TouchDown(1, c).TouchDown(2, a).At(f + 2).TouchUp(1, c).TouchUp(2, a);
+    session->RunFrames(4);
+    EXPECT_EQ(Layer({22, 8}, 0), -1);
+    // A touch that starts on the palette strip never reaches a tool.
+    const Vector2 strip{e.toolBarX[0] * 0.5f, a.y};
+    f = session->script().frame();
+    session->script().At(f).TouchDown(1, strip).At(f + 1).TouchMove(1, c).At(f + 2).TouchUp(1, c);
+    session->RunFrames(4);
+    EXPECT_EQ(Layer({22, 8}, 0), -1);
 }
 
 } // namespace
