@@ -155,6 +155,9 @@ public:
     // ---- end of a life ----
     void SwitchToEditor();
     void Die();
+    // The level is won (the exit door): a test play goes back to the editor; a play of
+    // a local level marks its file beaten.
+    void EndLevel();
 
     // ---- camera ----
     void FixCameraPos();

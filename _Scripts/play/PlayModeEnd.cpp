@@ -1,6 +1,7 @@
 // PlayMode: the end of a life. A test play hands control back to the editor; in play
 // only the session restarts from the pristine copies after a second of black.
 #include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/SaveLoad.h"
 #include "engine/core/GameObject.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
@@ -33,4 +34,21 @@ void PlayMode::Die() {
     if (respawnTime > 0) return;
     respawnTime = 1;
     blackValue = 1;
+}
+
+void PlayMode::EndLevel() {
+    if (ended) return;
+    ended = true;
+    cameraLock = endingLock = false;
+    Game* g = hub();
+    if (!GameVar::onlyPlay) {
+        SwitchToEditor();
+        return;
+    }
+    if (g) {
+        g->Sound(50);
+        g->ClearObjects();
+    }
+    if (!GameVar::online && !GameVar::challengeMode && GameVar::levelNumber >= 0)
+        SaveLoad::SetLevelBool(GameVar::levelNumber, "beaten", true);
 }

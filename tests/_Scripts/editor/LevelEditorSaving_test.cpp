@@ -5,6 +5,7 @@
 #include "EditorTestSupport.h"
 #include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
+#include "_Scripts/objects/mechanisms/Door.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/io/Storage.h"
@@ -132,6 +133,34 @@ TEST_F(EditorSavingTest, TestPlayAndBackToTheSameView) {
     e.Undo();
     EXPECT_EQ(e.mainData->Block(20, 8, 0), -1) << "edits before the test play are still undone";
     session->Screenshot("/tmp/editor_back.png");
+}
+
+// The main road's end: a built level test-played from its start cell and finished
+// through the exit door, back in the editor where it was.
+TEST_F(EditorSavingTest, TestPlayToTheExitDoorAndBack) {
+    LevelEditor& e = Open();
+    e.SelectItem(110);
+    session->Click({8, 3});
+    ASSERT_NE(e.mainData->Placement(8, 3), nullptr);
+    const Vector3 grid = e.mainGrid->position();
+    e.PlayModeAtStart();
+    session->RunFrames(20);
+    PlayMode& pm = *session->playMode();
+    ASSERT_TRUE(pm.playTesting && pm.player);
+    EXPECT_EQ(pm.GetPlayerGrid(), Vector2Int(3, 3)) << "from the start cell";
+    // The door as the play field streams it in, on the door's cell.
+    GameObject* doorObj = GameObject::Create("Exit Door");
+    Door* door = doorObj->AddComponent<Door>();
+    door->type = "Exit";
+    door->position = {8, 3};
+    session->RunFrames(3);
+    EXPECT_FALSE(pm.ended) << "the hero is not at the door yet";
+    pm.player->transform().SetPosition(pm.GetWorldPos(Vector2(8, 4)));  // the door's upper cell
+    session->RunFrames(10);
+    EXPECT_FALSE(pm.playTesting);
+    EXPECT_TRUE(e.gameObject().activeSelf());
+    EXPECT_EQ(e.mainGrid->position(), grid);
+    ASSERT_NE(e.mainData->Placement(8, 3), nullptr) << "the editor's level is untouched";
 }
 
 } // namespace
