@@ -123,6 +123,7 @@ public:
     std::vector<bool> rendered = std::vector<bool>(static_cast<std::size_t>(kSize) * kSize, false);  // [x * 250 + y]
     std::vector<kvx::Handle<::EditorObject>> editorObjects;
     std::unordered_map<std::uint32_t, kvx::Handle<::EditorObject>> editorObjectPos;  // by cell key
+    std::unordered_map<std::string, kvx::Handle<::EditorObject>> platformProxies;  // two-point proxies by record key
 
     // ---- saving ----
     std::string loadedName, loadedPath;
@@ -216,6 +217,12 @@ public:
     void BlockTool();
     void ObjectTool();
     void FluidTool();
+    void PlatformTool();
+    // A two-point record under its end cells' key; false when one is there already.
+    bool AddPlatform(kvx::Vector2Int left, kvx::Vector2Int right, int type, int color);
+    void RemovePlatform(const std::string& key);
+    void DrawPlatform(const std::string& key, const Placement& record);
+    static std::string PlatformKey(kvx::Vector2Int a, kvx::Vector2Int b);
     void PotTool(kvx::Vector2Int p);
     void DoorTool(const Item& item, const Placement& placement, kvx::Vector2Int p);
     void EraseTool();

@@ -131,6 +131,13 @@ void LevelEditor::SetMapTile(int xPos, int yPos) {
             PlaceObject({xPos, yPos}, *p);
         }
     }
+    if (const std::vector<std::uint32_t>* keys = platformData.GetPlatforms(xPos, yPos))
+        for (const std::uint32_t packed : *keys) {
+            if (platformData.IsPlatformRendered(packed)) continue;
+            const std::array<int, 4>& c = PlatformData::GetCoords4(packed);
+            const std::string key = PlatformKey({c[0], c[1]}, {c[2], c[3]});
+            if (const Placement* record = levelData->platforms.Find(key)) DrawPlatform(key, *record);
+        }
     PlaceIcon(xPos, yPos);
     RefreshFluid({xPos, yPos});
 }
@@ -327,6 +334,13 @@ void LevelEditor::RemoveAllEditorObjects() {
         }
     editorObjects.clear();
     editorObjectPos.clear();
+    for (auto& [key, h] : platformProxies)
+        if (::EditorObject* o = h.get()) {
+            o->dead = true;
+            Destroy(&o->gameObject());
+        }
+    platformProxies.clear();
+    platformData.platformRendered.clear();
 }
 
 void LevelEditor::ClearScreen() {

@@ -14,6 +14,7 @@
 #include "engine/core/Quaternion.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/tilemap/Tile.h"
 #include "engine/tilemap/Tilemap.h"
 #include "engine/ui/Text.h"
@@ -172,7 +173,11 @@ void LevelEditor::UseTool() {
     case ItemType::Object:
     case ItemType::Enemy: ObjectTool(); break;
     case ItemType::Fluid: FluidTool(); break;
-    case ItemType::Platform: break;  // two-point objects come with their own tool
+    case ItemType::Platform:
+        if (!usedTool)
+            if (::Undo* u = undo.get()) u->StorePlatforms(*levelData);
+        PlatformTool();
+        break;
     }
 }
 
@@ -398,6 +403,81 @@ void LevelEditor::FluidTool() {
     if (changed) Sound(31);
 }
 
+// ---- two-point objects --------------------------------------------------------------------
+
+std::string LevelEditor::PlatformKey(Vector2Int a, Vector2Int b) {
+    return std::to_string(a.x) + "," + std::to_string(a.y) + "," + std::to_string(b.x) + "," + std::to_string(b.y);
+}
+
+void LevelEditor::PlatformTool() {
+    if (!firstTouchFrame) return;
+    const Item& it = *KnownItem(toolPlacement->type);
+    const Vector2Int p = GetGridedPos(ScreenToWorld(touchPos));
+    const int hx = static_cast<int>(std::ceil((it.size.x - 1) * 0.5f)), hy = static_cast<int>(std::ceil((it.size.y - 1) * 0.5f));
+    // A new object spans its cell and one cell either side.
+    const int reach = std::max(hx, 1);
+    if (p.x < reach || p.x > 249 - reach || p.y < hy || p.y > 249 - hy) return;
+    if (IsTileFilled(p, 0, it.lowerBound, it.upperBound) || ObjectUnderPointer()) return;
+    usedTool = true;
+    Sound(31);
+    if (AddPlatform({p.x - 1, p.y}, {p.x + 1, p.y}, it.number, toolPlacement->color)) MarkEdited();
+}
+
+bool LevelEditor::AddPlatform(Vector2Int left, Vector2Int right, int type, int color) {
+    const Item* it = KnownItem(type);
+    if (!it || !levelData || !InGridBounds(left.x, left.y) || !InGridBounds(right.x, right.y)) return false;
+    const std::string key = PlatformKey(left, right);
+    if (levelData->platforms.Find(key)) return false;  // a duplicate is never registered
+    Placement record = it->GetDefaultPlacement();
+    record.color = color;
+    levelData->platforms.Add(key, record);
+    platformData.Rebuild(levelData->platforms, true);
+    DrawPlatform(key, *levelData->platforms.Find(key));
+    return true;
+}
+
+void LevelEditor::RemovePlatform(const std::string& key) {
+    if (!levelData) return;
+    levelData->platforms.Remove(key);
+    platformData.Rebuild(levelData->platforms, true);
+    if (auto found = platformProxies.find(key); found != platformProxies.end()) {
+        if (::EditorObject* o = found->second.get()) {
+            o->dead = true;
+            Destroy(&o->gameObject());
+        }
+        platformProxies.erase(found);
+    }
+}
+
+void LevelEditor::DrawPlatform(const std::string& key, const Placement& record) {
+    if (platformProxies.contains(key) || record.type == Item::kCameraLock) return;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (!PlatformData::ParseKey(key, x1, y1, x2, y2)) return;
+    const GameObject* templ = editorTemplate ? editorTemplate(record.type) : nullptr;
+    Transform* grid = mainGrid.get();
+    if (!templ || !grid) return;
+    GameObject* obj = Instantiate(*templ, grid);
+    obj->SetActive(true);
+    // The body runs from one end cell to the other.
+    const float cx = (static_cast<float>(x1 + x2) + 1) * 0.5f, cy = (static_cast<float>(y1 + y2) + 1) * 0.5f;
+    obj->transform().SetLocalPosition({cx, cy, 0});
+    obj->transform().SetLocalScale({static_cast<float>(std::abs(x2 - x1) + 1), static_cast<float>(std::abs(y2 - y1) + 1), 1});
+    ::EditorObject* proxy = obj->GetComponent<::EditorObject>();
+    if (!proxy) proxy = obj->AddComponent<::EditorObject>();
+    proxy->cell = {x1, y1};
+    proxy->item = record.type;
+    proxy->platformKey = key;
+    for (auto* r : obj->GetComponentsInChildren<SpriteRenderer>()) {
+        const Game* g = hub();
+        if (g && record.color > 0 && record.color < static_cast<int>(g->tileColors.size()))
+            r->SetColor(g->tileColors[static_cast<std::size_t>(record.color)]);
+    }
+    if (!fore) proxy->SetVisible(false);
+    platformData.SetRendered(PlatformData::GetIndex(x1, y1, x2, y2), true);
+    platformProxies[key] = proxy;
+    physicsDirty_ = true;
+}
+
 // ---- proxies -------------------------------------------------------------------------------
 
 EditorObject* LevelEditor::PlaceObject(Vector2Int pos, const Placement& placement) {
@@ -451,6 +531,15 @@ void LevelEditor::EraseTool() {
     const Vector2Int p = GetGridedPos(ScreenToWorld(touchPos));
     if (!InGridBounds(p.x, p.y) || !levelData) return;
     const int offset = fore ? 0 : 3;
+    if (GameObject* hit = GetObject(touchPos))
+        if (::EditorObject* proxy = hit->GetComponentInParent<::EditorObject>(); proxy && !proxy->platformKey.empty()) {
+            if (::Undo* u = undo.get()) u->StorePlatforms(*levelData);
+            RemovePlatform(proxy->platformKey);
+            MarkEdited();
+            usedTool = true;
+            Sound(19);
+            return;
+        }
     int* cell = levelData->Cell(p.x, p.y);
     const bool hasPlacement = fore && levelData->Placement(p.x, p.y);
     const bool hasLayer = cell[offset] >= 0 || (fore && (cell[6] >= 0 || cell[8] >= 0));

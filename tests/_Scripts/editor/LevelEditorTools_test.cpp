@@ -185,6 +185,36 @@ TEST_F(EditorToolsTest, RightButtonErasesWhileHeldThenReturns) {
     EXPECT_EQ(Layer({3, 3}, 0), Item::kStartBlock);
 }
 
+// Two-point objects: a tap lays one spanning three cells, registered once under its end
+// cells; the eraser takes it off, and undo brings the records back as they were.
+TEST_F(EditorToolsTest, TwoPointObjectsRegisterOnceEraseAndUndo) {
+    LevelEditor& e = Open();
+    constexpr int kPlatform = 6;
+    e.SelectItem(kPlatform);
+    session->Click({12, 10});
+    ASSERT_NE(area().platforms.Find("11,10,13,10"), nullptr);
+    EXPECT_EQ(area().platforms.Find("11,10,13,10")->type, kPlatform);
+    ASSERT_EQ(e.platformProxies.count("11,10,13,10"), 1u);
+    EXPECT_FALSE(e.AddPlatform({11, 10}, {13, 10}, kPlatform, 0)) << "a duplicate is refused";
+    EXPECT_EQ(area().platforms.Count(), 1u);
+    session->Click({13, 10});  // on the object: refused, nothing new
+    EXPECT_EQ(area().platforms.Count(), 1u);
+    session->Click({0, 10});   // no room for the left end
+    EXPECT_EQ(area().platforms.Count(), 1u);
+
+    e.SetTool(LevelEditor::kErase, nullptr);
+    session->Click({12, 10});
+    EXPECT_EQ(area().platforms.Count(), 0u);
+    EXPECT_EQ(e.platformProxies.count("11,10,13,10"), 0u);
+    e.Undo();
+    ASSERT_NE(area().platforms.Find("11,10,13,10"), nullptr);
+    EXPECT_EQ(e.platformProxies.count("11,10,13,10"), 1u) << "drawn again with the view";
+    e.Undo();
+    EXPECT_EQ(area().platforms.Count(), 0u);
+    session->RunFrames(1);
+    session->Screenshot("/tmp/editor_platform.png");
+}
+
 TEST_F(EditorToolsTest, NeverASecondProxyOnACell) {
     LevelEditor& e = Open();
     area().SetPlacement(20, 6, std::make_unique<Placement>(GameVar::GetItem(kExitDoor)->GetDefaultPlacement()));
