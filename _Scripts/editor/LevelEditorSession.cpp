@@ -228,6 +228,8 @@ void LevelEditor::SwitchLayer() {
     fore = !fore;
     for (auto& h : editorObjects)
         if (::EditorObject* o = h.get()) o->SetVisible(fore);
+    for (auto& [key, h] : platformProxies)
+        if (::EditorObject* o = h.get()) o->SetVisible(fore);
     if (GameObject* l = layerSelector.get()) l->SetActive(!fore);
 }
 

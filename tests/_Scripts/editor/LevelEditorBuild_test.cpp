@@ -47,7 +47,13 @@ TEST_F(EditorBuildTest, BuildSaveReloadCompare) {
     // Ground joined the slab of the new level: (5, 2) is no longer a right edge.
     EXPECT_EQ(Layer({5, 2}, 1), 1);
 
+    e.SelectItem(6);  // a platform above the floor
+    session->Click({18, 5});
     session->Screenshot((folder / "editor_built.png").string());
+    e.SwitchLayer();
+    session->RunFrames(1);
+    session->Screenshot("/tmp/editor_backside.png");
+    e.SwitchLayer();
     std::filesystem::copy_file(folder / "editor_built.png", "/tmp/editor_built.png",
                                std::filesystem::copy_options::overwrite_existing);
 
@@ -73,6 +79,7 @@ TEST_F(EditorBuildTest, BuildSaveReloadCompare) {
         for (int y = 0; y < 10; ++y)
             for (int l = 0; l < 9; ++l)
                 ASSERT_EQ(again.mainData->Block(x, y, l), built.Block(x, y, l)) << x << "," << y << " layer " << l;
+    ASSERT_NE(again.mainData->platforms.Find("17,5,19,5"), nullptr);
     ASSERT_NE(again.mainData->Placement(13, 3), nullptr);
     EXPECT_EQ(again.mainData->Placement(13, 3)->type, kExitDoor);
 }
