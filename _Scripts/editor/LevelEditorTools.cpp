@@ -132,7 +132,9 @@ int LevelEditor::GetWallRotation(Vector2Int pos) const {
     const Vector2Int n[4] = {{pos.x, pos.y - 1}, {pos.x - 1, pos.y}, {pos.x, pos.y + 1}, {pos.x + 1, pos.y}};
     bool offered[4] = {};
     for (int d = 0; d < 4; ++d) {
-        const Item* it = KnownItem(levelData->Block(n[d].x, n[d].y, offset));
+        // On the front a neighbour's placed object counts as its item, as in auto-tiling.
+        const Placement* placed = fore ? levelData->Placement(n[d].x, n[d].y) : nullptr;
+        const Item* it = KnownItem(placed ? placed->type : levelData->Block(n[d].x, n[d].y, offset));
         offered[d] = it && it->stickTo;
     }
     if (lastStick >= 0 && lastStick < 4 && offered[lastStick]) return lastStick;

@@ -135,6 +135,22 @@ TEST_F(EditorSavingTest, TestPlayAndBackToTheSameView) {
     session->Screenshot("/tmp/editor_back.png");
 }
 
+TEST_F(EditorSavingTest, TestPlayFromTheViewStartsInTheShownArea) {
+    LevelEditor& e = Open();
+    e.SwitchWorld();
+    e.SwitchToPlayMode();
+    session->RunFrames(20);
+    PlayMode& pm = *session->playMode();
+    ASSERT_TRUE(pm.playTesting);
+    EXPECT_FALSE(pm.main) << "the sub area, as shown";
+    pm.SwitchToEditor();
+    session->RunFrames(10);
+    EXPECT_FALSE(e.main);
+    e.PlayModeAtStart();
+    session->RunFrames(20);
+    EXPECT_TRUE(pm.main) << "the start key always plays the main area";
+}
+
 // The main road's end: a built level test-played from its start cell and finished
 // through the exit door, back in the editor where it was.
 TEST_F(EditorSavingTest, TestPlayToTheExitDoorAndBack) {

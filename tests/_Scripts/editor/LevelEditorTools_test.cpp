@@ -215,6 +215,29 @@ TEST_F(EditorToolsTest, TwoPointObjectsRegisterOnceEraseAndUndo) {
     session->Screenshot("/tmp/editor_platform.png");
 }
 
+TEST_F(EditorToolsTest, WallStickingObjectsFaceTheirWall) {
+    LevelEditor& e = Open();
+    constexpr int kSpring = 14, kCannon = 13;
+    auto cannon = [&](int x, int y) {
+        area().SetPlacement(x, y, std::make_unique<Placement>(GameVar::GetItem(kCannon)->GetDefaultPlacement()));
+    };
+    cannon(10, 5);  // a floor under (10, 6)
+    cannon(9, 6);   // and a wall on its left
+    cannon(14, 6);  // only a wall on the left of (15, 6)
+    cannon(17, 9);  // only a ceiling over (17, 8)
+    e.RenderFullScreen();
+    e.SelectItem(kSpring);
+    struct Case {
+        Vector2Int at;
+        int rotation;
+    } cases[] = {{{10, 6}, 0}, {{15, 6}, 1}, {{17, 8}, 2}, {{12, 12}, 0}};
+    for (const Case& c : cases) {
+        session->Click(c.at);
+        ASSERT_NE(area().Placement(c.at.x, c.at.y), nullptr) << c.at.x;
+        EXPECT_EQ(area().Placement(c.at.x, c.at.y)->rotation, c.rotation) << c.at.x;
+    }
+}
+
 TEST_F(EditorToolsTest, NeverASecondProxyOnACell) {
     LevelEditor& e = Open();
     area().SetPlacement(20, 6, std::make_unique<Placement>(GameVar::GetItem(kExitDoor)->GetDefaultPlacement()));
