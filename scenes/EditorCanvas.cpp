@@ -4,10 +4,12 @@
 
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/editor/LevelEditor.h"
+#include "_Scripts/editor/MoveButton.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -79,6 +81,7 @@ void BuildEditorCanvas(LevelEditor& editor) {
     canvas->SetScaleMode(CanvasScaleMode::ScaleWithScreenSize);
     canvas->SetReferenceResolution({1600, 1200});
     canvas->SetMatchWidthOrHeight(1);
+    root->AddComponent<GraphicRaycaster>();  // the editor's widgets take their presses
     editor.canvas = root;
     Transform& top = root->transform();
     const Color panel{0.12f, 0.14f, 0.2f, 0.92f}, button{0.25f, 0.32f, 0.5f, 1}, accent{0.2f, 0.55f, 0.3f, 1};
@@ -149,6 +152,29 @@ void BuildEditorCanvas(LevelEditor& editor) {
     Label(sub->transform(), Say({"Sub Area", "サブエリア", "Zona 2"}), 26);
     sub->gameObject().SetActive(false);
     editor.subSelector = &sub->gameObject();
+
+    // Move buttons: they scroll the view while held.
+    RectTransform* moves = RectTransform::Create("Move Buttons", &top);
+    moves->SetAnchors({1, 0}, {1, 0});
+    moves->SetPivot({1, 0});
+    moves->SetAnchoredPosition({-20, 90});
+    moves->SetSizeDelta({300, 300});
+    struct Move {
+        const char* name;
+        const char* label;
+        Vector2 pos, amount;
+    } buttons[] = {{"Up", "^", {100, 200}, {0, -1}},
+                   {"Left", "<", {0, 100}, {1, 0}},
+                   {"Right", ">", {200, 100}, {-1, 0}},
+                   {"Down", "v", {100, 0}, {0, 1}}};
+    for (const Move& m : buttons) {
+        RectTransform* r = Box(moves->transform(), m.name, {0, 0}, {0, 0}, m.pos, {95, 95}, Color(0.25f, 0.32f, 0.5f, 0.8f));
+        auto* mb = r->gameObject().AddComponent<MoveButton>();
+        mb->editor = ed;
+        mb->amount = m.amount;
+        Label(r->transform(), m.label, 44);
+    }
+    editor.otherMoveButtons = &moves->gameObject();
 
     // The level-name box, shown while a name is typed.
     RectTransform* nameBox = Box(top, "Level Name", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {700, 200}, panel);

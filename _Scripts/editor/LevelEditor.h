@@ -67,7 +67,7 @@ public:
     kvx::Handle<kvx::Tilemap> frontMap, backMap, iconMap, iceMap, semiMap, waterMap, lavaMap;
     kvx::Handle<kvx::Tilemap> groundMap;
     kvx::Handle<kvx::Camera> camera;
-    kvx::Handle<kvx::GameObject> canvas, toolCanvas, newSaveMenu, layerSelector, subSelector;
+    kvx::Handle<kvx::GameObject> canvas, toolCanvas, newSaveMenu, layerSelector, subSelector, otherMoveButtons;
     kvx::Handle<kvx::Text> toolText, saveText, newSaveText;
     // Makes the name entry for a level name (the on-screen keyboard plugs in here).
     std::function<std::shared_ptr<INameEntry>(int maxLength)> spawnKeyboard;

@@ -180,6 +180,8 @@ void LevelEditor::LateUpdate() {
         const Vector3 d = newCameraPos - c;
         cam->transform().SetPosition(d.magnitude() <= step ? newCameraPos : c + d.normalized() * step);
     }
+    // The move buttons stay out of the way of a press on the grid.
+    if (GameObject* m = otherMoveButtons.get(); m && m->activeSelf() == touching) m->SetActive(!touching);
     if (!touching && !grabbing) StartGuard();
 }
 

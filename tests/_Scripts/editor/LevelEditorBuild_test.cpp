@@ -84,6 +84,27 @@ TEST_F(EditorBuildTest, BuildSaveReloadCompare) {
     EXPECT_EQ(again.mainData->Placement(13, 3)->type, kExitDoor);
 }
 
+// The on-screen move buttons scroll while held, within the grid's bounds.
+TEST_F(EditorBuildTest, MoveButtonsScrollWhileHeld) {
+    LevelEditor& e = Open();
+    const Vector3 start = e.mainGrid->position();
+    const Vector2 right{1280 - 20 - 50 * 720.0f / 1200.0f, (90 + 150) * 720.0f / 1200.0f};
+    const int f = session->script().frame();
+    session->script().At(f).MouseMove(right).MouseDown(0, right).At(f + 30).MouseUp(0, right);
+    session->RunFrames(32);
+    EXPECT_LT(e.mainGrid->position().x, start.x - 3) << "the view moved right over the grid";
+    EXPECT_EQ(Layer({8, 8}, 0), -1) << "the press on the button drew nothing";
+    const float moved = e.mainGrid->position().x;
+    // A tool chosen from the plain list.
+    const Vector2 stone{50, 720 - (140 + 2 * 90) * 720.0f / 1200.0f};  // the centre of the third entry
+    const int g = session->script().frame();
+    session->script().At(g).MouseMove(stone).MouseDown(0, stone).At(g + 1).MouseUp(0, stone);
+    session->RunFrames(3);
+    EXPECT_EQ(e.tool, "2") << "the third entry of the list is the stone block";
+    session->RunFrames(10);
+    EXPECT_EQ(e.mainGrid->position().x, moved) << "released: it stops";
+}
+
 TEST_F(EditorBuildTest, EmptyNameSavesAsNoName) {
     LevelEditor& e = Open();
     e.SaveLevel();
