@@ -31,6 +31,7 @@
 #include "engine/tilemap/Tilemap.h"
 #include "engine/tilemap/TilemapRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "scenes/LevelEditorScene.h"
 
 using namespace kvx;
 
@@ -289,7 +290,9 @@ EditorSceneObjects BuildEditorScene() {
     BuildPauseMenu(*pm, *playCanvas);
     BuildSoundPlayer();
 
-    return {g, pm};
+    // The editor joins unless the level is only played.
+    LevelEditor* editor = GameVar::onlyPlay ? nullptr : AddLevelEditor(*g, *pm);
+    return {g, pm, editor};
 }
 
 void RegisterEditorScene(Engine& engine) {

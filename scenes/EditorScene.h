@@ -8,6 +8,7 @@ class Engine;
 }
 class Game;
 class PlayMode;
+class LevelEditor;
 
 namespace scenes {
 
@@ -16,6 +17,7 @@ inline constexpr const char* kEditorScene = "Editor Scene";
 struct EditorSceneObjects {
     Game* game = nullptr;
     PlayMode* playMode = nullptr;
+    LevelEditor* editor = nullptr;  // none when the level is only played
 };
 
 // Builds the scene's objects into the current engine.

@@ -236,6 +236,8 @@ public:
     // ---- end of a life, wins and exits ----
     void SwitchToEditor();
     void Die();
+    // The level is won (the exit door): a test play goes back to the editor; a play of
+    // a local level marks its file beaten.
     void EndLevel();
     void ClearLevel();
     void PlayAgain();

@@ -7,6 +7,7 @@
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
+#include "engine/core/GameObject.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
 #include "_Scripts/play/PlayRenderer.h"

@@ -1,0 +1,67 @@
+#include "scenes/LevelEditorScene.h"
+
+#include "_Scripts/editor/LevelEditor.h"
+#include "_Scripts/editor/TypedNameEntry.h"
+#include "_Scripts/editor/Undo.h"
+#include "_Scripts/play/Game.h"
+#include "_Scripts/play/PlayMode.h"
+#include "engine/core/GameObject.h"
+#include "scenes/GameLayers.h"
+#include "engine/render/Camera.h"
+#include "engine/tilemap/Grid.h"
+#include "engine/tilemap/Tilemap.h"
+#include "engine/tilemap/TilemapRenderer.h"
+#include "scenes/EditorCanvas.h"
+#include "scenes/EditorTemplates.h"
+
+using namespace kvx;
+
+namespace scenes {
+namespace {
+
+// Drawing order of the edit maps, back to front; icons go above all (set at the start).
+constexpr int kBackOrder = -10, kFrontOrder = 0, kIceOrder = 1, kSemiOrder = 2, kFluidOrder = 12, kIconOrder = 10;
+
+Tilemap* EditMap(Transform& grid, const char* name, int order) {
+    GameObject* o = GameObject::Create(name, &grid);
+    o->SetLayer(GameLayers::Map);
+    auto* map = o->AddComponent<Tilemap>();
+    o->AddComponent<TilemapRenderer>()->SetSortingOrder(order);
+    return map;
+}
+
+} // namespace
+
+LevelEditor* AddLevelEditor(Game& game, PlayMode& playMode) {
+    BuildEditorTemplates();
+    GameObject* gridObj = GameObject::Create("Edit Grid");
+    gridObj->AddComponent<Grid>();
+    Transform& grid = gridObj->transform();
+
+    GameObject* editorObj = GameObject::Create("Level Editor");
+    auto* editor = editorObj->AddComponent<LevelEditor>();
+    auto* undo = editorObj->AddComponent<::Undo>();
+    undo->editor = editor;
+    editor->undo = undo;
+    editor->touchControls = false;  // desktop build: mouse, wheel and keys
+    editor->mainGrid = &grid;
+    editor->camera = game.mCamera;
+    editor->backMap = EditMap(grid, "Edit Back", kBackOrder);
+    editor->frontMap = EditMap(grid, "Edit Front", kFrontOrder);
+    editor->iceMap = EditMap(grid, "Edit Ice", kIceOrder);
+    editor->semiMap = EditMap(grid, "Edit Semi", kSemiOrder);
+    editor->waterMap = EditMap(grid, "Edit Water", kFluidOrder);
+    editor->lavaMap = EditMap(grid, "Edit Lava", kFluidOrder);
+    editor->iconMap = EditMap(grid, "Edit Icons", kIconOrder);
+    editor->groundMap = editor->frontMap;
+    editor->editorTemplate = [](int item) { return EditorTemplate(item); };
+    // The physical keyboard types the level name until the on-screen keyboard joins.
+    editor->spawnKeyboard = [](int maxLength) -> std::shared_ptr<INameEntry> {
+        return std::make_shared<TypedNameEntry>(maxLength);
+    };
+    BuildEditorCanvas(*editor);
+    (void)playMode;
+    return editor;
+}
+
+} // namespace scenes
