@@ -289,6 +289,8 @@ EditorSceneObjects BuildEditorScene() {
     BuildHud(*pm, *playCanvas);
     BuildPauseMenu(*pm, *playCanvas);
     BuildSoundPlayer();
+    pm->playScreen = &playCanvas->gameObject();
+    if (!GameVar::onlyPlay) playCanvas->gameObject().SetActive(false);  // editing comes first
 
     // The editor joins unless the level is only played.
     LevelEditor* editor = GameVar::onlyPlay ? nullptr : AddLevelEditor(*g, *pm);

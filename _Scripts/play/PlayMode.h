@@ -99,6 +99,9 @@ public:
     IActionButtons* actionKeys = nullptr;
     IWinMenu* winMenu = nullptr;
     kvx::Handle<kvx::GameObject> gameOverScreen, redBorder, lifeEffect, currentLifeEffect;
+    // The play screen (touch controls, head-up display, pause menu): shown while play runs,
+    // so that it never covers the editor.
+    kvx::Handle<kvx::GameObject> playScreen;
     kvx::Handle<kvx::SpriteRenderer> blackout, darkness;
     kvx::Handle<kvx::GameObject> background;
     kvx::Handle<ChunkMap> groundMap, frontMap, backMap, iconMap, iceMap, semiMap;

@@ -70,6 +70,7 @@ Routine PlayMode::ReturnToEditorAfter(float delay) {
     if (GameObject* b = redBorder.get()) b->SetActive(true);
     screenStart = true;
     if (g) g->playing = false;
+    if (GameObject* screen = playScreen.get()) screen->SetActive(false);
     if (GameObject* b = background.get()) b->SetActive(true);
     for (const auto* t : {&backPlate, &backgroundMidScroll, &backPlate2})
         if (Transform* tr = t->get()) tr->SetLocalPosition({});

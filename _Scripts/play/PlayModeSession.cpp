@@ -145,6 +145,7 @@ void PlayMode::StartPlayMode(bool useCheckpoint) {
         return;
     }
     if (Transform* grid = mainGrid.get()) grid->SetPosition({});
+    if (GameObject* screen = playScreen.get()) screen->SetActive(true);
     ended = false;
     Engine::Current().SetTargetFrameRate(GameVar::maxRefresh);
     AllowEnemies();

@@ -6,6 +6,7 @@
 
 #include "PlayTestSupport.h"
 #include "_Scripts/data/SaveLoad.h"
+#include "_Scripts/editor/LevelEditor.h"
 #include "_Scripts/objects/fluids/Water.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -57,6 +58,9 @@ protected:
             for (GameObject* o : Engine::Current().SceneObjects())
                 if (auto* pmc = o->GetComponent<PlayMode>()) pmc->challengeScreen = &screen;
             if (withEditor) {
+                // The recording editor stands in for the scene's own.
+                for (GameObject* o : Engine::Current().SceneObjects())
+                    if (o->GetComponent<LevelEditor>()) o->SetActive(false);
                 editor.object = GameObject::Create("Level Editor");
                 for (GameObject* o : Engine::Current().SceneObjects())
                     if (auto* hub = o->GetComponent<Game>()) hub->editor = &editor;
@@ -102,6 +106,7 @@ TEST_F(PlaySessionTest, StartFlows) {
             pm().SetMainEmpty(true);
             pm().startPoint = areas.main.startPos;
             pm().playTesting = true;
+            pm().gameObject().SetActive(true);  // as the editor does before a test play
             pm().StartPlayMode(false);
             play->RunFrames(10);
             started = pm().reallyStarted;
@@ -137,6 +142,7 @@ TEST_F(PlaySessionTest, ATestPlayHandsBackToTheEditorAfterADeath) {
     play->RunFrames(2);
     pm().LoadAreas(areas.main, areas.sub);
     pm().startPoint = areas.main.startPos;
+    pm().gameObject().SetActive(true);  // as the editor does before a test play
     pm().StartPlayMode(false);
     play->RunFrames(10);
     ASSERT_TRUE(pm().reallyStarted);
