@@ -10,6 +10,7 @@
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
 #include "_Scripts/play/PlayRenderer.h"
+#include "scenes/PlayTemplates.h"
 #include "_Scripts/play/StandInHero.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -265,6 +266,7 @@ EditorSceneObjects BuildEditorScene() {
     auto* pm = pmObj->AddComponent<PlayMode>();
     auto* pr = pmObj->AddComponent<PlayRenderer>();
     pr->pm = pm;
+    pr->templates = BuildPlayTemplates();
     pm->pr = pr;
     pm->mainGrid = &grid;
     pm->groundMap = front;
