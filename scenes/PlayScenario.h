@@ -61,6 +61,8 @@ public:
 
     // One line: time, hero, camera, live objects, coins, music, streaming, sounds.
     std::string Trace();
+    // The live placed objects by state: " live=N enemies=N frozen=N suspended=N spawned=N held=N made=N".
+    std::string ObjectStates() const;
     bool Screenshot(const std::string& path);
 
     static constexpr float kFrame = 1.0f / 60.0f;

@@ -6,7 +6,9 @@
 #include "_Scripts/_Enemies/Enemy.h"
 #include "_Scripts/data/AssetCatalogue.h"
 #include "_Scripts/data/Item.h"
+#include "_Scripts/play/Modifiers.h"
 #include "_Scripts/play/ObjectTemplates.h"
+#include "_Scripts/play/PlayModifier.h"
 #include "_Scripts/play/PlayObject.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
@@ -43,9 +45,37 @@ std::shared_ptr<Sprite> Picture(const Item& item) {
     return sprite;
 }
 
-// Kinds with their own template; the rest take the plain one.
+// A modifier: its runtime and record, no picture or collider of its own.
+template <class Behaviour>
+GameObject* Modifier(const Item& item) {
+    GameObject* t = GameObject::CreateTemplate(item.playObject);
+    auto* po = t->AddComponent<PlayObject>();
+    po->spawnOffset = {item.spawnOffset.x, item.spawnOffset.y, 0};
+    t->AddComponent<PlayModifier>();
+    t->AddComponent<Behaviour>();
+    return t;
+}
+
+GameObject* LoadZoneTemplate(const Item& item) {
+    GameObject* t = GameObject::CreateTemplate(item.playObject);
+    t->AddComponent<PlayObject>()->spawnOffset = {item.spawnOffset.x, item.spawnOffset.y, 0};
+    // Its trigger covers the cells the field marks as loaded around it.
+    auto* area = t->AddComponent<BoxCollider>();
+    area->SetSize({7, 7});
+    area->SetIsTrigger(true);
+    t->AddComponent<LoadZone>();
+    return t;
+}
+
+// Kinds with their own template, by item number; the rest take the plain one.
 const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
-    static const std::unordered_map<int, ObjectTemplates::Builder> kinds = {};
+    static const std::unordered_map<int, ObjectTemplates::Builder> kinds = {
+        {196, Modifier<HideObject>},
+        {197, Modifier<Pointer>},
+        {276, LoadZoneTemplate},
+        {326, Modifier<Tag>},
+        {472, Modifier<LoadAttachment>},
+    };
     return kinds;
 }
 

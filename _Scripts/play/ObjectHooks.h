@@ -57,6 +57,7 @@ class IDamageListener {
 public:
     virtual ~IDamageListener() = default;
     virtual void PlayerDamaged() = 0;
+    virtual void EnemyDamaged() {}
 };
 
 // The component of a two-point object's template. The builder calls SetType, SetColor and

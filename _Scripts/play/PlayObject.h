@@ -83,6 +83,10 @@ public:
     kvx::Handle<kvx::Component> spawnHost;  // an ISpawner
     kvx::Handle<PlayObject> topParent;
     kvx::Handle<kvx::Component> modif;  // the PlayModifier on the same object, if any
+    std::vector<kvx::Handle<kvx::Component>> modifs;  // the PlayModifiers attached to this object, in attach order
+    kvx::Handle<kvx::Component> pointer;              // the Pointer turning this object, if any
+    bool invisible = false;
+    int tagNum = 0;
     std::vector<kvx::Handle<PlayObject>> childObjects;
     kvx::Handle<kvx::RigidBody> rb;
     kvx::Handle<Enemy> enemy;

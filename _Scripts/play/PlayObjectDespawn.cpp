@@ -7,6 +7,7 @@
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/ObjectHooks.h"
 #include "_Scripts/play/PlayMode.h"
+#include "_Scripts/play/PlayModifier.h"
 #include "_Scripts/play/PlayObject.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -79,7 +80,8 @@ void PlayObject::UnRenderF(bool forced) {
             if (kStopperIcon < static_cast<int>(g->iconTiles.size()))
                 icon->SetTile(stopperPos.x, stopperPos.y, g->iconTiles[kStopperIcon]);
     if (auto* host = dynamic_cast<ISpawner*>(spawnHost.get())) host->Despawn(gameObject());
-    if (!modif.get() && !spawned && pm && PlayMode::InGridBounds(xPos, yPos)) {
+    const auto* asModifier = dynamic_cast<const PlayModifier*>(modif.get());
+    if (!(asModifier && asModifier->attached.get()) && !spawned && pm && PlayMode::InGridBounds(xPos, yPos)) {
         // Free the cell, so the builder makes the object again when it streams back in.
         const std::size_t i = static_cast<std::size_t>(xPos) * PlayMode::kSize + static_cast<std::size_t>(yPos);
         pm->renderedO[i] = false;

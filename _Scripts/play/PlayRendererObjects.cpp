@@ -11,6 +11,7 @@
 #include "_Scripts/play/ObjectHooks.h"
 #include "_Scripts/play/ObjectTemplates.h"
 #include "_Scripts/play/PlayMode.h"
+#include "_Scripts/play/PlayModifier.h"
 #include "_Scripts/play/PlayObject.h"
 #include "_Scripts/play/PlayRenderer.h"
 #include "engine/core/GameObject.h"
@@ -208,10 +209,13 @@ GameObject* PlayRenderer::GenerateModifier(const ModifierPlacement& modifier, Pl
     po->xPos = object.xPos;
     po->yPos = object.yPos;
     po->itemType = modifier.type;
-    po->rotInt = Mod4(modifier.rotation - object.rotInt);
-    // The modifier's own behaviour takes the object, its options and texts when it starts.
-    po->transform().SetParent(&object.transform(), true);
-    po->attached = true;
+    po->rotInt = modifier.rotation;
+    if (auto* m = po->GetComponent<PlayModifier>()) {
+        m->rot = Mod4(modifier.rotation - object.rotInt);
+        m->AttachToObject(object);
+        m->optionData = modifier.optionData;
+        if (modifier.texts) m->texts = *modifier.texts;
+    }
     return &po->gameObject();
 }
 
