@@ -116,6 +116,10 @@ void PlayObject::Update() {
         outOfBounds = true;
         UnRender();
     }
+    if (!despawned && canMove && (moveDelay <= 0 || fireMove)) {
+        CheckForArrows();
+        ArrowMovement();
+    }
 }
 
 void PlayObject::LateUpdate() {
@@ -155,6 +159,15 @@ void PlayObject::LateUpdate() {
                 if (RigidBody* b = c->attachedRigidbody()) b->SetVelocity({0, 0});
                 c->transform().SetLocalPosition({0, 0, 0});
             }
+    RestoreStopper(false);
+}
+
+void PlayObject::FixedUpdate() {
+    // A booster pushes an arrow-driven object by its direction, not its body.
+    if (!hasBoost) return;
+    moveVelocity = {boosterVel.x, boosterVel.y, 0};
+    hasBoost = false;
+    boosterVel = {0, 0};
 }
 
 void PlayObject::OnCollisionStay(const Collision& contact) {

@@ -8,7 +8,7 @@
 // destroy, so spawners, hooks, stopper tiles and the rendered marks of its cell stay right.
 //
 // Split by concern: PlayObject.cpp (start, frame and after-frame steps), PlayObjectDespawn.cpp
-// (UnRender, UnRenderF, suspend).
+// (UnRender, UnRenderF, suspend), PlayObjectArrows.cpp (movement along arrow tiles).
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -102,6 +102,15 @@ public:
     std::vector<kvx::Handle<kvx::GameObject>> looseObjects;
     kvx::Vector3Int stopperPos{-1, -1, 0};
     kvx::Vector3Int lastArrow{-10, -10, 0};
+    kvx::Handle<kvx::Component> motor;
+    bool hasBoost = false;
+    kvx::Vector2 boosterVel;
+    kvx::Vector3 tempPosition;
+    kvx::Vector3Int tempCoords;
+    kvx::Vector3 offsetVector;
+    static constexpr kvx::Vector3 straightDirs[4] = {{0, 1, 0}, {1, 0, 0}, {0, -1, 0}, {-1, 0, 0}};
+    static constexpr kvx::Vector3 diagonalDirs[4] = {
+        {-0.707f, 0.707f, 0}, {0.707f, 0.707f, 0}, {0.707f, -0.707f, 0}, {-0.707f, -0.707f, 0}};
     bool despawned = false;
     float despawnProtect = 0;
     float selfSpringDelay = 0;
@@ -110,7 +119,16 @@ public:
     void Start() override;
     void Update() override;
     void LateUpdate() override;
+    void FixedUpdate() override;
     void OnCollisionStay(const kvx::Collision& contact) override;
+
+    // Arrow-tile movement (PlayObjectArrows.cpp).
+    void CheckForArrows();
+    void ArrowMovement();
+    // Starts the object moving without an arrow.
+    void SetArrowMove(kvx::Vector3 direction, float speed);
+    // The swallowed stopper goes back once the object is off its cell (always when `always`).
+    void RestoreStopper(bool always);
 
     // Despawning (PlayObjectDespawn.cpp).
     void UnRender();

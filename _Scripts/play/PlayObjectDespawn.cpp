@@ -15,8 +15,6 @@
 using namespace kvx;
 
 namespace {
-constexpr int kStopperIcon = 6;
-
 PlayMode* Session() {
     Game* g = GameVar::g.get();
     return g ? g->playMode.get() : nullptr;
@@ -75,10 +73,7 @@ void PlayObject::UnRenderF(bool forced) {
         if (!CheckChildRange() && !forced && checkForChildren) return;
         hook->UnRender();
     }
-    if (stopperPos.x >= 0 && stopperPos.y >= 0 && pm && g)
-        if (ChunkMap* icon = pm->iconMap.get())
-            if (kStopperIcon < static_cast<int>(g->iconTiles.size()))
-                icon->SetTile(stopperPos.x, stopperPos.y, g->iconTiles[kStopperIcon]);
+    RestoreStopper(true);
     if (auto* host = dynamic_cast<ISpawner*>(spawnHost.get())) host->Despawn(gameObject());
     const auto* asModifier = dynamic_cast<const PlayModifier*>(modif.get());
     if (!(asModifier && asModifier->attached.get()) && !spawned && pm && PlayMode::InGridBounds(xPos, yPos)) {
