@@ -174,3 +174,21 @@ void PlayObject::OnCollisionStay(const Collision& contact) {
     if (!contact.enabled) return;
     if (ICollisionListener* l = CollisionListener()) l->HandleCollision(contact);
 }
+
+bool PlayObject::CanStickStandin(Vector3Int standinPos, Vector3Int gridPos, int standinRot) const {
+    if (stickUp && stickDown && stickLeft && stickRight) return true;
+    // Neighbour offsets of the up, down, left and right sides, turning clockwise with the rotation.
+    static constexpr Vector3Int kSides[4][4] = {
+        {{0, 1, 0}, {1, 0, 0}, {0, -1, 0}, {-1, 0, 0}},
+        {{0, -1, 0}, {-1, 0, 0}, {0, 1, 0}, {1, 0, 0}},
+        {{-1, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, -1, 0}},
+        {{1, 0, 0}, {0, -1, 0}, {-1, 0, 0}, {0, 1, 0}},
+    };
+    const bool sides[4] = {stickUp, stickDown, stickLeft, stickRight};
+    for (int s = 0; s < 4; ++s) {
+        if (!sides[s]) continue;
+        const Vector3Int offset = standinRot >= 0 && standinRot <= 3 ? kSides[s][standinRot] : Vector3Int{0, 0, 0};
+        if (standinPos + offset == gridPos) return true;
+    }
+    return false;
+}

@@ -139,6 +139,10 @@ public:
     void UnClaw();
     bool CheckChildRange() const;
 
+    // Called on a block standin's template: whether an attacher on gridPos may stick to
+    // the standin at standinPos turned by standinRot quarter turns.
+    bool CanStickStandin(kvx::Vector3Int standinPos, kvx::Vector3Int gridPos, int standinRot) const;
+
     // The object's cell for streaming: its position less the builder's offset.
     kvx::Vector2Int StreamCell() const;
     IExtraUnRender* ExtraUnRenderHook() const;

@@ -115,6 +115,34 @@ TEST(PlayFieldBands, EachSideCoversItsEdgeDownToTwoCells) {
         EXPECT_EQ(PlayRenderer::Band(c.side, l, r, c.width), c.cells) << static_cast<int>(c.side) << " width " << c.width;
 }
 
+TEST(PlayObjectStandin, SidesThatAcceptAnAttacherTurnWithTheStandin) {
+    PlayObject up;
+    up.stickUp = true;
+    PlayObject left;
+    left.stickLeft = true;
+    PlayObject all;
+    all.stickUp = all.stickDown = all.stickLeft = all.stickRight = true;
+    const Vector3Int at{10, 10, 0};
+    struct Case {
+        const char* what;
+        const PlayObject& standin;
+        Vector3Int attacher;
+        int rot;
+        bool sticks;
+    };
+    const Case cases[] = {
+        {"up side, unturned", up, {10, 11, 0}, 0, true},
+        {"up side turned once faces right", up, {11, 10, 0}, 1, true},
+        {"up side turned once no longer above", up, {10, 11, 0}, 1, false},
+        {"up side turned twice faces down", up, {10, 9, 0}, 2, true},
+        {"left side turned three times faces down", left, {10, 9, 0}, 3, true},
+        {"rotation out of range matches the standin's own cell", up, {10, 10, 0}, 4, true},
+        {"rotation out of range", up, {10, 11, 0}, -1, false},
+        {"all sides, anywhere", all, {40, 3, 0}, 2, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.standin.CanStickStandin(at, c.attacher, c.rot), c.sticks) << c.what;
+}
+
 TEST_F(PlayStreamTest, ObjectsStreamInNearTheViewLeaveBehindItAndComeBackNew) {
     ASSERT_TRUE(Open("map 0 0\n"
                      ".@..\n"
