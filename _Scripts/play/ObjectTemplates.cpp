@@ -19,3 +19,12 @@ GameObject* ObjectTemplates::PlayTemplate(int number) {
     built_.emplace(number, made);
     return made;
 }
+
+GameObject* ObjectTemplates::TwoPointTemplate(int number) {
+    if (auto it = twoPointBuilt_.find(number); it != twoPointBuilt_.end()) return it->second.get();
+    const Item* item = GameVar::GetItem(number);
+    GameObject* made = nullptr;
+    if (auto b = twoPointBuilders_.find(number); item && b != twoPointBuilders_.end()) made = b->second(*item);
+    twoPointBuilt_.emplace(number, made);
+    return made;
+}

@@ -28,7 +28,14 @@ public:
     kvx::GameObject* PlayTemplate(int item);
     std::size_t BuiltCount() const { return built_.size(); }
 
+    // Two-point objects (platforms) are made from their own template, whose component is an
+    // ILevelDataManager; an item without a registered builder makes none.
+    void RegisterTwoPoint(int item, Builder builder) { twoPointBuilders_[item] = std::move(builder); }
+    kvx::GameObject* TwoPointTemplate(int item);
+
 private:
+    std::unordered_map<int, Builder> twoPointBuilders_;
+    std::unordered_map<int, kvx::Handle<kvx::GameObject>> twoPointBuilt_;
     Builder default_;
     std::unordered_map<int, Builder> builders_;
     std::unordered_map<int, kvx::Handle<kvx::GameObject>> built_;

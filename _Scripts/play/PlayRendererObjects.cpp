@@ -236,8 +236,24 @@ void PlayRenderer::RenderPlatforms(int x, int y) {
                 PlaceObject(zx, zy);
             continue;
         }
-        // Two-point objects (platforms) come with their own kinds; until one is registered
-        // the key stays unrendered.
+        const GameObject* templ = templates ? templates->TwoPointTemplate((*placed)->type) : nullptr;
+        if (!templ) continue;
+        const Item* it = GameVar::GetItem((*placed)->type);
+        Vector3 pos = p->GridOrigin() + Vector3(static_cast<float>(x), static_cast<float>(y), 0);
+        if (it) pos += Vector3(it->spawnOffset.x, it->spawnOffset.y, 0);
+        pos.z = 0;
+        GameObject* copy = Instantiate(*templ, pos, Quaternion::identity());
+        auto* manager = copy->GetComponent<ILevelDataManager>();
+        if (!manager) {
+            Log::Warning("Play field: two-point template \"" + templ->name() + "\" has no level-data manager; not placed");
+            Destroy(copy);
+            continue;
+        }
+        manager->SetType((*placed)->type);
+        manager->SetColor((*placed)->color);
+        manager->SetPoints({c[0], c[1]}, {c[2], c[3]});
+        index.SetRendered(key, true);
+        index.platforms.Set(key, manager);
     }
 }
 

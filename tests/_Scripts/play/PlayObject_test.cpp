@@ -8,6 +8,7 @@
 #include "PlayTestSupport.h"
 #include "_Scripts/_Enemies/Enemy.h"
 #include "_Scripts/play/ObjectHooks.h"
+#include "_Scripts/play/ObjectTemplates.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/RigidBody.h"
 
@@ -61,6 +62,26 @@ class FakeGuard final : public Component, public IStreamGuard {
     KVX_COMPONENT(FakeGuard)
 public:
     bool CanDespawn() const override { return false; }
+};
+
+// A two-point object's manager that writes down what the builder tells it.
+class FakeTwoPoint final : public ILevelDataManager {
+    KVX_COMPONENT(FakeTwoPoint)
+public:
+    static std::vector<std::string>& Calls() {
+        static std::vector<std::string> calls;
+        return calls;
+    }
+    void SetType(int item) override { Calls().push_back("type " + std::to_string(item)); }
+    void SetColor(int color) override { Calls().push_back("color " + std::to_string(color)); }
+    void SetPoints(Vector2Int a, Vector2Int b) override {
+        Calls().push_back("points " + std::to_string(a.x) + "," + std::to_string(a.y) + " " + std::to_string(b.x) + "," +
+                          std::to_string(b.y));
+    }
+    void Dispose() override {
+        Calls().push_back("dispose");
+        Destroy(&gameObject());
+    }
 };
 
 class PlayObjectTest : public PlayTest {
@@ -141,6 +162,32 @@ TEST(PlayObjectStandin, SidesThatAcceptAnAttacherTurnWithTheStandin) {
         {"all sides, anywhere", all, {40, 3, 0}, 2, true},
     };
     for (const Case& c : cases) EXPECT_EQ(c.standin.CanStickStandin(at, c.attacher, c.rot), c.sticks) << c.what;
+}
+
+TEST_F(PlayStreamTest, ATwoPointObjectIsMadeOnceAndDisposedWithTheField) {
+    ASSERT_TRUE(Open(kField));
+    constexpr int kPlatform = 6;
+    pr().templates->RegisterTwoPoint(kPlatform, [](const Item&) {
+        GameObject* t = GameObject::CreateTemplate("Test Platform");
+        t->AddComponent<FakeTwoPoint>();
+        return t;
+    });
+    Placement plat;
+    plat.type = kPlatform;
+    plat.color = 2;
+    pm().levelDataP->platforms.Set("3,2,12,2", plat);
+    pm().platformData->Rebuild(pm().levelDataP->platforms, true);
+    FakeTwoPoint::Calls().clear();
+
+    pr().RenderFullScreen();  // the band holds all its registration cells
+    EXPECT_EQ(FakeTwoPoint::Calls(), (std::vector<std::string>{"type 6", "color 2", "points 3,2 12,2"}));
+    EXPECT_EQ(pm().platformData->platforms.Count(), 1u);
+    pr().RenderRight(1);
+    EXPECT_EQ(FakeTwoPoint::Calls().size(), 3u) << "a shown two-point object is not made again";
+
+    FakeTwoPoint::Calls().clear();
+    pr().RenderFullScreen();
+    EXPECT_EQ(FakeTwoPoint::Calls(), (std::vector<std::string>{"dispose", "type 6", "color 2", "points 3,2 12,2"}));
 }
 
 TEST_F(PlayStreamTest, ObjectsStreamInNearTheViewLeaveBehindItAndComeBackNew) {
