@@ -39,6 +39,7 @@ namespace {
 // Sorting orders of the play field, back to front.
 constexpr int kBackOrder = -10, kFrontOrder = 0, kFluidOrder = 10, kSkyOrder = 100, kDarkOrder = 150, kBlackOrder = 200;
 constexpr int kMusicTracks = 15;
+constexpr int kAcid = 140;
 constexpr int kBossTracks = 4;
 
 template <class F>
@@ -128,6 +129,9 @@ void FillTileTables(Game& g) {
     g.blankTile = Tile::Create(nullptr, Color::white(), TileColliderType::Grid);
     g.blankTileTop = Tile::Create(nullptr, Color::white(), TileColliderType::Grid);
     g.tileColors = SaveLoadPreview::GetTileColors();
+    if (const Item* acid = GameVar::GetItem(kAcid))
+        for (int id : {acid->tileSet.fullTM, acid->tileSet.fullMM})
+            if (auto t = tiles.MakeTile(id)) g.acidTiles.push_back(t);
 }
 
 // One theme per background colour: a sky fading to the theme's colour and a row of hills.

@@ -13,11 +13,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/tilemap/Tilemap.h"
 
 using namespace kvx;
 
 namespace {
-constexpr int kFloatingBlock = 119;  // an object placed on it is taken by it, not shown on its own
+constexpr int kFloatingBlock = 119;
+constexpr int kMeltSound = 30;  // an object placed on it is taken by it, not shown on its own
 
 PlayMode* Session() {
     Game* g = GameVar::g.get();
@@ -153,6 +155,10 @@ void PlayObject::LateUpdate() {
         }
         return;
     }
+    if (InAcid()) {
+        Melt();
+        return;
+    }
     if (fixInnerColliders)
         for (auto& h : extraColliders)
             if (Collider* c = h.get()) {
@@ -168,6 +174,27 @@ void PlayObject::FixedUpdate() {
     moveVelocity = {boosterVel.x, boosterVel.y, 0};
     hasBoost = false;
     boosterVel = {0, 0};
+}
+
+bool PlayObject::InAcid() const {
+    const RigidBody* body = rb.get();
+    if (!(body && body->bodyType() == RigidBodyType::Dynamic) && !enemy.get()) return false;
+    Game* g = GameVar::g.get();
+    PlayMode* pm = Session();
+    if (!g || !pm || g->acidTiles.empty() || pm->fluidMaps.size() < 2) return false;
+    const Tilemap* hot = pm->fluidMaps[1].get();
+    if (!hot) return false;
+    const Vector3 p = transform().position() - pm->GridOrigin();
+    const TileBase* t = hot->PeekTile({static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)), 0});
+    if (!t) return false;
+    for (const auto& a : g->acidTiles)
+        if (a.get() == t) return true;
+    return false;
+}
+
+void PlayObject::Melt() {
+    if (Game* g = GameVar::g.get()) g->Sound(kMeltSound);
+    UnRenderF(true);
 }
 
 void PlayObject::OnCollisionStay(const Collision& contact) {

@@ -134,6 +134,8 @@ public:
     void UnRender();
     void UnRenderF(bool forced);
     void ForcedUnRender() { UnRenderF(true); }
+    // Acid death: its sound, then a forced despawn.
+    void Melt();
     void Suspend();
     void UnSuspend();
     void UnClaw();
@@ -151,4 +153,5 @@ public:
 
 private:
     void ApplyStartColor();
+    bool InAcid() const;
 };

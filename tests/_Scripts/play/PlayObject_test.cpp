@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,33 @@ TEST_F(PlayStreamTest, ATwoPointObjectIsMadeOnceAndDisposedWithTheField) {
     FakeTwoPoint::Calls().clear();
     pr().RenderFullScreen();
     EXPECT_EQ(FakeTwoPoint::Calls(), (std::vector<std::string>{"dispose", "type 6", "color 2", "points 3,2 12,2"}));
+}
+
+TEST_F(PlayStreamTest, ADynamicBodyInAcidMeltsAStillOneStays) {
+    ASSERT_TRUE(Open("map 0 0\n"
+                     ".@..AAA...\n"
+                     "##########\n"
+                     "end\n"));
+    auto crate = [&](RigidBodyType type) {
+        GameObject* o = GameObject::Create("Crate");
+        o->transform().SetPosition(pm().GetWorldPos({5, 1}));
+        auto* body = o->AddComponent<RigidBody>();
+        body->SetBodyType(type);
+        body->SetGravityScale(0);
+        auto* po = o->AddComponent<PlayObject>();
+        po->xPos = 5;
+        po->yPos = 1;
+        game().AddToObjects(o);
+        return po;
+    };
+    PlayObject* still = crate(RigidBodyType::Kinematic);
+    Handle<PlayObject> falling = crate(RigidBodyType::Dynamic);
+    play->TakeSounds();
+    play->RunFrames(2);
+    EXPECT_EQ(falling.get(), nullptr) << "melted and gone";
+    EXPECT_FALSE(still->despawned);
+    const std::vector<int> sounds = play->TakeSounds();
+    EXPECT_NE(std::find(sounds.begin(), sounds.end(), 30), sounds.end());
 }
 
 TEST_F(PlayStreamTest, ObjectsStreamInNearTheViewLeaveBehindItAndComeBackNew) {
