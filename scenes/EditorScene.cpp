@@ -11,6 +11,7 @@
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
 #include "_Scripts/play/PlayRenderer.h"
+#include "scenes/PlayTemplates.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -41,6 +42,7 @@ namespace {
 // Sorting orders of the play field, back to front.
 constexpr int kBackOrder = -10, kFrontOrder = 0, kFluidOrder = 10, kDarkOrder = 150, kBlackOrder = 200;
 constexpr int kMusicTracks = 15;
+constexpr int kAcid = 140;
 constexpr int kBossTracks = 4;
 
 template <class F>
@@ -130,6 +132,9 @@ void FillTileTables(Game& g) {
     g.blankTile = Tile::Create(nullptr, Color::white(), TileColliderType::Grid);
     g.blankTileTop = Tile::Create(nullptr, Color::white(), TileColliderType::Grid);
     g.tileColors = SaveLoad::GetTileColors();
+    if (const Item* acid = GameVar::GetItem(kAcid))
+        for (int id : {acid->tileSet.fullTM, acid->tileSet.fullMM})
+            if (auto t = tiles.MakeTile(id)) g.acidTiles.push_back(t);
 }
 
 // One theme per background colour: a sky fading to the theme's colour and a row of hills.
@@ -246,6 +251,7 @@ EditorSceneObjects BuildEditorScene() {
     auto* pm = pmObj->AddComponent<PlayMode>();
     auto* pr = pmObj->AddComponent<PlayRenderer>();
     pr->pm = pm;
+    pr->templates = BuildPlayTemplates();
     pm->pr = pr;
     pm->mainGrid = &grid;
     pm->groundMap = front;

@@ -1,5 +1,8 @@
 #include "scenes/PlayScenario.h"
 
+#include "_Scripts/_Enemies/Enemy.h"
+#include "_Scripts/play/PlayObject.h"
+
 #include "engine/assembly/StandardEngine.h"
 
 #include <cmath>
@@ -164,12 +167,37 @@ std::string PlayScenario::Trace() {
                   pr ? pr->stream.right : 0, pr ? pr->stream.up : 0, pr ? pr->stream.down : 0);
     std::string line = buf;
     line += HeroTrace();
+    line += ObjectStates();
     const std::vector<int> sounds = TakeSounds();
     if (!sounds.empty()) {
         line += " sounds=";
         for (std::size_t i = 0; i < sounds.size(); ++i) line += (i ? "," : "") + std::to_string(sounds[i]);
     }
     return line;
+}
+
+std::string PlayScenario::ObjectStates() const {
+    const Game* g = game();
+    const PlayMode* pm = playMode();
+    if (!g) return {};
+    int live = 0, enemies = 0, suspended = 0, spawned = 0, held = 0, frozen = 0;
+    for (const auto& h : g->objects) {
+        const GameObject* o = h.get();
+        const auto* po = o ? o->GetComponent<PlayObject>() : nullptr;
+        if (!po || po->despawned) continue;
+        ++live;
+        if (const Enemy* e = po->enemy.get()) {
+            ++enemies;
+            frozen += e->frozen;
+        }
+        suspended += po->suspended;
+        spawned += po->spawned;
+        held += po->heldByMagnet;
+    }
+    char buf[160];
+    std::snprintf(buf, sizeof buf, " live=%d enemies=%d frozen=%d suspended=%d spawned=%d held=%d made=%d", live, enemies,
+                  frozen, suspended, spawned, held, pm && pm->pr ? pm->pr->stream.created : 0);
+    return buf;
 }
 
 std::string PlayScenario::HeroTrace() const {

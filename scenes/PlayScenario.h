@@ -61,6 +61,8 @@ public:
 
     // One line: time, hero, camera, live objects, coins, music, streaming, sounds.
     std::string Trace();
+    // The live placed objects by state: " live=N enemies=N frozen=N suspended=N spawned=N held=N made=N".
+    std::string ObjectStates() const;
     // The hero's part of a trace line: speed, rotation, state, animation, facing, health.
     std::string HeroTrace() const;
     // The scene alone, or with the screen-space canvases over it as the player sees it.

@@ -1,4 +1,5 @@
 #include "_Scripts/play/Game.h"
+#include "_Scripts/play/PlayObject.h"
 
 #include <cmath>
 
@@ -73,12 +74,24 @@ void Game::RemoveObject(GameObject* object) {
 
 void Game::ClearObjects() {
     noRemove = true;
-    // Placed objects leave play through their own runtime once it exists; until then every
-    // live object is simply removed with the play field.
-    for (auto& h : objects)
-        if (GameObject* o = h.get()) Destroy(o);
+    const PlayHero* hero = player.get();
+    const bool heroAlive = hero && hero->health >= 1;
+    Handle<GameObject> held;
+    // Forcing an object out calls RemoveObject on this list, which noRemove holds off.
+    const auto sweep = objects;
+    for (const auto& h : sweep) {
+        GameObject* o = h.get();
+        if (!o) continue;
+        if (auto* po = o->GetComponent<PlayObject>()) {
+            if (po->heldByMagnet && heroAlive) held = o;
+            else po->ForcedUnRender();
+        } else {
+            Destroy(o);
+        }
+    }
     objects.clear();
     noRemove = false;
+    if (GameObject* o = held.get()) objects.emplace_back(o);
 }
 
 // ---- tiles ----------------------------------------------------------------------------

@@ -55,6 +55,8 @@ public:
     std::vector<std::shared_ptr<kvx::TileBase>> iconTiles;
     std::shared_ptr<kvx::TileBase> blankTile, blankTileTop;
     std::vector<kvx::Color> tileColors;
+    // Fluid tiles of the hot fluid map that melt what stands in them.
+    std::vector<std::shared_ptr<kvx::TileBase>> acidTiles;
     std::vector<std::shared_ptr<kvx::AudioClip>> musics;
     std::vector<std::shared_ptr<kvx::AudioClip>> bossMusics;
     std::vector<std::optional<Background>> backgrounds;

@@ -87,6 +87,10 @@ public:
     float sinAngle = 0, commonSin = 0;
     // The level failed to open: the session went back to the title instead of starting.
     bool loadFailed = false;
+    // The boss of the running fight (its Enemy component); unset outside a fight.
+    kvx::Handle<kvx::Component> boss;
+    // Ends the boss fight: no current boss.
+    void EndBoss() { boss = nullptr; }
 
     // Key codes of the eight play actions from the profile's two key tables.
     static int C_Left_1, C_Right_1, C_Jump_1, C_Action_1, C_Bomb_1, C_Swap_1, C_Up_1, C_Down_1;

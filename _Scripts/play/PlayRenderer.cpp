@@ -402,31 +402,3 @@ void PlayRenderer::UpdateColorBlocks() {
         }
     g->SetTileUpdate();
 }
-
-// ---- objects around the view -----------------------------------------------------------
-
-void PlayRenderer::RenderFullScreen() { ++stream.full; }
-void PlayRenderer::ClearScreen() {
-    ++stream.clear;
-    if (PlayMode* p = pm.get()) p->UpdateCorners();
-}
-void PlayRenderer::RenderUp(int count) {
-    std::fill(replaced_.begin(), replaced_.end(), false);
-    ++stream.up;
-    stream.lastCount = count;
-}
-void PlayRenderer::RenderDown(int count) {
-    std::fill(replaced_.begin(), replaced_.end(), false);
-    ++stream.down;
-    stream.lastCount = count;
-}
-void PlayRenderer::RenderLeft(int count) {
-    std::fill(replaced_.begin(), replaced_.end(), false);
-    ++stream.left;
-    stream.lastCount = count;
-}
-void PlayRenderer::RenderRight(int count) {
-    std::fill(replaced_.begin(), replaced_.end(), false);
-    ++stream.right;
-    stream.lastCount = count;
-}

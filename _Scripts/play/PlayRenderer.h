@@ -14,6 +14,7 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Vector.h"
 #include "engine/tilemap/BoundsInt.h"
 
 namespace kvx {
@@ -23,6 +24,10 @@ class Tilemap;
 
 class ChunkMap;
 class Game;
+class ISpawner;
+class ModifierPlacement;
+class ObjectTemplates;
+class PlayObject;
 class Item;
 class LevelData;
 class Placement;
@@ -59,17 +64,39 @@ public:
     // Applies one replacement rule to a cell (once per cell per build or stream).
     void Replace(int x, int y, int oldItem, int oldRotation, int oldColor, const Placement& rule);
 
-    // The object side: placed objects around the view. Until the object templates exist
-    // these only count their calls, so streaming can be traced.
+    // The object side: placed objects around the view (PlayRendererObjects.cpp). The
+    // templates come from the scene's registry; without one no object is made.
+    std::shared_ptr<ObjectTemplates> templates;
+    static constexpr int kReach = 4;       // cells beyond the visible area that get their objects
+    static constexpr int kClearReach = 7;  // cells beyond it whose marks ClearScreen clears
+    enum class Side { All, Up, Down, Left, Right };
+    struct CellRange {
+        int x0, x1, y0, y1;  // inclusive; may reach outside the grid
+        bool operator==(const CellRange&) const = default;
+    };
+    // The cells a stream visits for the visible area l..r after the camera's cell moved by
+    // `width` toward `side` (All: the whole reach around the view). A band is
+    // max(width, 1) + 1 cells deep and ends kReach cells beyond the visible edge.
+    static CellRange Band(Side side, kvx::Vector2Int l, kvx::Vector2Int r, int width);
     void RenderFullScreen();
     void ClearScreen();
     void RenderUp(int count);
     void RenderDown(int count);
     void RenderLeft(int count);
     void RenderRight(int count);
+    void PlaceObject(int x, int y);
+    void RenderPlatforms(int x, int y);
+    PlayObject* GenerateObject(int item, int x, int y, int rotation);
+    kvx::GameObject* GenerateModifier(const ModifierPlacement& modifier, PlayObject& object);
+    // A placement released by a spawner object (bubbles, cannons, pocket items); none when
+    // the item has no play object.
+    PlayObject* SpawnObject(kvx::GameObject& spawnerObject, ISpawner* spawner, const Placement& placed, float size);
+    // A copy of a fixed template at a spawner object.
+    PlayObject* SpawnObject(kvx::GameObject& spawnerObject, const kvx::GameObject& templ, float size);
     struct StreamCounts {
         int full = 0, clear = 0, up = 0, down = 0, left = 0, right = 0;
         int lastCount = -1;
+        int created = 0;  // objects made by the bands and spawns so far
     };
     StreamCounts stream;
 
@@ -93,6 +120,10 @@ private:
     void PutFluid(int x, int y, int map, const kvx::TileBase* tile);
     void PutFloat(int x, int y, const kvx::TileBase* tile);
     Game* hub() const;
+    // Visits the cells of a band: x in [x0, x1], y in [y0, y1].
+    void RenderBand(Side side, int width);
+    PlayObject* Copy(const kvx::GameObject& templ, kvx::Vector3 position, float degrees);
+    void ApplySpawnRules(PlayObject& po, float size);
 
     bool building_ = false;
     std::vector<const kvx::TileBase*> backData_, iconData_, floatData_;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "_Scripts/play/DamageDealer.h"
 #include "_Scripts/play/PlayServices.h"
 #include "_Scripts/play/SpriteAnimation.h"
 #include "engine/core/Color.h"
@@ -42,7 +43,7 @@ public:
     virtual void CollectBy(PlayerController& hero) = 0;
 };
 
-class PlayerController final : public PlayHero, public IHatWearer {
+class PlayerController final : public PlayHero, public IHatWearer, public IHeroDamage {
     KVX_COMPONENT(PlayerController)
 public:
     // ---- scene-set tuning (the hero template fills these) ----
@@ -172,6 +173,8 @@ public:
     // ---- health ----
     // One hit from a source at `pos`; false when refused.
     bool TakeDamage(kvx::Vector2 pos);
+    // Contact damage from a dealer at `source`.
+    bool TakeDamage(kvx::Vector3 source) override { return TakeDamage(kvx::Vector2(source.x, source.y)); }
     void Die();
     void AddHealth(int amount);
     void RemoveArmorUpgrade();

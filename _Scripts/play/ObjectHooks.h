@@ -1,0 +1,86 @@
+#pragma once
+// The hooks through which components of a placed object take part in its life in play.
+// A component implements the interface it needs; the runtime finds it on the object by
+// interface (GetComponent<IHook>), so adding an object kind needs no change here.
+#include "engine/core/Component.h"
+#include "engine/core/Vector.h"
+
+namespace kvx {
+class GameObject;
+struct Collision;
+} // namespace kvx
+
+// Put back into its first state (an object swapped in by another).
+class IReset {
+public:
+    virtual ~IReset() = default;
+    virtual void Reset() = 0;
+};
+
+// Told when an object it spawned has left the play field.
+class ISpawner {
+public:
+    virtual ~ISpawner() = default;
+    virtual void Despawn(kvx::GameObject& spawned) = 0;
+};
+
+// Receives the contacts of its object's colliders, forwarded by the object's runtime.
+class ICollisionListener {
+public:
+    virtual ~ICollisionListener() = default;
+    virtual void HandleCollision(const kvx::Collision& contact) = 0;
+};
+
+// Extra rules for what may stick to the object.
+class IExtraStick {
+public:
+    virtual ~IExtraStick() = default;
+    virtual bool CanStick(kvx::GameObject& other) = 0;
+};
+
+// The object is despawning: release what it holds (powered cells, grabbed bodies, parts).
+class IExtraUnRender {
+public:
+    virtual ~IExtraUnRender() = default;
+    virtual void UnRender() = 0;
+};
+
+// Asked to hide by a hide modifier when it starts.
+class IMakeInvisible {
+public:
+    virtual ~IMakeInvisible() = default;
+    virtual void MakeInvisible() = 0;
+};
+
+// Told when its damage dealer hurt the hero.
+class IDamageListener {
+public:
+    virtual ~IDamageListener() = default;
+    virtual void PlayerDamaged() = 0;
+    virtual void EnemyDamaged() {}
+};
+
+// The component of a two-point object's template. The builder calls SetType, SetColor and
+// SetPoints in that order on a new copy, and Dispose when the play field is cleared.
+class ILevelDataManager : public kvx::Component {
+public:
+    virtual void SetType(int item) = 0;
+    virtual void SetColor(int color) = 0;
+    virtual void SetPoints(kvx::Vector2Int first, kvx::Vector2Int second) = 0;
+    virtual void Dispose() = 0;
+};
+
+// An object kind that must not stream out while away from its rest state (a smasher off its
+// start position, a camera lock that holds the view). Forced despawns ignore it.
+class IStreamGuard {
+public:
+    virtual ~IStreamGuard() = default;
+    virtual bool CanDespawn() const = 0;
+};
+
+// A ride that carries a rider (mine carts): the rider is let go when the ride despawns.
+class IRide {
+public:
+    virtual ~IRide() = default;
+    virtual void UnMount() = 0;
+};
