@@ -258,7 +258,7 @@ void PlayerController::CheckForDanger() {
     if (!p || !g || g->dangerTiles.empty()) return;
     const Vector3 pos = transform().position();
     if (AnyCornerTile(*p, p->iceMap.get(), pos, [&](const auto& t) { return InTable(g->dangerTiles, t); }))
-        TakeDamage({pos.x, pos.y - 0.5f});
+        TakeDamage(Vector2(pos.x, pos.y - 0.5f));
 }
 
 void PlayerController::CheckForKelp() {

@@ -79,7 +79,7 @@ void PlayerController::UpdatePoison() {
     if (invinsible <= 0) poisonTime -= Time::deltaTime();
     if (poisonTime <= 0) {
         const Vector3 p = transform().position();
-        TakeDamage({p.x, p.y - 0.5f});
+        TakeDamage(Vector2(p.x, p.y - 0.5f));
         poisonTime = 1;
     }
 }
@@ -105,7 +105,7 @@ void PlayerController::Unfreeze() {
     freezeTime = 0;
     frozen = false;
     const Vector3 p = transform().position();
-    TakeDamage({p.x, p.y});
+    TakeDamage(Vector2(p.x, p.y));
 }
 
 void PlayerController::SetPlayerColor(Color c) {

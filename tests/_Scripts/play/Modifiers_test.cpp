@@ -161,7 +161,7 @@ TEST_F(ModifierTest, LoadAttachedObjectsStayLoadedFarFromTheView) {
     play->RunFrames(1);
     EXPECT_TRUE(po->loadAttach);
     EXPECT_TRUE(hide->GetComponent<PlayObject>()->loadAttach);
-    pm().player->transform().SetPosition({120.5f, 1.5f, 0});
+    ParkHero({120.5f, 1.5f, 0});
     play->RunSeconds(2);
     EXPECT_FALSE(po->despawned);
 }

@@ -230,7 +230,7 @@ TEST_F(PlayStreamTest, ObjectsStreamInNearTheViewLeaveBehindItAndComeBackNew) {
     EXPECT_TRUE(LiveAt(90, 1).empty());
     const std::uint64_t first = LiveAt(6, 1)[0]->gameObject().serial();
 
-    pm().player->transform().SetPosition({90.5f, 1.5f, 0});
+    ParkHero({90.5f, 1.5f, 0});
     play->RunSeconds(2);
     EXPECT_EQ(LiveAt(90, 1).size(), 1u);
     EXPECT_EQ(LiveAt(92, 1).size(), 1u);
@@ -238,12 +238,12 @@ TEST_F(PlayStreamTest, ObjectsStreamInNearTheViewLeaveBehindItAndComeBackNew) {
     EXPECT_FALSE(pm().renderedO[Mark(6, 1)]);
 
     pm().PreventEnemy(92, 1);  // killed in this life
-    pm().player->transform().SetPosition({2.5f, 1.5f, 0});
+    ParkHero({2.5f, 1.5f, 0});
     play->RunSeconds(2);
     ASSERT_EQ(LiveAt(6, 1).size(), 1u);
     EXPECT_NE(LiveAt(6, 1)[0]->gameObject().serial(), first);
 
-    pm().player->transform().SetPosition({90.5f, 1.5f, 0});
+    ParkHero({90.5f, 1.5f, 0});
     play->RunSeconds(2);
     EXPECT_EQ(LiveAt(90, 1).size(), 1u);
     EXPECT_TRUE(LiveAt(92, 1).empty()) << "a killed enemy stays away until the list empties";

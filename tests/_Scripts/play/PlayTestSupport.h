@@ -12,7 +12,9 @@
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
 #include "_Scripts/play/PlayRenderer.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/RigidBody.h"
 #include "scenes/LevelFixture.h"
 #include "scenes/EditorScene.h"
 #include "scenes/PlayScenario.h"
@@ -73,6 +75,18 @@ protected:
         return play->Open(scenes::ToLevelFile(Areas(fixture), "test"));
     }
     PlayMode& pm() { return *play->playMode(); }
+    // Puts the hero at `p` and holds it there: its own control and gravity are switched
+    // off, so it neither falls nor walks while the field streams around it.
+    void ParkHero(kvx::Vector3 p) {
+        PlayHero* hero = pm().player.get();
+        ASSERT_NE(hero, nullptr);
+        hero->SetEnabled(false);
+        if (auto* body = hero->gameObject().GetComponent<kvx::RigidBody>()) {
+            body->SetVelocity({0, 0});
+            body->SetPosition({p.x, p.y});
+        }
+        hero->transform().SetPosition(p);
+    }
     Game& game() { return *play->game(); }
     PlayRenderer& pr() { return *pm().pr; }
 
