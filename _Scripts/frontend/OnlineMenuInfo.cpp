@@ -117,7 +117,8 @@ void OnlineMenu::UpdateLikeButton() {
 void OnlineMenu::OpenPlayMode() {
     LevelFile* level = CurrentLevel();
     if (!level) return;
-    if (!CurrentSaved()) AddToOnlineStat(CurrentId(), 1, 1);
+    const bool sendPlay = !CurrentSaved();
+    const int id = CurrentId();
     gameObject().SetActive(false);
     PlaySelect();
     GameVar::onlyPlay = true;
@@ -134,6 +135,7 @@ void OnlineMenu::OpenPlayMode() {
     if (GameVar::playCount <= 6) ++GameVar::playCount;
     if (TitleScreen* t = titleScreen.get()) t->LoadScene("Editor Scene");
     StartLoading();
+    if (sendPlay) AddToOnlineStat(id, 1, 1);
 }
 
 void OnlineMenu::SaveOnlineLevel() {
@@ -164,7 +166,12 @@ void OnlineMenu::AddToOnlineStat(int levelId, int stat, int amount) {
         if (Holds(GameVar::incLevels, levelId)) return;
         GameVar::incLevels.push_back(levelId);
     }
-    StartRoutine(SendStat(levelId, stat, amount));
+    // Play hides this screen, which ends its routines: then the statistic runs on the
+    // title screen, which lives exactly as long (the same scene).
+    kvx::Component* host = this;
+    if (!gameObject().activeInHierarchy())
+        if (TitleScreen* t = titleScreen.get()) host = t;
+    host->StartRoutine(SendStat(levelId, stat, amount));
 }
 
 kvx::Routine OnlineMenu::SendStat(int levelId, int stat, int amount) {
@@ -178,7 +185,7 @@ kvx::Routine OnlineMenu::SendStat(int levelId, int stat, int amount) {
         if (!SaveLoad::SaveProfile(profile)) kvx::Log::Error("profile not saved after a like");
         UpdateLikeButton();
     }
-    StartRoutine(GetStats(levelId));
+    if (gameObject().activeInHierarchy()) StartRoutine(GetStats(levelId));
 }
 
 void OnlineMenu::LikeLevel() {
