@@ -7,6 +7,7 @@
 #include "_Scripts/data/KVXText.h"
 #include "_Scripts/frontend/LevelPanel.h"
 #include "_Scripts/frontend/OnlineMenu.h"
+#include "_Scripts/frontend/SearchTab.h"
 #include "_Scripts/frontend/TitleScreen.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Texture.h"
@@ -25,6 +26,7 @@ namespace {
 using kvx::Vector2;
 
 constexpr std::array<float, 4> kCardX{-555, -185, 185, 555};
+const kvx::Color kOpaquePanel{0.16f, 0.18f, 0.26f, 1};
 
 std::shared_ptr<kvx::Texture> PointTexture(int w, int h) {
     auto tex = kvx::Texture::Create(w, h);
@@ -92,6 +94,112 @@ void BuildLevelPanel(kvx::Transform* panelRoot, OnlineMenu& om) {
     lp->DisableButtons();
 }
 
+kvx::Dropdown* ModeDropdown(kvx::Transform* parent, const std::string& name, const char* levels, const char* worlds,
+                            SearchTab& tab) {
+    kvx::RectTransform* rt = Rect(name, parent, {-600, 270}, {260, 70});
+    Panel(rt->gameObject(), palette::kBox);
+    KVXText* caption = Label(&rt->transform(), "Caption", Same(levels), {0, 0}, {240, 60}, 30);
+    caption->initText = false;
+    auto* d = rt->gameObject().AddComponent<kvx::Dropdown>();
+    d->AddOptions({levels, worlds});
+    d->SetCaptionText(caption->gameObject().GetComponent<kvx::Text>());
+    d->SetListColor(palette::kBox);
+    const kvx::Handle<SearchTab> h(&tab);
+    d->onValueChanged().AddListener([h](int v) {
+        if (h) h->SetMode(v);
+    });
+    return d;
+}
+
+kvx::Text* PlainText(kvx::Transform* parent, const std::string& name, Vector2 pos, Vector2 size, int fontSize,
+                     kvx::Color color, kvx::TextAnchor anchor = kvx::TextAnchor::MiddleCenter) {
+    kvx::RectTransform* rt = Rect(name, parent, pos, size);
+    auto* t = rt->gameObject().AddComponent<kvx::Text>();
+    t->SetFont(kvx::Typeface::Latin());
+    t->SetFontSize(fontSize);
+    t->SetFontStyle(kvx::FontStyle::Bold);
+    t->SetAlignment(anchor);
+    t->SetColor(color);
+    t->SetSupportRichText(false);
+    return t;
+}
+
+void BuildSearch(kvx::Transform* root, kvx::Transform* menuRoot, OnlineMenu& om, TitleScreen& title) {
+    auto* tab = root->gameObject().AddComponent<SearchTab>();
+    tab->titleScreen = &title;
+    tab->onlineMenu = &om;
+    om.search = tab;
+    const kvx::Handle<SearchTab> h(tab);
+    tab->sortDropdownEN = ModeDropdown(root, "Mode EN", "LEVELS", "WORLDS", *tab);
+    tab->sortDropdownJP = ModeDropdown(root, "Mode JP", "コース", "マップ", *tab);
+    tab->sortDropdownES = ModeDropdown(root, "Mode ES", "NIVELES", "MUNDOS", *tab);
+    tab->explanation = Blank(root, "Explanation", {160, 270}, {1100, 60}, 30);
+
+    kvx::Button* levelField = MakeButton(root, "Title Field", Same(""), {-420, 180}, {540, 80}, palette::kDark,
+                                         [h] { if (h) h->SetLevelButton(); });
+    tab->levelText = Blank(&levelField->transform(), "Text", {0, 0}, {520, 70}, 32, palette::kGrey);
+    kvx::Button* userField = MakeButton(root, "Creator Field", Same(""), {140, 180}, {540, 80}, palette::kDark,
+                                        [h] { if (h) h->SetUserButton(); });
+    tab->userText = Blank(&userField->transform(), "Text", {0, 0}, {520, 70}, 32, palette::kGrey);
+    MakeButton(root, "Search", {"SEARCH", "さがす", "BUSCAR"}, {560, 180}, {240, 80}, palette::kGreen,
+               [h] { if (h) h->SearchButton(); }, 34);
+
+    for (int i = 0; i < 4; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        kvx::Button* bar = MakeButton(root, "Result " + std::to_string(i), Same(""), {0, 85 - 90 * static_cast<float>(i)},
+                                      {1300, 80}, palette::kBox, [h, i] { if (h) h->ResultButton(i); });
+        tab->resultBars[k].levelText = PlainText(&bar->transform(), "Title", {-250, 0}, {760, 70}, 32, palette::kDark,
+                                                 kvx::TextAnchor::MiddleLeft);
+        tab->resultBars[k].userText = PlainText(&bar->transform(), "Creator", {400, 0}, {440, 70}, 30,
+                                                {0.35f, 0.38f, 0.45f, 1}, kvx::TextAnchor::MiddleRight);
+        tab->resultBars[k].obj = &bar->gameObject();
+    }
+    tab->backButton = &MakeButton(root, "Back Page", Same("<"), {-160, -300}, {120, 90}, palette::kButton,
+                                  [h] { if (h) h->AddToOffset(-1); }, 50)->gameObject();
+    tab->nextButton = &MakeButton(root, "Next Page", Same(">"), {160, -300}, {120, 90}, palette::kButton,
+                                  [h] { if (h) h->AddToOffset(1); }, 50)->gameObject();
+    tab->numberText = PlainText(root, "Screen", {0, -300}, {160, 80}, 44, palette::kWhite);
+    MakeButton(root, "Play By Id", {"PLAY BY ID", "ばんごうで あそぶ", "JUGAR POR NÚMERO"}, {-560, -300}, {340, 90},
+               palette::kBlue, [h] { if (h) h->OpenIdMenu(); }, 28);
+    KVXText* note = Label(root, "World Note",
+                          {"WORLD SEARCH IS ON ITS WAY!", "マップけんさくは じゅんび中です!",
+                           "¡LA BÚSQUEDA DE MUNDOS ESTÁ EN CAMINO!"},
+                          {0, -20}, {1200, 80}, 40, palette::kWhite);
+    note->gameObject().SetActive(false);
+    tab->worldNote = &note->gameObject();
+
+    // The id entry with its number pad, over the whole screen.
+    kvx::RectTransform* idMenu = Rect("Id Menu", menuRoot, {0, -20}, {760, 760});
+    Panel(idMenu->gameObject(), kOpaquePanel);
+    kvx::Transform* id = &idMenu->transform();
+    tab->idExplain = Blank(id, "Explain", {0, 320}, {720, 60}, 32);
+    kvx::RectTransform* shown = Rect("Typed", id, {0, 240}, {420, 80});
+    Panel(shown->gameObject(), palette::kBox);
+    tab->idInputText = PlainText(&shown->transform(), "Text", {0, 0}, {400, 70}, 44, palette::kDark);
+    const char* keys[12] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "BACK", "0", ""};
+    for (int k = 0; k < 11; ++k) {
+        const std::string key = keys[k];
+        const Vector2 pos{-150 + 150 * static_cast<float>(k % 3), 130 - 100 * static_cast<float>(k / 3)};
+        MakeButton(id, "Key " + key, Same(key == "BACK" ? "<" : key), pos, {130, 85},
+                   key == "BACK" ? palette::kGrey : palette::kButton, [h, key] { if (h) h->EnterNumber(key); }, 40);
+    }
+    kvx::Button* cancel = MakeButton(id, "Cancel", Same(""), {-170, -320}, {280, 80}, palette::kGrey,
+                                     [h] { if (h) h->CancelIdButton(); });
+    tab->cancelText = Blank(&cancel->transform(), "Caption", {0, 0}, {260, 70}, 32, palette::kDark);
+    kvx::Button* enter = MakeButton(id, "Enter", Same(""), {170, -320}, {280, 80}, palette::kGreen,
+                                    [h] { if (h) h->EnterIdButton(); });
+    tab->enterText = Blank(&enter->transform(), "Caption", {0, 0}, {260, 70}, 32, palette::kDark);
+    idMenu->gameObject().SetActive(false);
+    tab->idMenu = &idMenu->gameObject();
+
+    kvx::RectTransform* bar = Rect("Entry Bar", menuRoot, {0, 300}, {1100, 100});
+    Panel(bar->gameObject(), kOpaquePanel);
+    tab->entryText = Blank(&bar->transform(), "Text", {0, 0}, {1060, 90}, 44);
+    bar->gameObject().SetActive(false);
+    tab->entryBar = &bar->gameObject();
+    tab->HideResults();
+}
+
 void BuildCards(kvx::Transform* root, OnlineMenu& om) {
     const kvx::Handle<OnlineMenu> h(&om);
     for (int i = 0; i < OnlineMenu::kCards; ++i) {
@@ -107,8 +215,12 @@ void BuildCards(kvx::Transform* root, OnlineMenu& om) {
 }
 
 void BuildLevelInfo(kvx::Transform* canvas, OnlineMenu& om) {
-    kvx::RectTransform* info = Rect("Level Info", canvas, {0, -20}, {1300, 720});
-    Panel(info->gameObject(), palette::kPanel);
+    // The shade over the whole screen keeps taps off the cards behind.
+    kvx::RectTransform* shade = Fill("Level Info", canvas);
+    shade->SetSizeDelta({60, 40});
+    shade->gameObject().AddComponent<kvx::Image>()->SetColor({0, 0, 0, 0.55f});
+    kvx::RectTransform* info = Rect("Box", &shade->transform(), {0, -20}, {1300, 720});
+    Panel(info->gameObject(), kOpaquePanel);
     kvx::Transform* root = &info->transform();
     om.bigThumb = PointTexture(250, 250);
     kvx::RectTransform* frame = Rect("Preview Frame", root, {-390, 40}, {470, 470});
@@ -125,13 +237,13 @@ void BuildLevelInfo(kvx::Transform* canvas, OnlineMenu& om) {
                                          Words{"CLEARS", "クリア", "SUPERADOS"}};
     std::array<kvx::Handle<KVXText>*, 3> stats{&om.downloadText, &om.likeText, &om.clearText};
     for (std::size_t i = 0; i < 3; ++i) {
-        const float x = 20 + 180 * static_cast<float>(i);
-        Label(root, "Stat Name", statNames[i], {x, 60}, {170, 40}, 26, palette::kGrey);
-        *stats[i] = Blank(root, "Stat", {x, 15}, {170, 50}, 40);
+        const float x = -20 + 165 * static_cast<float>(i);
+        Label(root, "Stat Name", statNames[i], {x, 60}, {160, 40}, 24, palette::kGrey);
+        *stats[i] = Blank(root, "Stat", {x, 15}, {160, 50}, 40);
     }
 
     const kvx::Handle<OnlineMenu> h(&om);
-    kvx::Button* like = MakeButton(root, "Like", {"LIKE", "いいね", "ME GUSTA"}, {500, 30}, {160, 110},
+    kvx::Button* like = MakeButton(root, "Like", {"LIKE", "いいね", "ME GUSTA"}, {520, 35}, {160, 110},
                                    palette::kGrey, [h] { if (h) h->LikeLevel(); }, 30);
     om.likeImage = like->gameObject().GetComponent<kvx::Image>();
     KVXText* cleared = Label(root, "Cleared", {"CLEARED!", "クリア!", "¡SUPERADO!"}, {250, -60}, {400, 50}, 34,
@@ -151,8 +263,8 @@ void BuildLevelInfo(kvx::Transform* canvas, OnlineMenu& om) {
     MakeButton(root, "Back", {"BACK", "もどる", "ATRÁS"}, {80, -295}, {240, 70}, palette::kGrey,
                [h] { if (h) h->CloseLevelInfo(); }, 30);
 
-    kvx::RectTransform* report = Rect("Report Box", canvas, {0, 0}, {900, 360});
-    Panel(report->gameObject(), palette::kPanel);
+    kvx::RectTransform* report = Rect("Report Box", &shade->transform(), {0, 0}, {900, 360});
+    Panel(report->gameObject(), kOpaquePanel);
     Label(&report->transform(), "Text",
           {"REPORT THIS LEVEL?", "このレベルを つうほうしますか?", "¿DENUNCIAR ESTE NIVEL?"}, {0, 80}, {860, 80}, 44,
           palette::kWhite);
@@ -163,13 +275,13 @@ void BuildLevelInfo(kvx::Transform* canvas, OnlineMenu& om) {
     report->gameObject().SetActive(false);
     om.reportBox = &report->gameObject();
 
-    info->gameObject().SetActive(false);
-    om.levelInfo = &info->gameObject();
+    shade->gameObject().SetActive(false);
+    om.levelInfo = &shade->gameObject();
 }
 
 void BuildUpdateBox(kvx::Transform* canvas, OnlineMenu& om) {
     kvx::RectTransform* box = Rect("Update Box", canvas, {0, 0}, {1000, 400});
-    Panel(box->gameObject(), palette::kPanel);
+    Panel(box->gameObject(), kOpaquePanel);
     Label(&box->transform(), "Text",
           {"A NEW VERSION IS OUT! UPDATE TO PLAY ONLINE.", "あたらしいバージョンが あります!",
            "¡HAY UNA VERSIÓN NUEVA! ACTUALIZA PARA JUGAR EN LÍNEA."},
@@ -235,8 +347,6 @@ OnlineMenu* BuildOnline(kvx::Transform* canvas, kvx::Transform* overlayCanvas, T
                [t = kvx::Handle<TitleScreen>(&title)] { if (t) t->StartButton(false); }, 30);
 
     BuildLevelPanel(&om->tabPanels[1]->transform(), *om);
-    Label(&om->tabPanels[0]->transform(), "Text", {"SEARCH", "さがす", "BUSCAR"}, {0, 255}, {800, 70}, 44,
-          palette::kWhite);
     om->wp = om->tabPanels[2];
     om->chp = om->tabPanels[3];
     Label(&om->tabPanels[2]->transform(), "Text",
@@ -253,6 +363,7 @@ OnlineMenu* BuildOnline(kvx::Transform* canvas, kvx::Transform* overlayCanvas, T
     om->nextButton = &MakeButton(root, "Next Level", Same(">>"), {640, -365}, {160, 70}, palette::kButton, {}, 36)
                           ->gameObject();
     om->nextButton->SetActive(false);
+    BuildSearch(&om->tabPanels[0]->transform(), root, *om, title);
     BuildUpdateBox(root, *om);
     BuildLevelInfo(root, *om);
     BuildOverlay(overlayCanvas, *om);

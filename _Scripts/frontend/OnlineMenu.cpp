@@ -7,6 +7,7 @@
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/data/SaveLoadPreview.h"
 #include "_Scripts/frontend/LevelPanel.h"
+#include "_Scripts/frontend/SearchTab.h"
 #include "_Scripts/frontend/ServerProtocol.h"
 #include "_Scripts/frontend/TitleScreen.h"
 #include "engine/audio/AudioSourceComponent.h"
@@ -68,6 +69,7 @@ void OnlineMenu::CloseMenu() {
     Show(nextButton, false);
     StopLoading();
     Show(levelInfo, false);
+    if (SearchTab* s = search.get()) s->CancelIdButton();
     gameObject().SetActive(false);
 }
 
@@ -159,6 +161,8 @@ void OnlineMenu::SetMenuTab(int number) {
         if (LevelPanel* panel = lp.get()) panel->Open();
     } else {
         ClearLevelCards();
+        if (number == 0)
+            if (SearchTab* s = search.get()) s->OpenTab();
     }
 }
 
@@ -314,7 +318,9 @@ void OnlineMenu::Update() {
         if (kvx::Button* b = saveButton.get()) b->SetInteractable(!saved);
         if (KVXText* t = saveText.get()) t->SetText(saved ? 1 : 0);
     }
-    if (kvx::Input::GetKeyDown(kvx::KeyCode::Escape)) {
+    const SearchTab* s = search.get();
+    // An open keyboard takes the back key for itself.
+    if (kvx::Input::GetKeyDown(kvx::KeyCode::Escape) && !(s && s->keyboard)) {
         Back();
         return;
     }

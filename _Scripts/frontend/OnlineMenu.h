@@ -20,6 +20,7 @@
 
 class KVXText;
 class LevelPanel;
+class SearchTab;
 class TitleScreen;
 namespace kvx {
 class AudioSourceComponent;
@@ -42,6 +43,7 @@ public:
     // ---- set by the scene ----
     kvx::Handle<TitleScreen> titleScreen;
     kvx::Handle<LevelPanel> lp;
+    kvx::Handle<SearchTab> search;
     kvx::Handle<kvx::GameObject> wp, chp;  // world and challenge tabs (their panels come later)
     kvx::Handle<kvx::GameObject> loadCanvas, loadingIcon, loadingBackground;
     kvx::Handle<kvx::AudioSourceComponent> selectSound, backSound, keySound;

@@ -1,4 +1,6 @@
 // Pictures of the online screen, to look at.
+#include "_Scripts/editor/Keyboard.h"
+#include "_Scripts/frontend/SearchTab.h"
 #include "tests/_Scripts/frontend/online/OnlineTestSupport.h"
 
 namespace onlinetest {
@@ -14,7 +16,9 @@ protected:
 };
 
 TEST_F(OnlineScreenshots, ListAndInformationInThreeLanguages) {
-    for (const char* name : {"GREEN HILLS", "CAVE RUN", "SKY TOWER", "LAVA LAKE", "OLD MILL"}) Seed(name);
+    int background = 0;
+    for (const char* name : {"GREEN HILLS", "CAVE RUN", "SKY TOWER", "LAVA LAKE", "OLD MILL"})
+        Seed(name, "ROSA", background++);
     for (const std::string language : {"en", "ja", "es"}) {
         SCOPED_TRACE(language);
         SaveName("Rosa");
@@ -42,6 +46,33 @@ TEST_F(OnlineScreenshots, UpdateBoxAndLoading) {
     ASSERT_TRUE(Pump([&] { return menu->updateBox->activeSelf(); }));
     Frames(2);
     EXPECT_TRUE(Shot("online-update-en.png"));
+}
+
+}  // namespace
+}  // namespace onlinetest
+
+namespace onlinetest {
+namespace {
+
+TEST_F(OnlineScreenshots, SearchResults) {
+    for (const char* name : {"GREEN HILLS", "HILL CLIMB", "HILLTOP", "RED HILLS", "HILLS AGAIN"}) Seed(name);
+    GameVar::returnType = ReturnType::Search;
+    OpenOnline();
+    SearchTab* tab = menu->search.get();
+    tab->SetLevelButton();
+    tab->keyboard->currentString = "HILL";
+    Frames(2);
+    EXPECT_TRUE(Shot("online-search-keyboard-en.png"));
+    tab->keyboard->entered = true;
+    Frames(2);
+    tab->SearchButton();
+    ASSERT_TRUE(PumpRequests("/KVX/Levels/search.php", 1));
+    Frames(2);
+    EXPECT_TRUE(Shot("online-search-en.png"));
+    tab->OpenIdMenu();
+    tab->EnterNumber("4");
+    Frames(2);
+    EXPECT_TRUE(Shot("online-id-pad-en.png"));
 }
 
 }  // namespace

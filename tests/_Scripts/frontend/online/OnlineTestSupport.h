@@ -28,8 +28,8 @@ protected:
     }
 
     // Stores a small level on the server as an upload would; its id.
-    int Seed(const std::string& name, const std::string& creator = "ROSA") {
-        const LevelFile file = frontendtest::SmallLevel(name, creator);
+    int Seed(const std::string& name, const std::string& creator = "ROSA", int background = 2) {
+        LevelFile file(name, creator, "guid-1", frontendtest::SmallArea(background), frontendtest::SmallArea(5));
         const std::vector<std::uint8_t> bytes = OnlineManager::StoredBytes(file);
         kvx::server::Upload up;
         up.name = name;
