@@ -273,10 +273,25 @@ kvx::Routine OnlineMenu::GetLevel(int index, int id) {
     }
 }
 
+namespace {
+// Every item layer holds -1 or a catalogue number.
+bool KnownItems(const LevelData& area) {
+    const auto count = static_cast<int>(GameVar::items.size());
+    if (count == 0) return true;  // no catalogue to judge by
+    for (std::size_t c = 0; c < LevelData::kCells; ++c) {
+        const int* cell = &area.blocks[c * static_cast<std::size_t>(LevelData::kLayers)];
+        for (const int layer : {0, 3, 6, 8})
+            if (cell[layer] < -1 || cell[layer] >= count) return false;
+    }
+    return true;
+}
+}  // namespace
+
 bool OnlineMenu::UsableDownload(const LevelFile& file) {
     if (!file.mainData || !file.subData) return false;
-    return SaveLoad::DecompressLevelData(*file.mainData).has_value() &&
-           SaveLoad::DecompressLevelData(*file.subData).has_value();
+    const std::optional<LevelData> main = SaveLoad::DecompressLevelData(*file.mainData);
+    const std::optional<LevelData> sub = main ? SaveLoad::DecompressLevelData(*file.subData) : std::nullopt;
+    return main && sub && KnownItems(*main) && KnownItems(*sub);
 }
 
 void OnlineMenu::GenerateThumbnail(int index) {

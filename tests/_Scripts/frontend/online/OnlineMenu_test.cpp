@@ -101,7 +101,13 @@ TEST_F(OnlineMenuTest, UnusableDownloadOpensNothing) {
     LevelFile empty;
     empty.levelName = "HOLLOW";
     const std::vector<std::uint8_t> bytes = OnlineManager::StoredBytes(empty);
-    for (const std::string& body : {"9," + kvx::Base64::Encode(bytes), std::string("9,bm90IGEgZmlsZQ==")}) {
+    // And one whose ground holds an item number the catalogue does not have.
+    LevelData odd = frontendtest::SmallArea(2);
+    odd.Cell(3, 2)[0] = 99999;
+    const LevelFile unknown("ODD", "ROSA", "guid-1", odd, frontendtest::SmallArea(5));
+    const std::vector<std::uint8_t> unknownBytes = OnlineManager::StoredBytes(unknown);
+    for (const std::string& body : {"9," + kvx::Base64::Encode(bytes), std::string("9,bm90IGEgZmlsZQ=="),
+                                    "9," + kvx::Base64::Encode(unknownBytes)}) {
         SCOPED_TRACE(body.substr(0, 12));
         Seed("HILLS");
         OpenOnline();
