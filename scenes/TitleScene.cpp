@@ -7,6 +7,7 @@
 #include "_Scripts/data/AdManager.h"
 #include "_Scripts/data/KVXText.h"
 #include "_Scripts/frontend/LevelMenu.h"
+#include "_Scripts/frontend/OnlineMenu.h"
 #include "_Scripts/frontend/ServerProtocol.h"
 #include "_Scripts/frontend/SettingMenu.h"
 #include "_Scripts/frontend/TitleBackground.h"
@@ -24,6 +25,7 @@
 #include "engine/ui/Text.h"
 #include "scenes/GameLayers.h"
 #include "scenes/KeyboardTemplates.h"
+#include "scenes/OnlinePanel.h"
 #include "scenes/TitleWidgets.h"
 
 namespace scenes {
@@ -221,22 +223,6 @@ void BuildConvertBox(kvx::Transform* canvas, TitleScreen& t) {
     t.convertBox = &box->gameObject();
 }
 
-// Stands for the online screens until they exist.
-void BuildOnlinePlaceholder(kvx::Transform* canvas, TitleScreen& t) {
-    kvx::RectTransform* menu = Rect("Online Menu", canvas, {0, 0}, {1000, 500});
-    Panel(menu->gameObject(), palette::kPanel);
-    Label(&menu->transform(), "Heading", {"ONLINE", "オンライン", "EN LÍNEA"}, {0, 150}, {900, 90}, 60,
-          palette::kWhite);
-    Label(&menu->transform(), "Text", {"ONLINE LEVELS ARE ON THEIR WAY!", "オンラインは じゅんび中です!",
-                                       "¡LOS NIVELES EN LÍNEA ESTÁN EN CAMINO!"},
-          {0, 20}, {900, 80}, 36, palette::kWhite, false);
-    const kvx::Handle<TitleScreen> h(&t);
-    MakeButton(&menu->transform(), "Back", {"BACK", "もどる", "ATRÁS"}, {0, -160}, {260, 90}, palette::kGrey,
-               [h] { if (h) h->StartButton(false); }, 34);
-    menu->gameObject().SetActive(false);
-    t.onlineMenu = &menu->gameObject();
-}
-
 }  // namespace
 
 void TitleScene::Register(kvx::Engine& engine) { engine.RegisterScene(kName, [] { Build(); }); }
@@ -261,10 +247,10 @@ void TitleScene::Build() {
     BuildTitle(*t);
     BuildCreateMenu(&canvas->transform(), *t);
     BuildConvertBox(&canvas->transform(), *t);
-    BuildOnlinePlaceholder(&canvas->transform(), *t);
 
     GameObject* menus = MakeCanvas("Menu Canvas", 10);
     GameObject* overlay = MakeCanvas("Loading Canvas", 50);
+    t->onlineMenu = &title::BuildOnline(&canvas->transform(), &overlay->transform(), *t)->gameObject();
     t->levelMenu = title::BuildLibrary(&menus->transform(), &overlay->transform(), *t);
     t->levelMenuObject = &t->levelMenu->gameObject();
     t->settingMenu = title::BuildSettings(&menus->transform(), *t);

@@ -2,7 +2,7 @@
 // The scene "Title Screen": the run-long advertising and language component (once per
 // run), the scrolling background, the title with its start prompt and main buttons, the
 // create menu, the name menu with its keyboards, the local library, settings and key
-// bindings, the online screen (a placeholder for now) and the loading overlay.
+// bindings, the online screen and the loading overlay.
 #include <string>
 
 namespace kvx {

@@ -10,6 +10,7 @@
 #include "_Scripts/editor/Keyboard.h"
 #include "_Scripts/frontend/LevelMenu.h"
 #include "_Scripts/frontend/OnlineManager.h"
+#include "_Scripts/frontend/OnlineMenu.h"
 #include "_Scripts/frontend/ServerProtocol.h"
 #include "_Scripts/frontend/SettingMenu.h"
 #include "_Scripts/frontend/TitleBackground.h"
@@ -218,7 +219,10 @@ void TitleScreen::StartButton(bool forwards) {
     } else {
         if (LevelMenu* m = levelMenu.get()) m->DestroySquares();
         Show(levelMenuObject, false);
-        Show(onlineMenu, false);
+        if (kvx::GameObject* o = onlineMenu.get()) {
+            if (OnlineMenu* menu = o->GetComponent<OnlineMenu>()) menu->CloseMenu();
+            else o->SetActive(false);
+        }
         if (SettingMenu* s = settingMenu.get(); s && s->gameObject().activeSelf()) s->CloseMenu();
         PlayOn(backSound.get());
     }
@@ -269,7 +273,10 @@ void TitleScreen::MyLevelButton() {
 }
 
 void TitleScreen::OnlineButton() {
-    Show(onlineMenu, true);
+    if (kvx::GameObject* o = onlineMenu.get()) {
+        if (OnlineMenu* menu = o->GetComponent<OnlineMenu>()) menu->OpenMenu();
+        else o->SetActive(true);
+    }
     gameObject().SetActive(false);
 }
 

@@ -48,7 +48,7 @@ public:
     // ---- set by the scene ----
     kvx::Handle<kvx::GameObject> levelMenuObject;  // the library root
     kvx::Handle<LevelMenu> levelMenu;
-    kvx::Handle<kvx::GameObject> onlineMenu;  // the online screen (a placeholder until it exists)
+    kvx::Handle<kvx::GameObject> onlineMenu;  // the online screen (its OnlineMenu)
     kvx::Handle<kvx::GameObject> nameMenu;
     kvx::Handle<kvx::GameObject> settingMenuObject;
     kvx::Handle<SettingMenu> settingMenu;

@@ -1,0 +1,11 @@
+#pragma once
+#include "_Scripts/_LevelSort/LevelSort.h"
+
+class LevelSortPopular final : public LevelSort {
+public:
+    void UpdateLevels() override;
+    void EnableButtons() override;
+
+private:
+    kvx::Routine GetLevels(int required);
+};

@@ -1,0 +1,353 @@
+#include "_Scripts/frontend/SearchTab.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/KVXText.h"
+#include "_Scripts/editor/Keyboard.h"
+#include "_Scripts/frontend/OnlineMenu.h"
+#include "_Scripts/frontend/ServerProtocol.h"
+#include "_Scripts/frontend/TitleScreen.h"
+#include "engine/audio/AudioSourceComponent.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/net/HttpClient.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Text.h"
+
+namespace {
+void Show(const kvx::Handle<kvx::GameObject>& o, bool on) {
+    if (kvx::GameObject* g = o.get()) g->SetActive(on);
+}
+const kvx::Color kPrompt{0.7f, 0.7f, 0.7f, 1};
+const kvx::Color kTyped{1, 1, 1, 1};
+int Lang() { return GameVar::UsedLang(); }
+void Fonted(kvx::Text* t, const std::string& text) {
+    if (!t) return;
+    t->SetText(text);
+    if (GameVar::CheckIfEnglish(text)) GameVar::RevertText(t);
+    else GameVar::ConvertText(t);
+}
+}  // namespace
+
+void SearchTab::SetUp() {
+    if (woke_) return;
+    woke_ = true;
+    typeMode = "none";
+    const int lang = Lang();
+    sortDropdown = lang == 22 ? sortDropdownJP : lang == 34 ? sortDropdownES : sortDropdownEN;
+    for (kvx::Dropdown* d : {sortDropdownEN.get(), sortDropdownJP.get(), sortDropdownES.get()})
+        if (d) d->gameObject().SetActive(d == sortDropdown.get());
+}
+
+void SearchTab::Start() { SetUp(); }
+
+std::string SearchTab::Word() const {
+    const bool level = mode == "level";
+    const int lang = Lang();
+    if (lang == 22) return level ? "コース" : "マップ";
+    if (lang == 34) return level ? "NIVEL" : "MUNDO";
+    return level ? "LEVEL" : "WORLD";
+}
+
+void SearchTab::SetLevelDefault() {
+    const int lang = Lang();
+    const bool level = mode == "level";
+    if (KVXText* t = levelText.get()) {
+        t->SetText(lang == 22   ? (level ? "コース名" : "マップ名")
+                   : lang == 34 ? (level ? "NOMBRE DEL NIVEL" : "NOMBRE DEL MUNDO")
+                                : "ENTER TITLE HERE");
+        t->SetColor(kPrompt);
+    }
+    sendLevel = false;
+}
+
+void SearchTab::SetUserDefault() {
+    const int lang = Lang();
+    if (KVXText* t = userText.get()) {
+        t->SetText(lang == 22 ? "クリエイター名" : lang == 34 ? "NOMBRE DEL CREADOR" : "ENTER CREATOR HERE");
+        t->SetColor(kPrompt);
+    }
+    sendUser = false;
+}
+
+void SearchTab::SetMode(int) {
+    SetUp();
+    const int value = sortDropdown ? sortDropdown->value() : 0;
+    mode = value == 1 ? "world" : "level";
+    const int lang = Lang();
+    const std::string word = Word();
+    if (KVXText* t = explanation.get())
+        t->SetText(lang == 22   ? word + "を探す:"
+                   : lang == 34 ? "BUSCAR PARA UN " + word + ":"
+                                : "SEARCH FOR A " + word + " BY TITLE, CREATOR, OR BOTH:");
+    if (KVXText* t = idExplain.get())
+        t->SetText(lang == 22 ? word + "番号:" : lang == 34 ? "NÚMERO DEL " + word + ":" : "ENTER A " + word + " ID TO PLAY:");
+    if (KVXText* t = enterText.get()) t->SetText(lang == 22 ? "エンター" : "ENTER");
+    if (KVXText* t = cancelText.get()) t->SetText(lang == 22 ? "キャンセル" : lang == 34 ? "CANCELAR" : "CANCEL");
+    lastLevel.clear();
+    lastUser.clear();
+    SetLevelDefault();
+    SetUserDefault();
+    HideResults();
+    idInput.clear();
+    if (kvx::Text* t = idInputText.get()) t->SetText("");
+    // World lists are not there yet: world mode says so instead of searching.
+    Show(worldNote, mode == "world");
+}
+
+void SearchTab::OpenTab() {
+    SetUp();
+    if (OnlineMenu* m = onlineMenu.get()) m->StopLoading();
+    HideResults();
+    SetLevelDefault();
+    SetUserDefault();
+    if (kvx::Dropdown* d = sortDropdown.get()) {
+        d->SetValueWithoutNotify(0);
+        d->RefreshShownValue();
+    }
+    SetMode(0);
+    coolDown = 0;
+    lastLevel.clear();
+    lastUser.clear();
+}
+
+// ---- terms -----------------------------------------------------------------------------------
+
+void SearchTab::SetLevelButton() {
+    if (keyboard) return;
+    if (KVXText* t = levelText.get()) {
+        t->SetText("");
+        t->SetColor(kTyped);
+    }
+    OpenKeyboard(22);
+    typeMode = "level";
+}
+
+void SearchTab::SetUserButton() {
+    if (keyboard) return;
+    if (KVXText* t = userText.get()) {
+        t->SetText("");
+        t->SetColor(kTyped);
+    }
+    OpenKeyboard(16);
+    typeMode = "user";
+}
+
+void SearchTab::OpenKeyboard(int maxLength) {
+    Show(entryBar, true);
+    if (KVXText* t = entryText.get()) t->SetText("");
+    TitleScreen* t = titleScreen.get();
+    Keyboard* k = t ? t->SpawnKeyboard() : nullptr;
+    if (k) k->maxLength = maxLength;
+    keyboard = k;
+}
+
+void SearchTab::CloseKeyboard() {
+    Show(entryBar, false);
+    if (Keyboard* k = keyboard.get()) kvx::Destroy(&k->gameObject());
+    keyboard = kvx::Handle<Keyboard>();
+}
+
+void SearchTab::Update() {
+    if (coolDown > 0) {
+        coolDown -= kvx::Time::deltaTime();
+        if (coolDown <= 0) coolDown = 0;
+    }
+    Keyboard* k = keyboard.get();
+    if (!k) return;
+    if (KVXText* t = entryText.get()) t->SetText(k->currentString);
+    const bool level = typeMode == "level";
+    if (!level && typeMode != "user") return;
+    if (k->canceled) {
+        CloseKeyboard();
+        typeMode = "none";
+        if (level) SetLevelDefault();
+        else SetUserDefault();
+    } else if (k->entered) {
+        const std::string text = k->currentString;
+        if (text.empty()) {
+            if (level) SetLevelDefault();
+            else SetUserDefault();
+        } else if (level) {
+            if (KVXText* t = levelText.get()) t->SetText(text);
+            sendLevel = true;
+        } else {
+            if (KVXText* t = userText.get()) t->SetText(text);
+            sendUser = true;
+        }
+        CloseKeyboard();
+        typeMode = "none";
+    }
+}
+
+// ---- searching -------------------------------------------------------------------------------
+
+void SearchTab::SearchButton() {
+    if (keyboard || coolDown > 0) return;
+    if (mode != "level") return;  // world search comes with the world lists
+    const std::string levelTerm = sendLevel && levelText ? levelText->text() : "";
+    const std::string userTerm = sendUser && userText ? userText->text() : "";
+    if (!sendLevel && !sendUser) return;
+    if (levelTerm == lastLevel && userTerm == lastUser) return;
+    lastLevel = levelTerm;
+    lastUser = userTerm;
+    pageOffset = 0;
+    coolDown = kCoolDown;
+    currentOffset = 0;
+    fromPrevious = false;
+    Search();
+}
+
+void SearchTab::Search() {
+    if (OnlineMenu* m = onlineMenu.get()) m->StartLoading();
+    StartRoutine(GetResults(lastLevel, lastUser));
+}
+
+kvx::Routine SearchTab::GetResults(std::string levelTerm, std::string userTerm) {
+    const std::string address =
+        ServerProtocol::LevelSearch(sendLevel ? levelTerm : "", sendUser ? userTerm : "", pageOffset);
+    kvx::HttpRequestHandle request(ServerProtocol::Get(address));
+    co_await kvx::WaitDone(request.shared());
+    if (OnlineMenu* m = onlineMenu.get()) m->StopLoading();
+    const std::string& reply = request.shared()->Text();
+    if (reply.empty()) {
+        if (fromPrevious) DisplayResults();
+        else HideResults();
+        co_return;
+    }
+    searchResults.clear();
+    const std::string_view body = std::string_view(reply).substr(0, reply.size() - 1);
+    for (std::size_t begin = 0;;) {
+        const std::size_t end = body.find('\n', begin);
+        searchResults.emplace_back(body.substr(begin, end == std::string_view::npos ? body.npos : end - begin));
+        if (end == std::string_view::npos) break;
+        begin = end + 1;
+    }
+    DisplayResults();
+}
+
+void SearchTab::DisplayResults() {
+    for (std::size_t i = 0; i < resultBars.size(); ++i) {
+        const std::size_t at = static_cast<std::size_t>(4 * currentOffset) + i;
+        const auto fields = at < searchResults.size() ? ServerProtocol::Fields(searchResults[at])
+                                                      : std::vector<std::string_view>{};
+        const bool shown = fields.size() > 2;
+        Show(resultBars[i].obj, shown);
+        if (!shown) continue;
+        Fonted(resultBars[i].levelText.get(), std::string(fields[1]));
+        Fonted(resultBars[i].userText.get(), std::string(fields[2]));
+    }
+    Show(backButton, true);
+    Show(nextButton, true);
+    if (kvx::Text* t = numberText.get()) {
+        t->gameObject().SetActive(true);
+        t->SetText(std::to_string(kScreensPerPage * pageOffset + currentOffset + 1));
+    }
+}
+
+void SearchTab::HideResults() {
+    for (auto& bar : resultBars) Show(bar.obj, false);
+    Show(backButton, false);
+    Show(nextButton, false);
+    if (kvx::Text* t = numberText.get()) t->gameObject().SetActive(false);
+}
+
+void SearchTab::AddToOffset(int amount) {
+    const int lines = static_cast<int>(searchResults.size());
+    if (amount < 0 && currentOffset == 0) {
+        if (pageOffset == 0) return;
+        HideResults();
+        currentOffset = kScreensPerPage - 1;
+        --pageOffset;
+        Search();
+    } else if (amount <= 0 || 4 * currentOffset < lines - 4) {
+        currentOffset += amount;
+        DisplayResults();
+    } else {
+        if (lines < ServerProtocol::kSearchPageLines || pageOffset > kLastPage - 1) return;
+        HideResults();
+        currentOffset = 0;
+        fromPrevious = true;
+        ++pageOffset;
+        Search();
+    }
+}
+
+void SearchTab::ResultButton(int number) {
+    const std::size_t at = static_cast<std::size_t>(number + 4 * currentOffset);
+    if (number < 0 || at >= searchResults.size()) return;
+    const std::optional<int> id = ServerProtocol::ReadInt(ServerProtocol::Fields(searchResults[at])[0]);
+    if (!id) return;
+    StartRoutine(GetLevel(*id));
+}
+
+// ---- id entry ---------------------------------------------------------------------------------
+
+void SearchTab::OpenIdMenu() {
+    HideResults();
+    SetLevelDefault();
+    SetUserDefault();
+    idInput.clear();
+    if (kvx::Text* t = idInputText.get()) t->SetText("");
+    Show(idMenu, true);
+}
+
+void SearchTab::EnterNumber(const std::string& key) {
+    if (OnlineMenu* m = onlineMenu.get())
+        if (kvx::AudioSourceComponent* s = m->keySound.get()) s->Play();
+    if (key == "BACK") {
+        if (!idInput.empty()) idInput.pop_back();
+    } else {
+        idInput += key;
+        if (idInput.size() > kMaxIdDigits) idInput.resize(kMaxIdDigits);
+        idInput.erase(std::remove_if(idInput.begin(), idInput.end(),
+                                     [](char c) { return c < '0' || c > '9'; }),
+                      idInput.end());
+    }
+    if (kvx::Text* t = idInputText.get()) t->SetText(idInput);
+}
+
+void SearchTab::EnterIdButton() {
+    if (idInput.empty() || mode != "level") return;
+    const std::optional<int> id = ServerProtocol::ReadInt(idInput);
+    if (!id || *id <= 0) return;
+    if (OnlineMenu* m = onlineMenu.get()) m->StartLoading();
+    StartRoutine(GetLevel(*id));
+}
+
+void SearchTab::CancelIdButton() {
+    idInput.clear();
+    if (kvx::Text* t = idInputText.get()) t->SetText("");
+    Show(idMenu, false);
+}
+
+kvx::Routine SearchTab::GetLevel(int number) {
+    kvx::HttpRequestHandle request(ServerProtocol::Get(ServerProtocol::Level(number)));
+    co_await kvx::WaitDone(request.shared());
+    OnlineMenu* m = onlineMenu.get();
+    if (m) m->StopLoading();
+    const kvx::HttpRequest& r = *request.shared();
+    if (!r.Succeeded()) {
+        kvx::Log::Error("level download failed: " + r.Error());
+        co_return;
+    }
+    const ServerProtocol::DownloadReply reply = ServerProtocol::ReadDownload(r.Text());
+    if (reply.notFound || !reply.id) {
+        kvx::Log::Error("level not valid");
+        co_return;
+    }
+    std::optional<LevelFile> file = ServerProtocol::DownloadedLevel(reply);
+    if (!file || !OnlineMenu::UsableDownload(*file)) {
+        kvx::Log::Error("downloaded level " + std::to_string(*reply.id) + " is not usable");
+        co_return;
+    }
+    if (!m) co_return;
+    auto level = std::make_shared<LevelFile>(std::move(*file));
+    m->levels[0] = level;
+    m->levelIds[0] = *reply.id;
+    m->currentIndex = 0;
+    m->OpenLevelInfo(level, *reply.id);
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The online screen of the title scene: tabs, the level lists with their four cards,
+// the level information, the report and update boxes, and its loading overlay.
+class OnlineMenu;
+class TitleScreen;
+namespace kvx {
+class Transform;
+}
+
+namespace scenes::title {
+// The online screen under `canvas`; its loading overlay goes under `overlayCanvas`.
+OnlineMenu* BuildOnline(kvx::Transform* canvas, kvx::Transform* overlayCanvas, TitleScreen& title);
+}  // namespace scenes::title
