@@ -5,7 +5,6 @@
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/KVXText.h"
 #include "_Scripts/data/SaveLoad.h"
-#include "_Scripts/data/SaveLoadPreview.h"
 #include "_Scripts/frontend/LevelPanel.h"
 #include "_Scripts/frontend/SearchTab.h"
 #include "_Scripts/frontend/ServerProtocol.h"
@@ -216,7 +215,7 @@ void OnlineMenu::StoreCover(const std::string& cover, int index) {
     if (KVXText* t = levelTexts[i].get()) t->SetText(line->title);
     if (kvx::Texture* tex = levelThumbs[i].get()) {
         // A line too short to paint still shows its card, on the plain background.
-        if (!SaveLoadPreview::GenerateThumbnail(*tex, line->line, PreviewPalette::FromItems(GameVar::items))) {
+        if (!SaveLoad::GenerateThumbnail(*tex, line->line, PreviewPalette::FromItems(GameVar::items))) {
             for (int x = 0; x < tex->width(); ++x)
                 for (int y = 0; y < tex->height(); ++y) tex->SetPixel(x, y, kvx::Color{0.36f, 0.62f, 0.92f, 1});
             tex->Apply();
@@ -300,7 +299,7 @@ void OnlineMenu::GenerateThumbnail(int index) {
     kvx::Texture* tex = levelThumbs[static_cast<std::size_t>(index)].get();
     if (!tex || !file.mainData) return;
     if (const std::optional<LevelData> main = SaveLoad::DecompressLevelData(*file.mainData))
-        SaveLoadPreview::GenerateThumbnail(*tex, *main, PreviewPalette::FromItems(GameVar::items));
+        SaveLoad::GenerateThumbnail(*tex, *main, PreviewPalette::FromItems(GameVar::items));
 }
 
 void OnlineMenu::GenerateLevelImage(int index) {
@@ -309,7 +308,7 @@ void OnlineMenu::GenerateLevelImage(int index) {
     if (!bigThumb || !file.mainData) return;
     bigThumb->SetWrapMode(kvx::TextureWrapMode::Clamp);
     if (const std::optional<LevelData> main = SaveLoad::DecompressLevelData(*file.mainData))
-        SaveLoadPreview::GenerateLevelImage(*bigThumb, *main, PreviewPalette::FromItems(GameVar::items));
+        SaveLoad::GenerateLevelImage(*bigThumb, *main, PreviewPalette::FromItems(GameVar::items));
 }
 
 // ---- every frame ----------------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/KVXText.h"
 #include "_Scripts/data/SaveLoad.h"
-#include "_Scripts/data/SaveLoadPreview.h"
 #include "_Scripts/frontend/LevelMenu.h"
 #include "_Scripts/frontend/LevelPanel.h"
 #include "_Scripts/frontend/OnlineManager.h"
@@ -84,7 +83,7 @@ void OnlineMenu::OpenLevelInfo(std::shared_ptr<LevelFile> file, int levelId) {
     if (bigThumb && level.mainData) {
         bigThumb->SetWrapMode(kvx::TextureWrapMode::Clamp);
         if (const std::optional<LevelData> main = SaveLoad::DecompressLevelData(*level.mainData))
-            SaveLoadPreview::GenerateLevelImage(*bigThumb, *main, PreviewPalette::FromItems(GameVar::items));
+            SaveLoad::GenerateLevelImage(*bigThumb, *main, PreviewPalette::FromItems(GameVar::items));
     }
     Show(levelInfo, true);
 }

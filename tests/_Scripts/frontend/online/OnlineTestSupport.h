@@ -5,7 +5,7 @@
 #include <string>
 
 #include "_Scripts/_LevelSort/LevelSortNewest.h"
-#include "_Scripts/data/SaveLoadPreview.h"
+#include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/frontend/LevelPanel.h"
 #include "_Scripts/frontend/OnlineManager.h"
 #include "_Scripts/frontend/OnlineMenu.h"
@@ -34,7 +34,7 @@ protected:
         kvx::server::Upload up;
         up.name = name;
         up.creator = creator;
-        up.thumbnail = SaveLoadPreview::GenerateThumbnailText(*SaveLoad::DecompressLevelData(*file.mainData),
+        up.thumbnail = SaveLoad::GenerateThumbnailText(*SaveLoad::DecompressLevelData(*file.mainData),
                                                               PreviewPalette::FromItems(GameVar::items));
         up.hash = SaveLoad::GetHashFromBytes(bytes);
         up.guid = "guid-1";
