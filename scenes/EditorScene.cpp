@@ -33,6 +33,7 @@
 #include "engine/tilemap/TilemapRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "scenes/LevelEditorScene.h"
+#include "scenes/ScenePictures.h"
 
 using namespace kvx;
 
@@ -44,15 +45,6 @@ constexpr int kBackOrder = -10, kFrontOrder = 0, kFluidOrder = 10, kDarkOrder = 
 constexpr int kMusicTracks = 15;
 constexpr int kAcid = 140;
 constexpr int kBossTracks = 4;
-
-template <class F>
-std::shared_ptr<Texture> Paint(int w, int h, F&& pixel) {
-    auto tex = Texture::Create(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) tex->SetPixel32(x, y, pixel(x, y));
-    tex->Apply();
-    return tex;
-}
 
 std::shared_ptr<Sprite> Solid(Color c) {
     return Sprite::Create(Paint(4, 4, [&](int, int) { return Color32(c); }), {0.5f, 0.5f}, 4);

@@ -25,6 +25,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Typeface.h"
+#include "scenes/ScenePictures.h"
 
 using namespace kvx;
 
@@ -80,15 +81,6 @@ TouchButton* TouchControl(const char* name, Transform* canvas, Glyph glyph, Vect
 constexpr int kSkyOrder = 100;
 constexpr int kColumnCells = 24;   // a column reaches this far below the sky's top
 constexpr int kFallFrames = 4;
-
-template <class F>
-std::shared_ptr<Texture> Paint(int w, int h, F&& pixel) {
-    auto tex = Texture::Create(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) tex->SetPixel32(x, y, pixel(x, y));
-    tex->Apply();
-    return tex;
-}
 
 // One falling column: frames of drops shifted down by a quarter of their spacing each,
 // played endlessly, hanging down from the column's top.

@@ -1,0 +1,25 @@
+#pragma once
+// Small pictures the scene builders draw at run time: a texture painted pixel by pixel,
+// and the white rounded square that panels and keys are nine-sliced from.
+#include <memory>
+
+#include "engine/core/Color.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+
+namespace scenes {
+
+// A w x h texture whose pixel (x, y) is pixel(x, y) (origin at the lower left).
+template <class F>
+std::shared_ptr<kvx::Texture> Paint(int w, int h, F&& pixel) {
+    auto tex = kvx::Texture::Create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) tex->SetPixel32(x, y, pixel(x, y));
+    tex->Apply();
+    return tex;
+}
+
+// A white rounded square, nine-sliced, to tint per widget; made once per run.
+std::shared_ptr<kvx::Sprite> RoundedSprite();
+
+} // namespace scenes
