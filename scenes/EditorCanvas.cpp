@@ -176,8 +176,9 @@ void BuildEditorCanvas(LevelEditor& editor) {
     }
     editor.otherMoveButtons = &moves->gameObject();
 
-    // The level-name box, shown while a name is typed.
-    RectTransform* nameBox = Box(top, "Level Name", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {700, 200}, panel);
+    // The level-name box, shown while a name is typed: under the tool bar, above the
+    // on-screen keyboard that opens along the bottom edge.
+    RectTransform* nameBox = Box(top, "Level Name", {0.5f, 1}, {0.5f, 1}, {0, -150}, {700, 200}, panel);
     RectTransform* caption = RectTransform::Create("Caption", &nameBox->transform());
     caption->SetAnchors({0, 0.5f}, {1, 1});
     caption->SetSizeDelta({0, 0});

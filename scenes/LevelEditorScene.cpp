@@ -1,7 +1,8 @@
 #include "scenes/LevelEditorScene.h"
 
 #include "_Scripts/editor/LevelEditor.h"
-#include "_Scripts/editor/TypedNameEntry.h"
+#include "_Scripts/editor/Keyboard.h"
+#include "_Scripts/editor/KeyboardNameEntry.h"
 #include "_Scripts/editor/Undo.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
@@ -13,6 +14,7 @@
 #include "engine/tilemap/TilemapRenderer.h"
 #include "scenes/EditorCanvas.h"
 #include "scenes/EditorTemplates.h"
+#include "scenes/KeyboardTemplates.h"
 
 using namespace kvx;
 
@@ -55,9 +57,14 @@ LevelEditor* AddLevelEditor(Game& game, PlayMode& playMode) {
     editor->iconMap = EditMap(grid, "Edit Icons", kIconOrder);
     editor->groundMap = editor->frontMap;
     editor->editorTemplate = [](int item) { return EditorTemplate(item); };
-    // The physical keyboard types the level name until the on-screen keyboard joins.
-    editor->spawnKeyboard = [](int maxLength) -> std::shared_ptr<INameEntry> {
-        return std::make_shared<TypedNameEntry>(maxLength);
+    // The level name is typed on the on-screen keyboard (or a physical one, through its
+    // input field); the templates are built once for the scene.
+    auto keyboards = std::make_shared<KeyboardTemplates>(KeyboardTemplates::Build(KeyRouting::Editor));
+    editor->spawnKeyboard = [keyboards](int maxLength) -> std::shared_ptr<INameEntry> {
+        Keyboard* k = keyboards->Spawn();
+        if (!k) return nullptr;
+        k->maxLength = maxLength;
+        return std::make_shared<KeyboardNameEntry>(*k);
     };
     BuildEditorCanvas(*editor);
     (void)playMode;

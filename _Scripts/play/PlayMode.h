@@ -316,6 +316,9 @@ private:
     kvx::Routine CleanRenderAfter(float delay);
     kvx::Routine ReturnToEditorAfter(float delay);
     void InitializePlayer(kvx::Vector3 p);
+    // The hat of GameVar::currentHat: a normal hat from the hat table, or an earned one
+    // from its file; none when there is no hat or it does not load.
+    void WearStartHat(PlayHero& hero);
     void SetMaxPlayerHealth();
     void ReloadLevelData();
     void DeathEffect();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Challenge Generation/ChallengeHat.h"
 #include "_Scripts/data/AdManager.h"
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/PlayerProfile.h"
@@ -10,6 +11,7 @@
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
 #include "_Scripts/play/PlayRenderer.h"
+#include "_Scripts/player/Hat.h"
 #include "_Scripts/objects/fluids/Water.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -316,8 +318,27 @@ void PlayMode::InitializePlayer(Vector3 p) {
     const bool server = ServerChallenge();
     h->coinDeath = server && HasChallengeRule(static_cast<int>(ChallengeType::Coinless));
     h->noJump = server && HasChallengeRule(static_cast<int>(ChallengeType::NoJump));
+    WearStartHat(*h);
     SetMaxPlayerHealth();
     h->UpdateHealth();
+}
+
+void PlayMode::WearStartHat(PlayHero& hero) {
+    std::shared_ptr<Sprite> image, smol;
+    if (GameVar::currentHat >= 0 && !GameVar::specialHat) {
+        if (const Hat* hat = Hat::FromTable(GameVar::currentHat)) {
+            image = hat->image;
+            smol = hat->smolImage;
+        }
+    } else if (GameVar::currentHat >= 0) {
+        if (const std::optional<ChallengeHat> special = SaveLoad::LoadSpecialHat(GameVar::currentHat)) {
+            image = SaveLoad::CreateSprite(special->hatBytes ? *special->hatBytes : Json::Bytes{});
+            if (image) smol = GameVar::GetSmolChallengeHat(*special);
+        } else {
+            Log::Warning("Play: the worn earned hat " + std::to_string(GameVar::currentHat) + " does not load; no hat");
+        }
+    }
+    hero.WearHat(std::move(image), std::move(smol));
 }
 
 void PlayMode::SetMaxPlayerHealth() {

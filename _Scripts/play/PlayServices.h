@@ -3,6 +3,7 @@
 // editor of the scene, the challenge intro screen and the hero. Each is a small interface
 // the neighbour implements when it lands; until then tests and the headless tool use
 // plain stand-ins.
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -10,6 +11,7 @@
 #include "engine/core/Vector.h"
 
 namespace kvx {
+class Sprite;
 class Camera;
 class RigidBody;
 } // namespace kvx
@@ -124,4 +126,10 @@ public:
     virtual void RemoveAllPowers() {}
     // The hero stands at ladders it can open (the action button offers them).
     virtual bool HasLadders() const { return false; }
+    // Puts on the hat worn at the start: `image` on the normal-size hat and its second
+    // renderer, `smolImage` on the small ones. Two nulls take the hat off.
+    virtual void WearHat(std::shared_ptr<kvx::Sprite> image, std::shared_ptr<kvx::Sprite> smolImage) {
+        (void)image;
+        (void)smolImage;
+    }
 };

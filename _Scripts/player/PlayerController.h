@@ -146,6 +146,7 @@ public:
     // PlayHero
     kvx::RigidBody* Body() const override;
     void UpdateHealth() override;
+    void WearHat(std::shared_ptr<kvx::Sprite> image, std::shared_ptr<kvx::Sprite> smolImage) override;
     // IHatWearer
     kvx::SpriteRenderer* HatRenderer() const override;
     kvx::SpriteRenderer* SecondHatRenderer() const override;

@@ -120,6 +120,19 @@ void PlayerController::SetPlayerColor(Color c) {
         if (*h) (*h)->SetColor({0, 0, 0, c.a < 1 ? 0.0f : 1.0f});
 }
 
+void PlayerController::WearHat(std::shared_ptr<Sprite> image, std::shared_ptr<Sprite> smolImage) {
+    const bool on = image || smolImage;
+    for (const auto* h : {&hat, &hatS, &smHat, &smHatS})
+        if (*h) (*h)->gameObject().SetActive(on);
+    if (!on) return;
+    // The animator moves it onto the head of each shown frame from here on.
+    if (SpriteRenderer* h = hat.get()) h->transform().SetLocalPosition({0, 0.4f, PlayerAnimator::kHatDepth});
+    for (const auto* h : {&hat, &hatS})
+        if (*h) (*h)->SetSprite(image);
+    for (const auto* h : {&smHat, &smHatS})
+        if (*h) (*h)->SetSprite(smolImage);
+}
+
 void PlayerController::SetOverShadow(bool newSet) {
     if (newSet == overShadow) return;
     overShadow = newSet;

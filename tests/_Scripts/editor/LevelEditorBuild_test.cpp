@@ -71,7 +71,8 @@ TEST_F(EditorBuildTest, BuildSaveReloadCompare) {
     ASSERT_EQ(GameVar::levelNumber, 0);
     const PlayerProfile profile = SaveLoad::LoadProfile();
     ASSERT_NE(profile.LevelList().Find(0), nullptr);
-    EXPECT_EQ(*profile.LevelList().Find(0), "Cliffs \xC3\xA9t\xC3\xA9");
+    // Typed through the on-screen keyboard's input field, which keeps names in capitals.
+    EXPECT_EQ(*profile.LevelList().Find(0), "CLIFFS \xC3\x89T\xC3\x89");
 
     session.reset();
     LevelEditor& again = Open(0);
