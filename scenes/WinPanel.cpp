@@ -45,15 +45,16 @@ Color32 HeroPixel(float x, float y) {
     return {250, 150, 60, 255};
 }
 
-// A five-pointed star.
+// A five-pointed star: along each direction, the distance to the straight edge between
+// the nearest outer and inner points.
 Color32 StarPixel(float x, float y) {
+    constexpr float kOuter = 0.95f, kInner = 0.42f, kHalf = kPi / 5;
     const float r = std::sqrt(x * x + y * y);
-    const float a = std::atan2(x, y);  // 0 at the top point
-    const float sector = 2 * kPi / 5;
-    const float t = std::abs(std::fmod(a + 2 * kPi + sector / 2, sector) - sector / 2) / (sector / 2);
-    const float edge = 0.95f * (1 - t) + 0.4f * t;
+    const float a = std::atan2(x, y) + 2 * kPi;  // 0 at the top point
+    const float t = std::abs(std::fmod(a + kHalf, 2 * kHalf) - kHalf);  // 0 at a point, kHalf between
+    const float edge = kOuter * kInner * std::sin(kHalf) / (kOuter * std::sin(t) + kInner * std::sin(kHalf - t));
     if (r > edge) return {0, 0, 0, 0};
-    if (r > edge - 0.08f) return {170, 110, 10, 255};
+    if (r > edge - 0.09f) return {170, 110, 10, 255};
     return {255, 215, 50, 255};
 }
 
@@ -79,13 +80,13 @@ WinMenu* BuildWinPanel(PlayMode& playMode, Canvas& canvas) {
     Panel(panelRt->gameObject(), palette::kPanel);
     Transform* p = &panelRt->transform();
 
-    KVXText* title = Label(p, "Title", {"LEVEL CLEAR!", "コースクリア!", "¡NIVEL SUPERADO!"}, {0, 260}, {900, 90}, 64,
+    KVXText* title = Label(p, "Title", {"LEVEL CLEAR!", "コースクリア!", "¡NIVEL SUPERADO!"}, {0, 270}, {900, 90}, 60,
                            palette::kButton);
     AddEntry(*title, {"CHALLENGE COMPLETE!", "チャレンジクリア!", "¡DESAFÍO COMPLETADO!"});
     title->initText = false;  // the opening picks the entry
     menu->titleText = title;
 
-    RectTransform* hero = title::Rect("Hero", p, {0, 50}, {230, 230});
+    RectTransform* hero = title::Rect("Hero", p, {0, 35}, {230, 230});
     hero->gameObject().AddComponent<Image>()->SetSprite(Picture(96, HeroPixel));
     menu->zelmoRect = hero;
     // The hat on the hero's head and again on a badge at its side.
@@ -94,12 +95,12 @@ WinMenu* BuildWinPanel(PlayMode& playMode, Canvas& canvas) {
     Panel(badge->gameObject(), palette::kBox);
     menu->hatImages[1] = PictureAt("Hat", &badge->transform(), {0, 0}, {80, 50}, nullptr);
 
-    Button* star = MakeButton(p, "Star", Words{}, {WinMenu::kStarShift * -1, 60}, {170, 170}, palette::kWhite,
+    Button* star = MakeButton(p, "Star", Words{}, {-WinMenu::kStarShift, 45}, {170, 170}, palette::kWhite,
                               [h] { if (WinMenu* m = h.get()) m->LikeLevel(); });
     star->gameObject().GetComponent<Image>()->SetSprite(Picture(96, StarPixel));
     menu->starButton = &star->gameObject();
-    menu->starText = &Label(p, "Star Caption", {"Like this level", "このコースをいいね", "Me gusta este nivel"},
-                            {-WinMenu::kStarShift, -50}, {320, 50}, 30, palette::kWhite)->gameObject();
+    menu->starText = &Label(p, "Star Caption", {"Like this level", "いいね!", "Me gusta este nivel"},
+                            {-WinMenu::kStarShift, -60}, {320, 50}, 30, palette::kWhite)->gameObject();
 
     KVXText* newHat = Label(p, "New Hat", {"YOU UNLOCKED A NEW HAT!", "この帽子をアンロックしました!", "¡DESBLOQUEASTE UN SOMBRERO NUEVO!"},
                             {0, -125}, {900, 60}, 38, palette::kGreen);
@@ -108,22 +109,22 @@ WinMenu* BuildWinPanel(PlayMode& playMode, Canvas& canvas) {
     newHat->SetText(std::string());
     menu->newHatText = newHat;
 
-    const Vector2 buttonSize{270, 90};
-    menu->menuButton = &MakeButton(p, "Menu", {"Main menu", "メインメニュー", "Menú principal"}, {-300, -245}, buttonSize,
-                                   palette::kButton, [h] { if (WinMenu* m = h.get()) m->MenuButton(); })
+    const Vector2 buttonSize{300, 90};
+    menu->menuButton = &MakeButton(p, "Menu", {"Main menu", "タイトルへ", "Menú principal"}, {-320, -245}, buttonSize,
+                                   palette::kButton, [h] { if (WinMenu* m = h.get()) m->MenuButton(); }, 30)
                             ->gameObject();
     MakeButton(p, "Replay", {"Play again", "もういちど", "Jugar de nuevo"}, {0, -245}, buttonSize, palette::kBlue,
-               [h] { if (WinMenu* m = h.get()) m->ReplayButton(); });
+               [h] { if (WinMenu* m = h.get()) m->ReplayButton(); }, 30);
     // The next level and the world map never show together: they share a place.
-    Button* next = MakeButton(p, "Next", {"Another level", "ほかのコース", "Otro nivel"}, {300, -245}, buttonSize,
-                              palette::kGreen, [h] { if (WinMenu* m = h.get()) m->NextButton(); });
+    Button* next = MakeButton(p, "Next", {"Another level", "ほかのコース", "Otro nivel"}, {320, -245}, buttonSize,
+                              palette::kGreen, [h] { if (WinMenu* m = h.get()) m->NextButton(); }, 30);
     KVXText* nextCaption = next->gameObject().GetComponentInChildren<KVXText>();
     AddEntry(*nextCaption, {"Next level", "次のコース", "Siguiente nivel"});
     nextCaption->initText = false;
     menu->nextText = nextCaption;
     menu->nextButton = &next->gameObject();
-    menu->mapButton = &MakeButton(p, "Map", {"World map", "ワールドマップ", "Mapa del mundo"}, {300, -245}, buttonSize,
-                                  palette::kGreen, [h] { if (WinMenu* m = h.get()) m->MapButton(); })
+    menu->mapButton = &MakeButton(p, "Map", {"World map", "ワールドマップ", "Mapa del mundo"}, {320, -245}, buttonSize,
+                                  palette::kGreen, [h] { if (WinMenu* m = h.get()) m->MapButton(); }, 30)
                            ->gameObject();
 
     playMode.winMenu = menu;

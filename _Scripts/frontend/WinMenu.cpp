@@ -149,16 +149,11 @@ void WinMenu::UnlockNormalHat() {
         Entry(newHatText, 1);
         return;
     }
-    // A list of the right length may still hold repeats or strays and miss a number; a
-    // list without any free number gets the all-owned answer instead of an endless draw.
+    // Drawing from the free numbers equals drawing until one is free, without a loop that
+    // repeats entries could make long; fewer than 55 entries always leave one free.
     std::vector<int> free;
     for (int hat = 0; hat < GameVar::maxHatCount; ++hat)
         if (!Holds(owned, hat)) free.push_back(hat);
-    if (free.empty()) {
-        ShowHat(nullptr);
-        Entry(newHatText, 1);
-        return;
-    }
     const int hat = free[static_cast<std::size_t>(Random::Range(0, static_cast<int>(free.size())))];
     Entry(newHatText, 0);
     SaveLoad::UnlockHat(hat);
