@@ -28,6 +28,7 @@
 #include "scenes/WinPanel.h"
 #include "engine/ui/Typeface.h"
 #include "tests/_Scripts/data/CatalogueTestLanguage.h"
+#include "tests/_Scripts/frontend/FrontendTestSupport.h"
 
 namespace {
 
@@ -224,6 +225,44 @@ TEST_F(WinMenuTest, StarIgnoresLocalAndAlreadyLikedLevels) {
     menu->LikeLevel();
     EXPECT_EQ(menu->likeDelay, 0);
     EXPECT_EQ(SaveLoad::LoadProfile().LikedLevels(), std::vector<int>{30});  // never unliked
+}
+
+TEST_F(WinMenuTest, StarLikesAnOnlineLevelOnce) {
+    frontendtest::LocalServer local;
+    const Json::Text savedBase = GameVar::urlBase;
+    GameVar::urlBase = local.Base();
+    kvx::server::Upload up;
+    up.name = "HILLS";
+    up.creator = "ROSA";
+    up.thumbnail = "0";
+    up.hash = "h";
+    up.guid = "guid-1";
+    up.body = "level";
+    GameVar::onlineId = local.store.Add(kvx::server::Kind::Level, up).value_or(0);
+    ASSERT_GT(GameVar::onlineId, 0);
+    menu->OpenMenu(WinType::Online);
+    menu->LikeLevel();
+    menu->LikeLevel();  // inside the delay: ignored
+    EXPECT_GT(menu->likeDelay, 0);
+    ASSERT_TRUE(frontendtest::PumpUntil([&] { return !SaveLoad::LoadProfile().LikedLevels().empty(); }, engine.get()));
+    EXPECT_EQ(SaveLoad::LoadProfile().LikedLevels(), std::vector<int>{GameVar::onlineId});
+    EXPECT_EQ(local.store.Stats(kvx::server::Kind::Level, GameVar::onlineId)->at(1), 1);
+    GameVar::urlBase = savedBase;
+}
+
+TEST_F(WinMenuTest, NextLevelArrivalMarksTheOneMoreIntroOutsideChallenges) {
+    for (bool challenge : {false, true}) {
+        GameVar::challengeMode = challenge;
+        GameVar::fromOneMore = false;
+        menu->NextLevelFinish();
+        EXPECT_EQ(GameVar::fromOneMore, !challenge);
+    }
+    GameVar::playCount = 0;
+    for (int i = 0; i < 400; ++i) menu->NextLevelFinish();
+    EXPECT_GT(GameVar::playCount, 140);  // about one for every two
+    EXPECT_LT(GameVar::playCount, 260);
+    GameVar::playCount = 0;
+    GameVar::challengeMode = false;
 }
 
 TEST_F(WinMenuTest, Screenshots) {
