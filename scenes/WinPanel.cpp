@@ -89,11 +89,9 @@ WinMenu* BuildWinPanel(PlayMode& playMode, Canvas& canvas) {
     RectTransform* hero = title::Rect("Hero", p, {0, 35}, {230, 230});
     hero->gameObject().AddComponent<Image>()->SetSprite(Picture(96, HeroPixel));
     menu->zelmoRect = hero;
-    // The hat on the hero's head and again on a badge at its side.
+    // The hat on the hero's head and again, smaller, at its side.
     menu->hatImages[0] = PictureAt("Hat", &hero->transform(), {0, 125}, {170, 100}, nullptr);
-    RectTransform* badge = title::Rect("Hat Badge", &hero->transform(), {120, -95}, {90, 90});
-    Panel(badge->gameObject(), palette::kBox);
-    menu->hatImages[1] = PictureAt("Hat", &badge->transform(), {0, 0}, {80, 50}, nullptr);
+    menu->hatImages[1] = PictureAt("Hat Icon", &hero->transform(), {125, -95}, {90, 54}, nullptr);
 
     Button* star = MakeButton(p, "Star", Words{}, {-WinMenu::kStarShift, 45}, {170, 170}, palette::kWhite,
                               [h] { if (WinMenu* m = h.get()) m->LikeLevel(); });
