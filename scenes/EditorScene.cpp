@@ -34,6 +34,7 @@
 #include "engine/ui/Canvas.h"
 #include "scenes/LevelEditorScene.h"
 #include "scenes/ScenePictures.h"
+#include "scenes/WinPanel.h"
 
 using namespace kvx;
 
@@ -286,6 +287,7 @@ EditorSceneObjects BuildEditorScene() {
     Canvas* playCanvas = BuildTouchControls(*pm, *g);
     BuildHud(*pm, *playCanvas);
     BuildPauseMenu(*pm, *playCanvas);
+    BuildWinPanel(*pm, *playCanvas);
     BuildSoundPlayer();
     pm->playScreen = &playCanvas->gameObject();
     if (!GameVar::onlyPlay) playCanvas->gameObject().SetActive(false);  // editing comes first

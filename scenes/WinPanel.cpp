@@ -1,0 +1,133 @@
+#include "scenes/WinPanel.h"
+
+#include <cmath>
+
+#include "_Scripts/data/KVXText.h"
+#include "_Scripts/frontend/WinMenu.h"
+#include "_Scripts/play/PlayMode.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "scenes/ScenePictures.h"
+#include "scenes/TitleWidgets.h"
+
+using namespace kvx;
+using namespace scenes::title;
+
+namespace scenes {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+std::shared_ptr<Sprite> Picture(int size, Color32 (*pixel)(float x, float y)) {
+    auto tex = Paint(size, size, [&](int x, int y) {
+        return pixel((static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2 - 1,
+                     (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2 - 1);
+    });
+    tex->SetFilterMode(FilterMode::Bilinear);
+    return Sprite::Create(tex, {0.5f, 0.5f}, static_cast<float>(size));
+}
+
+// The hero as a round face looking at the player.
+Color32 HeroPixel(float x, float y) {
+    const float r = std::sqrt(x * x + y * y);
+    if (r > 0.92f) return {0, 0, 0, 0};
+    if (r > 0.84f) return {40, 30, 30, 255};
+    for (float ex : {-0.3f, 0.3f}) {
+        const float dx = x - ex, dy = y - 0.12f;
+        if (dx * dx + dy * dy < 0.018f) return {255, 255, 255, 255};
+        if (dx * dx / 0.03f + dy * dy / 0.06f < 1) return {30, 30, 40, 255};
+    }
+    if (y < -0.3f && y > -0.42f && std::abs(x) < 0.3f) return {120, 40, 40, 255};
+    return {250, 150, 60, 255};
+}
+
+// A five-pointed star: along each direction, the distance to the straight edge between
+// the nearest outer and inner points.
+Color32 StarPixel(float x, float y) {
+    constexpr float kOuter = 0.95f, kInner = 0.42f, kHalf = kPi / 5;
+    const float r = std::sqrt(x * x + y * y);
+    const float a = std::atan2(x, y) + 2 * kPi;  // 0 at the top point
+    const float t = std::abs(std::fmod(a + kHalf, 2 * kHalf) - kHalf);  // 0 at a point, kHalf between
+    const float edge = kOuter * kInner * std::sin(kHalf) / (kOuter * std::sin(t) + kInner * std::sin(kHalf - t));
+    if (r > edge) return {0, 0, 0, 0};
+    if (r > edge - 0.09f) return {170, 110, 10, 255};
+    return {255, 215, 50, 255};
+}
+
+Image* PictureAt(const char* name, Transform* parent, Vector2 pos, Vector2 size, std::shared_ptr<Sprite> sprite) {
+    RectTransform* rt = title::Rect(name, parent, pos, size);
+    auto* image = rt->gameObject().AddComponent<Image>();
+    image->SetSprite(std::move(sprite));
+    return image;
+}
+
+} // namespace
+
+WinMenu* BuildWinPanel(PlayMode& playMode, Canvas& canvas) {
+    RectTransform* cover = title::Fill("Win Menu", &canvas.transform());
+    auto* dim = cover->gameObject().AddComponent<Image>();
+    dim->SetSprite(RoundedSprite());
+    dim->SetColor({0, 0, 0, 0.6f});
+    auto* menu = cover->gameObject().AddComponent<WinMenu>();
+    menu->playMode = &playMode;
+    Handle<WinMenu> h(menu);
+
+    RectTransform* panelRt = title::Rect("Panel", &cover->transform(), {0, 0}, {1000, 680});
+    Panel(panelRt->gameObject(), palette::kPanel);
+    Transform* p = &panelRt->transform();
+
+    KVXText* title = Label(p, "Title", {"LEVEL CLEAR!", "コースクリア!", "¡NIVEL SUPERADO!"}, {0, 270}, {900, 90}, 60,
+                           palette::kButton);
+    AddEntry(*title, {"CHALLENGE COMPLETE!", "チャレンジクリア!", "¡DESAFÍO COMPLETADO!"});
+    title->initText = false;  // the opening picks the entry
+    menu->titleText = title;
+
+    RectTransform* hero = title::Rect("Hero", p, {0, 35}, {230, 230});
+    hero->gameObject().AddComponent<Image>()->SetSprite(Picture(96, HeroPixel));
+    menu->zelmoRect = hero;
+    // The hat on the hero's head and again, smaller, at its side.
+    menu->hatImages[0] = PictureAt("Hat", &hero->transform(), {0, 125}, {170, 100}, nullptr);
+    menu->hatImages[1] = PictureAt("Hat Icon", &hero->transform(), {125, -95}, {90, 54}, nullptr);
+
+    Button* star = MakeButton(p, "Star", Words{}, {-WinMenu::kStarShift, 45}, {170, 170}, palette::kWhite,
+                              [h] { if (WinMenu* m = h.get()) m->LikeLevel(); });
+    star->gameObject().GetComponent<Image>()->SetSprite(Picture(96, StarPixel));
+    menu->starButton = &star->gameObject();
+    menu->starText = &Label(p, "Star Caption", {"Like this level", "いいね!", "Me gusta este nivel"},
+                            {-WinMenu::kStarShift, -60}, {320, 50}, 30, palette::kWhite)->gameObject();
+
+    KVXText* newHat = Label(p, "New Hat", {"YOU UNLOCKED A NEW HAT!", "この帽子をアンロックしました!", "¡DESBLOQUEASTE UN SOMBRERO NUEVO!"},
+                            {0, -125}, {900, 60}, 38, palette::kGreen);
+    AddEntry(*newHat, {"ALL HATS UNLOCKED!", "すべての帽子をアンロックしました!", "¡TODOS LOS SOMBREROS DESBLOQUEADOS!"});
+    newHat->initText = false;
+    newHat->SetText(std::string());
+    menu->newHatText = newHat;
+
+    const Vector2 buttonSize{300, 90};
+    menu->menuButton = &MakeButton(p, "Menu", {"Main menu", "タイトルへ", "Menú principal"}, {-320, -245}, buttonSize,
+                                   palette::kButton, [h] { if (WinMenu* m = h.get()) m->MenuButton(); }, 30)
+                            ->gameObject();
+    MakeButton(p, "Replay", {"Play again", "もういちど", "Jugar de nuevo"}, {0, -245}, buttonSize, palette::kBlue,
+               [h] { if (WinMenu* m = h.get()) m->ReplayButton(); }, 30);
+    // The next level and the world map never show together: they share a place.
+    Button* next = MakeButton(p, "Next", {"Another level", "ほかのコース", "Otro nivel"}, {320, -245}, buttonSize,
+                              palette::kGreen, [h] { if (WinMenu* m = h.get()) m->NextButton(); }, 30);
+    KVXText* nextCaption = next->gameObject().GetComponentInChildren<KVXText>();
+    AddEntry(*nextCaption, {"Next level", "次のコース", "Siguiente nivel"});
+    nextCaption->initText = false;
+    menu->nextText = nextCaption;
+    menu->nextButton = &next->gameObject();
+    menu->mapButton = &MakeButton(p, "Map", {"World map", "ワールドマップ", "Mapa del mundo"}, {320, -245}, buttonSize,
+                                  palette::kGreen, [h] { if (WinMenu* m = h.get()) m->MapButton(); }, 30)
+                           ->gameObject();
+
+    playMode.winMenu = menu;
+    cover->gameObject().SetActive(false);
+    return menu;
+}
+
+} // namespace scenes
