@@ -46,7 +46,9 @@ TEST_F(ChunkMapTest, CellsFallIntoTheirChunkAndEntry) {
     for (const Case& c : cases) {
         EXPECT_EQ(layer->ChunkIndex(c.x), c.cx) << c.x;
         EXPECT_EQ(layer->ChunkIndex(c.y), c.cy) << c.y;
-        if (c.entry >= 0) EXPECT_EQ(layer->EntryOf(c.x, c.y), c.entry) << c.x << "," << c.y;
+        if (c.entry >= 0) {
+            EXPECT_EQ(layer->EntryOf(c.x, c.y), c.entry) << c.x << "," << c.y;
+        }
     }
     EXPECT_EQ(layer->ChunkKey(30, 260), PlatformData::GetIndex(1, 9));
     EXPECT_EQ(layer->mapCount(), 100);

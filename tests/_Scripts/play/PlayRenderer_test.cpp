@@ -61,7 +61,9 @@ TEST_F(PlayFieldTest, FluidColumnsTopAndBodyAndTheirFloatTiles) {
         EXPECT_EQ(fluid.PeekTile({i, 1, 0}), TileId(it->tileSet.fullMM)) << items[i];
         EXPECT_EQ(fluid.PeekTile({i, 0, 0}), TileId(it->tileSet.fullMM)) << items[i];
         for (int other = 0; other < 3; ++other)
-            if (other != maps[i]) EXPECT_EQ(pm().fluidMaps[static_cast<std::size_t>(other)]->PeekTile({i, 1, 0}), nullptr);
+            if (other != maps[i]) {
+                EXPECT_EQ(pm().fluidMaps[static_cast<std::size_t>(other)]->PeekTile({i, 1, 0}), nullptr);
+            }
     }
     Tilemap& floats = *pm().floatMap;
     for (int x : {0, 1}) {

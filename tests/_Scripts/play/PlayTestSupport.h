@@ -21,6 +21,14 @@
 
 namespace playtest {
 
+// A small flat field with the hero on the ground: for tests of what play shows around it.
+inline constexpr const char* kFlatField =
+    "map 0 0\n"
+    "..........\n"
+    "....@.....\n"
+    "##########\n"
+    "end\n";
+
 inline void ResetPlayState() {
     GameVar::onlyPlay = false;
     GameVar::online = false;

@@ -28,8 +28,11 @@ protected:
         if (!s) return false;
         Session(320, 180, false);
         std::string error;
-        if (withSteps)
-            for (const std::string& step : s->steps) EXPECT_TRUE(scenes::AddScriptLine(play->script(), step, &error)) << error;
+        if (withSteps) {
+            for (const std::string& step : s->steps) {
+                EXPECT_TRUE(scenes::AddScriptLine(play->script(), step, &error)) << error;
+            }
+        }
         const bool ok = Open(s->fixture);
         if (ok && s->setup) s->setup(*play);
         return ok;

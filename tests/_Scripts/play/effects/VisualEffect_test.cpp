@@ -20,18 +20,13 @@ namespace {
 using namespace kvx;
 using playtest::PlayTest;
 
-constexpr const char* kField =
-    "map 0 0\n"
-    "..........\n"
-    "....@.....\n"
-    "##########\n"
-    "end\n";
+using playtest::kFlatField;
 
 class EffectsTest : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
-        ASSERT_TRUE(Open(kField));
+        ASSERT_TRUE(Open(kFlatField));
         play->RunSeconds(0.5f);
         ASSERT_TRUE(game().playing);
     }
@@ -253,7 +248,7 @@ class SkyPictureTest : public playtest::PlayTest {};
 // The rain and meteor skies of the scene, kept under the build folder to look at.
 TEST_F(SkyPictureTest, TheWeatherSkiesAreDrawn) {
     Session(1280, 720, true);
-    ASSERT_TRUE(Open(kField));
+    ASSERT_TRUE(Open(kFlatField));
     if (!play->render()) GTEST_SKIP() << "no offscreen target";
     play->RunSeconds(0.6f);
     std::filesystem::create_directories("artefacts");

@@ -15,12 +15,7 @@ namespace {
 using namespace kvx;
 using playtest::PlayTest;
 
-constexpr const char* kField =
-    "map 0 0\n"
-    "..........\n"
-    "....@.....\n"
-    "##########\n"
-    "end\n";
+using playtest::kFlatField;
 
 std::string Shown(const std::vector<Handle<Text>>& texts) {
     EXPECT_EQ(texts.size(), 2u) << "a text and its shadow";
@@ -35,7 +30,7 @@ class NumberlessMarker final : public Component {
 };
 
 TEST_F(HudTest, CountersAreCappedAndShownWithTwoDigits) {
-    ASSERT_TRUE(Open(kField));
+    ASSERT_TRUE(Open(kFlatField));
     play->RunSeconds(0.3f);
     EXPECT_EQ(Shown(pm().coinText), "00");
     EXPECT_FALSE(pm().worldKeyIcon->activeSelf());
@@ -59,7 +54,7 @@ TEST_F(HudTest, CountersAreCappedAndShownWithTwoDigits) {
 }
 
 TEST_F(HudTest, TheTimerCountsDownWholeSecondsStandsStillWhilePausedAndEndsTheLife) {
-    ASSERT_TRUE(Open(std::string(kField) + "timer 3\n"));
+    ASSERT_TRUE(Open(std::string(kFlatField) + "timer 3\n"));
     EXPECT_EQ(Shown(pm().timerText), "003");
     for (const auto& part : pm().timerParts) EXPECT_TRUE(part->activeSelf());
     const float started = pm().timeRemaining;
@@ -79,12 +74,12 @@ TEST_F(HudTest, TheTimerCountsDownWholeSecondsStandsStillWhilePausedAndEndsTheLi
 }
 
 TEST_F(HudTest, WithoutATimerItsDisplayIsHidden) {
-    ASSERT_TRUE(Open(kField));
+    ASSERT_TRUE(Open(kFlatField));
     for (const auto& part : pm().timerParts) EXPECT_FALSE(part->activeSelf());
 }
 
 TEST_F(HudTest, HealthSlots) {
-    ASSERT_TRUE(Open(kField));
+    ASSERT_TRUE(Open(kFlatField));
     play->RunSeconds(0.3f);
     PlayHero& hero = *pm().player;
     struct Case {
@@ -117,7 +112,7 @@ TEST_F(HudTest, HealthSlots) {
 }
 
 TEST_F(HudTest, TheActionButtonOffersTheFirstActionThatApplies) {
-    ASSERT_TRUE(Open(kField));
+    ASSERT_TRUE(Open(kFlatField));
     play->RunSeconds(0.3f);
     PlayHero& hero = *pm().player;
     const Vector3 cell = pm().GetGridedPos(hero.transform().position());
@@ -183,7 +178,7 @@ TEST_F(HudTest, TheActionButtonOffersTheFirstActionThatApplies) {
 }
 
 TEST_F(HudTest, TheSignPanelShowsTheSignsFirstTextUntilTheHeroStepsOff) {
-    ASSERT_TRUE(Open(kField));
+    ASSERT_TRUE(Open(kFlatField));
     play->RunSeconds(0.3f);
     const Vector3 cell = pm().GetGridedPos(pm().player->transform().position());
     const int hx = static_cast<int>(cell.x), hy = static_cast<int>(cell.y);
@@ -209,7 +204,7 @@ TEST_F(HudTest, TheSignPanelShowsTheSignsFirstTextUntilTheHeroStepsOff) {
 // The display on the 1600-wide canvas with the touch buttons, to look at.
 TEST_F(HudTest, TheHudIsDrawn) {
     Session(1280, 720, true);
-    ASSERT_TRUE(Open(std::string(kField) + "timer 120\n"));
+    ASSERT_TRUE(Open(std::string(kFlatField) + "timer 120\n"));
     if (!play->render()) GTEST_SKIP() << "no offscreen target";
     play->RunSeconds(0.7f);
     pm().coins = 42;

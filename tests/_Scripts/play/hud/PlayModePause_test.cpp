@@ -12,12 +12,7 @@ namespace {
 using namespace kvx;
 using playtest::PlayTest;
 
-constexpr const char* kField =
-    "map 0 0\n"
-    "..........\n"
-    "....@.....\n"
-    "##########\n"
-    "end\n";
+using playtest::kFlatField;
 
 class PauseMenuTest : public PlayTest {
 protected:
@@ -47,7 +42,7 @@ TEST_F(PauseMenuTest, VariantsOfferTheirControls) {
         {false, false, true, "RW"},
         {true, false, true, "RW"},  // a world's online level is kept by the world, not here
     };
-    ASSERT_TRUE(Open(kField));
+    ASSERT_TRUE(Open(kFlatField));
     play->RunSeconds(0.3f);
     for (const Case& c : cases) {
         GameVar::online = c.online;
@@ -64,7 +59,7 @@ TEST_F(PauseMenuTest, VariantsOfferTheirControls) {
 }
 
 TEST_F(PauseMenuTest, EscapeOpensAndClosesTheMenuAndRestartIsADeath) {
-    ASSERT_TRUE(Open(kField));
+    ASSERT_TRUE(Open(kFlatField));
     play->RunSeconds(0.3f);
     auto now = [&]() -> ScriptedInput& { return play->script().At(play->script().frame()); };
     now().Press(KeyCode::Escape);
@@ -90,7 +85,7 @@ TEST_F(PauseMenuTest, EscapeOpensAndClosesTheMenuAndRestartIsADeath) {
 }
 
 TEST_F(PauseMenuTest, PausingATestPlayGoesBackToTheEditor) {
-    ASSERT_TRUE(Open(kField));
+    ASSERT_TRUE(Open(kFlatField));
     play->RunSeconds(0.3f);
     GameVar::onlyPlay = false;
     pm().PauseButton();
@@ -101,7 +96,7 @@ TEST_F(PauseMenuTest, PausingATestPlayGoesBackToTheEditor) {
 }
 
 TEST_F(PauseMenuTest, AnOnlineLevelIsMarkedKeptOnlyWhenItWasWritten) {
-    ASSERT_TRUE(Open(kField));
+    ASSERT_TRUE(Open(kFlatField));
     play->RunSeconds(0.3f);
     GameVar::online = true;
     GameVar::onlineId = 4711;
@@ -132,7 +127,7 @@ TEST_F(PauseMenuTest, AnOnlineLevelIsMarkedKeptOnlyWhenItWasWritten) {
 // The menu over the play screen, to look at.
 TEST_F(PauseMenuTest, TheMenuIsDrawn) {
     Session(1280, 720, true);
-    ASSERT_TRUE(Open(kField));
+    ASSERT_TRUE(Open(kFlatField));
     if (!play->render()) GTEST_SKIP() << "no offscreen target";
     play->RunSeconds(0.7f);
     GameVar::online = true;
