@@ -42,6 +42,7 @@ class KVXText;
 class TouchButton;
 class PlayRenderer;
 class Water;
+class Enemy;
 
 class PlayMode final : public kvx::Component {
     KVX_COMPONENT(PlayMode)
@@ -89,8 +90,12 @@ public:
     bool loadFailed = false;
     // The boss of the running fight (its Enemy component); unset outside a fight.
     kvx::Handle<kvx::Component> boss;
-    // Ends the boss fight: no current boss.
-    void EndBoss() { boss = nullptr; }
+    // The music playing when the fight began, played again when it ends.
+    int prevMusic = 0;
+    // A boss begins its fight: bar and boss music; the evil double keeps the music itself.
+    void StartBoss(Enemy& newBoss);
+    // The fight is over (the boss left play): bar hidden, level music back.
+    void EndBoss();
 
     // Key codes of the eight play actions from the profile's two key tables.
     static int C_Left_1, C_Right_1, C_Jump_1, C_Action_1, C_Bomb_1, C_Swap_1, C_Up_1, C_Down_1;

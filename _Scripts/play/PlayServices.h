@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Color.h"
 #include "engine/core/Vector.h"
 
 namespace kvx {
@@ -66,6 +67,10 @@ public:
     virtual void SetBorders(bool black, bool red, bool enemyCounter) = 0;
     virtual void ResetBorders() = 0;
     virtual void Resize() = 0;
+    // The boss bar: shown or hidden, filled to a share of the boss's starting health.
+    virtual void SetBossBar(bool /*set*/) {}
+    virtual void UpdateBossBar(int /*health*/) {}
+    virtual void SetBossColor(kvx::Color /*color*/) {}
 };
 
 // The action and bomb buttons of the head-up display, which the hero's keys also press.
