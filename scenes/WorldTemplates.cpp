@@ -58,10 +58,18 @@ std::shared_ptr<Sprite> FilledStar() {
     return s;
 }
 
-// Frames 0-2 turn the dot, frame 3 is the empty dot.
+// Frames 0-2 turn the dot (the picture flips to the edge and back), frame 3 is the
+// empty dot at rest.
 SpriteList DotFrames(const std::shared_ptr<Sprite>& icon) {
     SpriteList frames;
-    for (int i = 0; i < 4; ++i) frames.push_back(icon);
+    if (!icon) return frames;
+    const auto& tex = icon->texture();
+    const kvx::Rect full = icon->rect();
+    const float w = full.width;
+    frames.push_back(icon);
+    frames.push_back(Sprite::Create(tex, kvx::Rect{full.x + w * 0.25f, full.y, w * 0.5f, full.height}, {0.5f, 0.3f}, kPixelsPerUnit));
+    frames.push_back(Sprite::Create(tex, kvx::Rect{full.x + w * 0.4f, full.y, w * 0.2f, full.height}, {0.5f, 0.3f}, kPixelsPerUnit));
+    frames.push_back(Sprite::Create(tex, full, {0.5f, 0.3f}, kPixelsPerUnit));
     return frames;
 }
 
