@@ -101,7 +101,7 @@ std::shared_ptr<Sprite> StartFlag() {
 
 template <class T>
 T* AddTool(GameObject& editorObj, WorldEditor& editor, const char* name) {
-    GameObject* o = GameObject::Create(name, &editorObj.transform());
+    GameObject* o = GameObject::Create(std::string(name) + " Tool", &editorObj.transform());
     auto* tool = o->AddComponent<T>();
     tool->toolName = name;
     tool->editor = &editor;

@@ -61,6 +61,7 @@ WorldEditor::~WorldEditor() = default;
 
 void WorldEditor::OnDestroy() {
     if (GameVar::worldEditor.get() == this) GameVar::worldEditor.reset();
+    if (EditorLinks::WorldEditor() == this) EditorLinks::worldEditor = nullptr;
 }
 
 void WorldEditor::Sound(int number) const { GameVar::Sound(number); }
@@ -71,6 +72,7 @@ void WorldEditor::Start() {
     const AdManagerBase* ads = GameVar::adManager.get();
     if (ads && ads->pcMode) touchControls = false;
     GameVar::worldEditor = this;
+    EditorLinks::worldEditor = [h = Handle<WorldEditor>(this)]() -> IWorldEditorSaves* { return h.get(); };
     if (!cam) cam = Camera::main();
     currentGrid = 0;
     GameVar::LoadItems();

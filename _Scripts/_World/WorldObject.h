@@ -47,8 +47,10 @@ protected:
     WorldObject(const WorldObject& other);
 };
 
-// The map objects drawn with one sprite: order l + 1 at SetLayer(l).
+// The map objects drawn with one sprite: order l + 1 at SetLayer(l). Items without a
+// behaviour of their own on the map (the enemies) are plain one-sprite objects.
 class WSpriteObject : public WorldObject {
+    KVX_COMPONENT(WSpriteObject)
 public:
     kvx::Handle<kvx::SpriteRenderer> sr;
     int GetLayer() const override;
