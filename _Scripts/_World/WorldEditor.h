@@ -199,6 +199,8 @@ public:
 
     // ---- drawing (WorldEditorMaps.cpp) ----
     void PlaceTile(int x, int y, int z);
+    // The layer's own tile of a cell (PlaceTile without the toppers and the object).
+    void PlaceLayer(int x, int y, int z);
     void LoadWorldTiles();
     void ClearWorldTiles();
     void SetWorldPlay(int index);
@@ -252,7 +254,7 @@ private:
     std::vector<std::shared_ptr<kvx::TileBase>> tileCache_;
     std::vector<char> tileCached_;
     std::shared_ptr<kvx::TileBase> none_;
-    bool pressOver_ = false;  // the held press began over the open map
+    bool bulk_ = false;  // drawing the whole map: shore and shadows wait for the end
 };
 
 // Whether a world from a file or the server can be opened: at most eight maps, every item

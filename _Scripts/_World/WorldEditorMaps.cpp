@@ -54,6 +54,10 @@ void WorldEditor::PlaceTile(int x, int y, int z) {
     if (!worldData || !WorldData::OnGrid(x, y) || z < 0 || z >= WorldData::kGroundLayers) return;
     PlaceToppers(x, y);
     PlaceObject(x, y);
+    PlaceLayer(x, y, z);
+}
+
+void WorldEditor::PlaceLayer(int x, int y, int z) {
     const int number = worldData->ground[U(x)][U(y)][U(z)];
     const WorldItem* item = WorldItem::Get(number);
     if (number < 0 || !item) {
@@ -82,8 +86,9 @@ void WorldEditor::PlaceGround(int x, int y, int z, const WorldItem& item) {
     const int mask = item.tileSet.GetEdges(AdjacentTypes(x, y, z), {0, 0, 0, 0}, {0, 0, 0, 0}, 0);
     Set(groundMaps[U(z)], {x, y, 0}, TileOf(PieceTile(item.tileSet, mask)));
     Set(groundMapsT[U(z)], {x, y, 0}, TileOf(PieceTile(item.tileSetT, mask)));
-    FluidEmpty(x, y);
     if (z >= 1 && z <= 3) Set(gridMaps[U(z)], {x, y, 0}, gridTile);
+    if (bulk_) return;  // the whole-map draw does the shore and the shadows once, after the ground
+    FluidEmpty(x, y);
     UpdateShadow(x, y, z);
     UpdateShadow(x, y, z - 1);
     UpdateShadow(x + 1, y, z - 1);
@@ -173,7 +178,7 @@ void WorldEditor::SetFluid(int index) {
         if (edgeMap) edgeMap->SetTile({a, 33, 0}, edge);
         for (int b = -2; b <= 32; ++b) {
             if (bodyMap) bodyMap->SetTile({a, b, 0}, body);
-            UpdateFluid(a, b);
+            if (!bulk_) UpdateFluid(a, b);
         }
     }
 }
@@ -220,10 +225,22 @@ void WorldEditor::ClearWorldTiles() {
 
 void WorldEditor::LoadWorldTiles() {
     if (!worldData) return;
+    // Cell by cell as PlaceTile draws them, with each cell's toppers and object once and the
+    // shore and shadows in one pass after all the ground: the same tiles, each written once.
+    bulk_ = true;
     SetFluid(worldData->fluidType);
     for (int x = 0; x < kSize; ++x)
-        for (int y = 0; y < kSize; ++y)
-            for (int z = 0; z < WorldData::kGroundLayers; ++z) PlaceTile(x, y, z);
+        for (int y = 0; y < kSize; ++y) {
+            PlaceToppers(x, y);
+            PlaceObject(x, y);
+            for (int z = 0; z < WorldData::kGroundLayers; ++z) PlaceLayer(x, y, z);
+        }
+    bulk_ = false;
+    for (int x = 0; x < kSize; ++x)
+        for (int y = 0; y < kSize; ++y) {
+            UpdateFluid(x, y);
+            for (int z = 0; z < 4; ++z) UpdateShadow(x, y, z);
+        }
 }
 
 void WorldEditor::SetWorldPlay(int index) {

@@ -202,3 +202,40 @@ TEST_F(WorldTest, ToppersAndLadderBitsOfPaths) {
     for (const auto* maps : {&e.groundMaps, &e.groundMapsT})
         for (const auto& m : *maps) EXPECT_EQ(m->PeekTile({-1, 0, 0}), nullptr);
 }
+
+TEST_F(WorldTest, WholeMapDrawMatchesDrawingCellByCell) {
+    WorldEditor& e = Open();
+    for (int x = 0; x < 20; ++x)
+        for (int y = 0; y < 14; ++y) {
+            const int top = (x / 3 + y / 4) % 4;
+            for (int z = 0; z <= top; ++z) G(x, y, z) = (x + y) % 5 ? kGrass : kStone;
+            if (y % 3 == 0) G(x, y, top + 1) = kDirtPath, map().connections[x][y] = 3;
+            else if (x % 4 == 0) G(x, y, top + 1) = kTree;
+            if (y % 3 == 1 && x % 5 == 2) map().toppers[x][y][1] = kLadderUp;
+        }
+    map().startX = 25;
+    map().startY = 25;
+    auto snapshot = [&] {
+        std::vector<const kvx::TileBase*> out;
+        std::vector<const kvx::Tilemap*> maps;
+        for (const auto* group : {&e.groundMaps, &e.groundMapsT})
+            for (const auto& m : *group) maps.push_back(m.get());
+        for (const auto* group : {&e.pathMaps, &e.shadowMaps})
+            for (const auto& m : *group) maps.push_back(m.get());
+        for (int i = 1; i < 4; ++i) maps.push_back(e.gridMaps[static_cast<std::size_t>(i)].get());
+        for (const auto& m : e.fluidMaps) maps.push_back(m.get());
+        for (const kvx::Tilemap* m : maps)
+            for (int x = -2; x <= 33; ++x)
+                for (int y = -2; y <= 33; ++y)
+                    for (int s = 0; s < 4; ++s) out.push_back(m->PeekTile({x, y, s}));
+        return out;
+    };
+    Redraw();
+    const auto whole = snapshot();
+    e.ClearWorldTiles();
+    e.SetFluid(map().fluidType);
+    for (int x = 0; x < 32; ++x)
+        for (int y = 0; y < 32; ++y)
+            for (int z = 0; z < 5; ++z) e.PlaceTile(x, y, z);
+    EXPECT_TRUE(whole == snapshot());
+}
