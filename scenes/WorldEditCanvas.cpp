@@ -95,7 +95,7 @@ GameObject* TabPanel(Transform* parent, const std::string& name, const Words& ti
     RectTransform* r = title::Rect(name, parent, {-20 - kTabWidth / 2, -140 - kTabHeight / 2}, {kTabWidth, kTabHeight}, {1, 1});
     Panel(r->gameObject(), kBar);
     r->gameObject().GetComponent<Image>()->SetRaycastTarget(true);
-    Label(&r->transform(), "Title", title, {0, kTabHeight / 2 - 45}, {kTabWidth - 40, 60}, 40, palette::kButton);
+    Label(&r->transform(), "Title", title, {0, kTabHeight / 2 - 38}, {kTabWidth - 40, 56}, 36, palette::kButton);
     r->gameObject().SetActive(false);
     return &r->gameObject();
 }
@@ -245,20 +245,20 @@ void BuildTabs(Transform* tools, WorldEditor& e) {
     // Names and texts.
     GameObject* texts = TabPanel(tools, "Text Tab", {"NAMES", "なまえ", "NOMBRES"});
     Transform* t = &texts->transform();
-    e.tmWorldText = Field(t, "Map Number", {0, 95}, {600, 50}, 32, palette::kGrey);
-    MakeButton(t, "Previous", Same("<"), {-320, 35}, {90, 90}, palette::kBlue, On(e, [](WorldEditor& w) { w.TextMenuMove(-1); }), 44);
-    MakeButton(t, "Next", Same(">"), {320, 35}, {90, 90}, palette::kBlue, On(e, [](WorldEditor& w) { w.TextMenuMove(1); }), 44);
-    Button* name = MakeButton(t, "Name Box", Same(""), {0, 35}, {520, 90}, palette::kBox,
+    e.tmWorldText = Field(t, "Map Number", {0, 100}, {600, 44}, 26, palette::kGrey);
+    MakeButton(t, "Previous", Same("<"), {-320, 25}, {90, 80}, palette::kBlue, On(e, [](WorldEditor& w) { w.TextMenuMove(-1); }), 44);
+    MakeButton(t, "Next", Same(">"), {320, 25}, {90, 80}, palette::kBlue, On(e, [](WorldEditor& w) { w.TextMenuMove(1); }), 44);
+    Button* name = MakeButton(t, "Name Box", Same(""), {0, 25}, {520, 80}, palette::kBox,
                               On(e, [](WorldEditor& w) { w.TextSelectWorldName(); }));
-    e.tmNameText = Field(&name->transform(), "Name", {0, 0}, {500, 80}, 36, palette::kDark);
+    e.tmNameText = Field(&name->transform(), "Name", {0, 0}, {500, 72}, 34, palette::kDark);
     Button* desc = MakeButton(t, "Description Box", Same(""), {0, -65}, {700, 80}, palette::kBox,
                               On(e, [](WorldEditor& w) { w.TextSelectDescription(); }));
-    Label(&desc->transform(), "Heading", {"DESCRIPTION", "せつめい", "DESCRIPCIÓN"}, {-250, 0}, {180, 70}, 22, palette::kDark);
-    e.tmDescText = Field(&desc->transform(), "Description", {90, 0}, {500, 70}, 22, palette::kDark);
+    Label(&desc->transform(), "Heading", {"DESCRIPTION", "せつめい", "DESCRIPCIÓN"}, {-240, 0}, {200, 70}, 18, palette::kDark);
+    e.tmDescText = Field(&desc->transform(), "Description", {100, 0}, {480, 70}, 22, palette::kDark);
     Button* ending = MakeButton(t, "Ending Box", Same(""), {0, -155}, {700, 80}, palette::kBox,
                                 On(e, [](WorldEditor& w) { w.TextSelectEnding(); }));
-    Label(&ending->transform(), "Heading", {"ENDING", "エンディング", "FINAL"}, {-250, 0}, {180, 70}, 22, palette::kDark);
-    e.tmEndingText = Field(&ending->transform(), "Ending", {90, 0}, {500, 70}, 22, palette::kDark);
+    Label(&ending->transform(), "Heading", {"ENDING", "エンディング", "FINAL"}, {-240, 0}, {200, 70}, 18, palette::kDark);
+    e.tmEndingText = Field(&ending->transform(), "Ending", {100, 0}, {480, 70}, 22, palette::kDark);
     e.menuTabs[2] = texts;
     e.textMenu = texts;
 
@@ -283,8 +283,8 @@ void BuildTopAndArrows(Transform* tools, WorldEditor& e, GraphicRaycaster* rayca
                On(e, [](WorldEditor& w) { w.SwitchToPlayMode(); }), 30);
     const Words tabs[] = {{"MUSIC", "おんがく", "MÚSICA"}, {"MAPS", "マップ", "MAPAS"}, {"NAMES", "なまえ", "NOMBRES"}, {"LIVES", "ライフ", "VIDAS"}};
     for (int i = 0; i < 4; ++i) {
-        Button* b = MakeButton(tp, "Tab " + std::to_string(i), tabs[i], {-410 - (3 - i) * 165.0f, -65}, {155, 100}, palette::kBlue,
-                               On(e, [i](WorldEditor& w) { w.OpenMenuTab(i); }), 26);
+        Button* b = MakeButton(tp, "Tab " + std::to_string(i), tabs[i], {-410 - (3 - i) * 170.0f, -65}, {164, 100}, palette::kBlue,
+                               On(e, [i](WorldEditor& w) { w.OpenMenuTab(i); }), 22);
         (void)b;
     }
     for (Transform* c : tp->children())

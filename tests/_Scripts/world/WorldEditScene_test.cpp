@@ -3,6 +3,7 @@
 #include "tests/_Scripts/world/WorldTestSupport.h"
 
 #include "_Scripts/_World/WorldEditMenu.h"
+#include "_Scripts/data/AdManager.h"
 #include "_Scripts/_World/WorldToolbar.h"
 #include "_Scripts/_World/WorldToolButton.h"
 #include "engine/core/GameObject.h"
@@ -67,4 +68,26 @@ TEST_F(WorldTest, ScreenshotsOfTheMapToolBarAndMenus) {
     e.PauseButton();
     session->RunFrames(2);
     EXPECT_TRUE(session->Screenshot("/tmp/world_pause.png"));
+
+    // The same screens in Japanese and Spanish: the scene is built again in the language.
+    for (const int lang : {22, 34}) {
+        AdManagerBase* ads = GameVar::adManager.get();
+        ASSERT_NE(ads, nullptr);
+        ads->usedLang = lang;
+        ads->japanese = lang == 22;
+        ads->spanish = lang == 34;
+        ASSERT_TRUE(session->Open(-1));
+        WorldEditor& le = ed();
+        EXPECT_EQ(le.musicNames[0], lang == 22 ? "モリ" : "BOSQUE");
+        le.OpenMenuTab(2);
+        session->RunFrames(2);
+        const std::string tag = lang == 22 ? "ja" : "es";
+        EXPECT_TRUE(session->Screenshot("/tmp/world_tab_names_" + tag + ".png"));
+        le.OpenMenuTab(2);
+        le.PauseButton();
+        session->RunFrames(2);
+        EXPECT_TRUE(session->Screenshot("/tmp/world_pause_" + tag + ".png"));
+    }
+    GameVar::adManager->usedLang = 10;
+    GameVar::adManager->japanese = GameVar::adManager->spanish = false;
 }

@@ -36,6 +36,29 @@ public:
     void NoLike() override {}
 };
 
+// World play holding maps of its own, for the rockets' check of their target map.
+class RocketPlay final : public kvx::Component, public IWorldPlay {
+    KVX_COMPONENT(RocketPlay)
+public:
+    WorldMaps maps;
+    RocketPlay() = default;
+    RocketPlay(const RocketPlay& other) : Component(other) {}
+    void StartEditPlay() override {}
+    void StartOnlyPlay() override {}
+    void RestoreState() override {}
+    void ContinueFromLevel() override {}
+    const WorldMaps* WorldDatas() const override { return &maps; }
+    WorldData* CurrentData() override { return maps[0].get(); }
+    const kvx::GameObject* SmokeTemplate() const override { return nullptr; }
+    void ScreenShake(float) override {}
+    void SetBlackLevel(float) override {}
+    float FadeAlpha() const override { return 0; }
+    void SetFadeColor(kvx::Color) override {}
+    void ShowPlayer(bool) override {}
+    void MoveToWorld(int) override {}
+    void NoLike() override {}
+};
+
 Vector3 Viewport(const kvx::Camera& c, Vector3 world) { return c.WorldToViewportPoint(world); }
 
 } // namespace
@@ -212,4 +235,54 @@ TEST_F(WorldTest, KeysScrollAndStartTestPlay) {
     EXPECT_NEAR(e.cam->transform().position().y, moved.y, 1e-3f);
     EXPECT_NE(TileAt(e.groundMaps[0], 4, 4), nullptr);
     EXPECT_EQ(e.startTime, 10);
+}
+
+TEST_F(WorldTest, HeldArrowScrollsAndThePauseMenuLeaves) {
+    WorldEditor& e = Open();
+    const Vector3 start = e.cam->transform().position();
+    // The up arrow: anchored 160 units left of the right edge and 270 up, on a canvas of
+    // 1200 units over 720 pixels.
+    session->TouchAt({1280 - 160 * 0.6f, 270 * 0.6f}, 20);
+    EXPECT_GT(e.cam->transform().position().y, start.y + 1);
+    EXPECT_EQ(G(0, 0, 0), -1);  // the press on the arrow drew nothing
+
+    e.PauseButton();
+    EXPECT_TRUE(e.pauseMenu->activeSelf());
+    EXPECT_FALSE(e.toolCanvas->activeSelf());
+    e.OpenExitMenu();
+    EXPECT_TRUE(e.exitMenu->activeSelf());
+    e.ExitEditor();
+    session->RunFrames(2);
+    EXPECT_TRUE(session->titleReached());
+}
+
+TEST_F(WorldTest, RocketsToMissingMapsLeaveOnlyInPlay) {
+    Open();
+    WorldGame& hub = *session->hub();
+    // Rockets to maps 2 (used, with ground), 3 (only a start), 4 (not in use) and 5 (none).
+    for (int x = 2; x <= 5; ++x) map().placements[x][3] = std::make_unique<WorldPlacement>(kRocket1 + x - 1, 1);
+    Fill(2, 3, 5, 3, 0);
+    Redraw();
+    session->RunFrames(2);
+    EXPECT_EQ(hub.worldObjects.size(), 4u);  // the editor shows them all
+
+    auto* play = kvx::GameObject::Create("World Play")->AddComponent<RocketPlay>();
+    play->maps.push_back(std::make_unique<WorldData>(map()));
+    play->maps.push_back(std::make_unique<WorldData>());
+    play->maps[1]->ground[0][0][0] = kGrass;
+    play->maps.push_back(std::make_unique<WorldData>());
+    play->maps.push_back(std::make_unique<WorldData>());
+    play->maps[3]->ground[0][0][0] = kGrass;
+    play->maps[3]->isUsed = false;
+    hub.worldPlay = play;
+    hub.playing = true;
+    hub.ClearWorldObjects();
+    for (int x = 2; x <= 5; ++x)
+        hub.SpawnWorldObject(*session->hub()->editor->worldObjectTemplate(kRocket1 + x - 1), {x, 3, 1}, kRocket1 + x - 1);
+    session->RunFrames(2);
+    EXPECT_NE(hub.GetWorldObject(2, 3), nullptr);
+    EXPECT_EQ(hub.GetWorldObject(3, 3), nullptr);
+    EXPECT_EQ(hub.GetWorldObject(4, 3), nullptr);
+    EXPECT_EQ(hub.GetWorldObject(5, 3), nullptr);
+    hub.playing = false;
 }
