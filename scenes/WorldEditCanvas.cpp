@@ -162,16 +162,24 @@ void BuildToolBar(Transform* tools, WorldEditor& editor, WorldToolbar*& toolbarO
     editor.selector = &frame->gameObject();
 
     // The variation menu, right of the bar.
-    RectTransform* menuRect = title::Rect("Variation Menu", tools, {WorldEditor::kToolBarUnits + 20 + 500, -140 - 300}, {1000, 600},
+    // The variation menu, right of the bar, hanging from its top edge (it grows with its rows).
+    RectTransform* menuRect = title::Rect("Variation Menu", tools, {WorldEditor::kToolBarUnits + 20 + 500, -140}, {1000, 400},
                                    {0, 1});
+    menuRect->SetPivot({0.5f, 1});
     Panel(menuRect->gameObject(), kBar)->SetRaycastTarget(true);
     auto* menu = menuRect->gameObject().AddComponent<WorldEditMenu>();
     toolbar->editMenu = menu;
     editor.editMenu = menu;
     menu->tabRenderer = tab;
     menu->tabSprites = {Triangle(false), Triangle(true)};
-    menu->titleText[1] = Field(&menuRect->transform(), "Title Shadow", {3, 292}, {900, 60}, 40, palette::kDark);
-    menu->titleText[0] = Field(&menuRect->transform(), "Title", {0, 295}, {900, 60}, 40, palette::kButton);
+    auto top = [](KVXText* t, Vector2 pos) {
+        auto* r = t->gameObject().GetComponent<RectTransform>();
+        r->SetAnchors({0.5f, 1}, {0.5f, 1});
+        r->SetAnchoredPosition(pos);
+        return t;
+    };
+    menu->titleText[1] = top(Field(&menuRect->transform(), "Title Shadow", {0, 0}, {900, 60}, 40, palette::kDark), {3, -45});
+    menu->titleText[0] = top(Field(&menuRect->transform(), "Title", {0, 0}, {900, 60}, 40, palette::kButton), {0, -42});
     RectTransform* panel = RectTransform::Create("Type Panel", &menuRect->transform());
     panel->SetAnchors({0, 1}, {0, 1});
     panel->SetPivot({0, 1});

@@ -47,6 +47,8 @@ void WorldEditMenu::BuildPanel() {
     panel->SetAnchoredPosition({0, offsetY});
     panel->SetSizeDelta({panel->sizeDelta().x, height});
     offsetY -= height + 10;
+    // The menu's own frame reaches just below the panel.
+    if (auto* own = gameObject().GetComponent<RectTransform>()) own->SetSizeDelta({own->sizeDelta().x, -offsetY});
     for (int i = 0; i < count; ++i) {
         GameObject* made = Instantiate(*tmpl, &panel->transform());
         if (!made) continue;
