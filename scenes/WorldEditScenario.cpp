@@ -2,6 +2,7 @@
 
 #include "_Scripts/_World/WorldEditor.h"
 #include "_Scripts/_World/WorldGame.h"
+#include "_Scripts/_World/WorldToolbar.h"
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/SaveLoad.h"
 #include "engine/assembly/StandardEngine.h"
@@ -30,7 +31,7 @@ public:
     }
 };
 
-WorldToolbar* lastToolbar = nullptr;
+Handle<WorldToolbar> lastToolbar;  // of the last build of the scene
 
 } // namespace
 
@@ -66,7 +67,7 @@ WorldEditScenario::WorldEditScenario(const WorldEditOptions& options, const std:
 WorldEditScenario::~WorldEditScenario() {
     engine_.reset();
     SaveLoad::SetFolder(nullptr);
-    lastToolbar = nullptr;
+    lastToolbar.reset();
 }
 
 bool WorldEditScenario::Open(int worldNumber) {
@@ -87,7 +88,7 @@ void WorldEditScenario::RunFrames(int frames) {
 
 WorldEditor* WorldEditScenario::editor() const { return GameVar::worldEditor.get(); }
 WorldGame* WorldEditScenario::hub() const { return GameVar::wg.get(); }
-WorldToolbar* WorldEditScenario::toolbar() const { return lastToolbar; }
+WorldToolbar* WorldEditScenario::toolbar() const { return lastToolbar.get(); }
 
 Vector2 WorldEditScenario::CellToScreen(Vector2Int cell, int z) const {
     const WorldEditor* e = editor();

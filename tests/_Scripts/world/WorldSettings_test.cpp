@@ -2,6 +2,8 @@
 // exactly as saved (or refused when their data is broken).
 #include "tests/_Scripts/world/WorldTestSupport.h"
 
+#include "_Scripts/_World/WorldEditMenu.h"
+#include "_Scripts/_World/WorldToolButton.h"
 #include "_Scripts/data/KVXText.h"
 #include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
@@ -223,4 +225,23 @@ TEST_F(WorldTest, ABrokenWorldIsRefusedAndANewOneOpens) {
     for (int i = 0; i < 9; ++i) nine.push_back(std::make_unique<WorldData>());
     WorldFile big("BIG", "me", "guid", "", nine);
     EXPECT_FALSE(ValidateWorld(big));
+}
+
+TEST_F(WorldTest, EscapeClosesATabThenTheVariationMenuThenPauses) {
+    WorldEditor& e = Open();
+    e.OpenMenuTab(1);
+    e.editMenu->OpenMenu(e.toolButton.get());
+    ASSERT_TRUE(e.editMenu->gameObject().activeSelf());
+    e.HandleEscape();
+    EXPECT_FALSE(e.TabOpen(1));
+    EXPECT_TRUE(e.editMenu->gameObject().activeSelf());
+    e.HandleEscape();
+    EXPECT_FALSE(e.editMenu->gameObject().activeSelf());
+    EXPECT_FALSE(e.pauseMenu->activeSelf());
+    e.HandleEscape();
+    EXPECT_TRUE(e.pauseMenu->activeSelf());
+    // Escape in the pause menu closes it again.
+    session->Key(kvx::KeyCode::Escape);
+    EXPECT_FALSE(e.pauseMenu->activeSelf());
+    EXPECT_TRUE(e.toolCanvas->activeSelf());
 }
