@@ -35,7 +35,19 @@ std::span<const std::uint8_t> AsBytes(const std::vector<std::uint8_t>& bytes) { 
 #define KVX_VERSION_LABEL "1.6.1"
 #endif
 
-std::string ServerProtocol::DefaultBaseAddress() { return KVX_SERVER_URL; }
+namespace {
+std::string& RunBaseAddress() {
+    static std::string address;
+    return address;
+}
+} // namespace
+
+std::string ServerProtocol::DefaultBaseAddress() {
+    const std::string& run = RunBaseAddress();
+    return run.empty() ? std::string(KVX_SERVER_URL) : run;
+}
+
+void ServerProtocol::SetBaseAddressForRun(std::string address) { RunBaseAddress() = std::move(address); }
 std::string ServerProtocol::BuiltVersionLabel() { return KVX_VERSION_LABEL; }
 
 // ---- addresses -----------------------------------------------------------------------
