@@ -1,5 +1,7 @@
 #include "_Scripts/frontend/ServerProtocol.h"
 
+#include "_Scripts/frontend/DownloadCheck.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -261,12 +263,22 @@ ServerProtocol::DownloadReply ServerProtocol::ReadDownload(std::string_view repl
 
 std::optional<LevelFile> ServerProtocol::DownloadedLevel(const DownloadReply& reply) {
     if (!reply.id || *reply.id <= 0 || !reply.bytes || reply.bytes->empty()) return std::nullopt;
-    return SaveLoad::DeserializeLevelBytes(AsBytes(*reply.bytes));
+    std::optional<LevelFile> file = SaveLoad::DeserializeLevelBytes(AsBytes(*reply.bytes));
+    if (file && !DownloadCheck::UsableLevel(*file)) {
+        kvx::Log::Warning("downloaded level " + std::to_string(*reply.id) + " is not usable");
+        return std::nullopt;
+    }
+    return file;
 }
 
 std::optional<WorldFile> ServerProtocol::DownloadedWorld(const DownloadReply& reply) {
     if (!reply.id || *reply.id <= 0 || !reply.bytes || reply.bytes->empty()) return std::nullopt;
-    return SaveLoad::DeserializeWorldBytes(AsBytes(*reply.bytes));
+    std::optional<WorldFile> file = SaveLoad::DeserializeWorldBytes(AsBytes(*reply.bytes));
+    if (file && !DownloadCheck::UsableWorld(*file)) {
+        kvx::Log::Warning("downloaded world " + std::to_string(*reply.id) + " is not usable");
+        return std::nullopt;
+    }
+    return file;
 }
 
 std::optional<ServerProtocol::LevelCover> ServerProtocol::ReadLevelCover(std::string_view line) {
@@ -331,7 +343,12 @@ std::optional<::Challenge> ServerProtocol::ReadChallenge(std::string_view reply)
         return std::nullopt;
     }
     if (bytes.empty()) return std::nullopt;
-    return SaveLoad::DeserializeChallengeBytes(AsBytes(bytes));
+    std::optional<::Challenge> challenge = SaveLoad::DeserializeChallengeBytes(AsBytes(bytes));
+    if (challenge && !DownloadCheck::UsableChallenge(*challenge)) {
+        kvx::Log::Warning("challenge reply: not usable");
+        return std::nullopt;
+    }
+    return challenge;
 }
 
 std::optional<std::string> ServerProtocol::ReadVideoLink(std::string_view reply) {
