@@ -77,6 +77,8 @@ BENCHMARK(BM_OnlineListPage)->Unit(benchmark::kMicrosecond);
 
 // From the four replies to the screen drawn with the level tab's cards: the thumbnails
 // are uploaded and drawn with the rest of the online screen (1600 x 900, offscreen).
+// Argument 0 draws the same screen with the page already stored, so the difference is
+// what the page itself costs; the rest is the software renderer filling the screen.
 void BM_OnlineListPageDrawn(benchmark::State& state) {
     TitleBench bench;
     OnlineMenu& menu = *bench.menu;
@@ -94,12 +96,14 @@ void BM_OnlineListPageDrawn(benchmark::State& state) {
         return;
     }
     const std::string covers[4] = {Cover(41), Cover(42), Cover(43), Cover(44)};
+    const bool storeEachTime = state.range(0) != 0;
+    StorePage(menu, covers);
     for (auto _ : state) {
-        StorePage(menu, covers);
+        if (storeEachTime) StorePage(menu, covers);
         render->DrawFrame();
         events->DrawCanvases(*render);
     }
 }
-BENCHMARK(BM_OnlineListPageDrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OnlineListPageDrawn)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

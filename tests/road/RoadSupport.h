@@ -101,8 +101,8 @@ protected:
         LevelSortNewest::storedCovers.clear();
         script = std::make_shared<kvx::ScriptedInput>();
         kvx::StandardEngineOptions options = kvx::StandardEngineOptions::Headless();
-        options.width = 1600;
-        options.height = 900;
+        options.width = 1280;
+        options.height = 720;
         options.script = script;
         engine = kvx::MakeStandardEngine(options);
         scenes::TitleScene::Register(*engine);

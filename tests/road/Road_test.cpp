@@ -26,6 +26,7 @@ TEST_F(RoadTest, OneLevelFromTheEditorToALikeOnTheServer) {
     ASSERT_NO_FATAL_FAILURE(TapKey("Enter"));
     ASSERT_TRUE(RunUntil([] { return SaveLoad::LoadProfile().creatorName == "ROSA"; }));
     EXPECT_EQ(Title().keyboard.get(), nullptr);
+    Frames(60);  // the main buttons glide in
     ASSERT_NO_FATAL_FAILURE(Shot("03-title-menu"));
 
     // ---- the editor: ground, the start cell, the exit door -------------------------------
@@ -125,6 +126,14 @@ TEST_F(RoadTest, OneLevelFromTheEditorToALikeOnTheServer) {
     Frames(3);
     ASSERT_NO_FATAL_FAILURE(Shot("14-online-info"));
     EXPECT_EQ(Menu().titleText->text(), "ROAD");
+    // Kept in the second player's library: "saved" only now that a slot holds it.
+    EXPECT_EQ(Menu().saveText->text(), "SAVE");
+    ASSERT_NO_FATAL_FAILURE(TapNamed(Online(), "Save"));
+    Frames(2);
+    const std::optional<LevelFile> kept = SaveLoad::LoadLevel(0);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->onlineId, id);
+    EXPECT_EQ(Menu().saveText->text(), "SAVED");
     ASSERT_NO_FATAL_FAILURE(TapNamed(Online(), "Play"));
     ASSERT_NO_FATAL_FAILURE(PlayToTheExit("15-online-play", "16-win-online"));
     EXPECT_EQ(GameVar::onlineId, id);
@@ -141,7 +150,7 @@ TEST_F(RoadTest, OneLevelFromTheEditorToALikeOnTheServer) {
     ASSERT_NO_FATAL_FAILURE(Shot("17-liked"));
     const auto stats = store.Stats(kvx::server::Kind::Level, id);
     ASSERT_TRUE(stats);
-    EXPECT_EQ((*stats)[0], 1) << "the play was counted once, though the menu's scene was left at once";
+    EXPECT_EQ((*stats)[0], 1) << "keeping and playing count one download";
     FinishRun();
 }
 
