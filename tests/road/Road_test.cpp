@@ -35,6 +35,7 @@ TEST_F(RoadTest, OneLevelFromTheEditorToALikeOnTheServer) {
     ASSERT_TRUE(RunUntil([&] { return Editor() && Editor()->started; })) << "the editor opened";
     Frames(5);
     LevelEditor& editor = *Editor();
+    // A new level's start cell holds the start block; the floor is laid under it.
     const kvx::Vector2Int start = editor.startPoint;
     ASSERT_NO_FATAL_FAILURE(TapTool(kGround));
     std::vector<kvx::Vector2Int> floor;
