@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "_Scripts/data/KVXText.h"
+#include "_Scripts/play/BorderControl.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
 #include "_Scripts/play/RainSky.h"
@@ -250,6 +251,114 @@ std::shared_ptr<Sprite> Fill() {
 
 } // namespace
 
+namespace {
+
+// A stretched rectangle under `parent`, with a picture, that never takes a touch.
+RectTransform* Band(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
+                    Vector2 size, std::shared_ptr<Sprite> sprite, Color color) {
+    RectTransform* rt = RectTransform::Create(name, parent);
+    rt->SetAnchors(anchorMin, anchorMax);
+    rt->SetPivot(pivot);
+    rt->SetSizeDelta(size);
+    auto* image = rt->gameObject().AddComponent<Image>();
+    image->SetSprite(std::move(sprite));
+    image->SetColor(color);
+    image->SetRaycastTarget(false);
+    return rt;
+}
+
+// The bars' inner edge: a thin light line along the side that faces the window.
+std::shared_ptr<Sprite> EdgeLine(bool vertical, bool atHighEnd) {
+    constexpr int kLong = 4, kAcross = 24;
+    const int w = vertical ? kAcross : kLong, hgt = vertical ? kLong : kAcross;
+    auto tex = Paint(w, hgt, [&](int x, int y) {
+        const int across = vertical ? x : y;
+        const bool line = atHighEnd ? across >= kAcross - 2 : across < 2;
+        return line ? Color32{70, 74, 90, 255} : Color32{0, 0, 0, 0};
+    });
+    return Sprite::Create(tex, {0.5f, 0.5f}, 4);
+}
+
+} // namespace
+
+BorderControl* BuildBorders(PlayMode& pm, Transform* parent) {
+    RectTransform* root = RectTransform::Create("Borders", parent);
+    root->SetAnchors({0, 0}, {1, 1});
+    root->SetSizeDelta({0, 0});
+    Transform* b = &root->gameObject().transform();
+    auto* bc = root->gameObject().AddComponent<BorderControl>();
+    bc->playMode = &pm;
+    const Color black{0, 0, 0, 1}, red{0.9f, 0.1f, 0.12f, 0.9f};
+    constexpr float kRed = 12;
+    const Vector2 closedSide{0, 3200}, closedTop{1800, 0};
+
+    // Each bar with its edge line; the red border hangs on the bar's inner edge, so it
+    // slides with it.
+    struct Side {
+        const char* name;
+        Vector2 anchor, redMin, redMax, redPivot, redSize;
+        bool vertical, highEnd;
+    };
+    const Side sides[] = {
+        {"Left", {0, 0.5f}, {1, 0}, {1, 1}, {0, 0.5f}, {kRed, 0}, true, true},
+        {"Right", {1, 0.5f}, {0, 0}, {0, 1}, {1, 0.5f}, {kRed, 0}, true, false},
+        {"Top", {0.5f, 1}, {0, 0}, {1, 0}, {0.5f, 1}, {0, kRed}, false, false},
+        {"Bottom", {0.5f, 0}, {0, 1}, {1, 1}, {0.5f, 0}, {0, kRed}, false, true},
+    };
+    for (const Side& s : sides) {
+        const Vector2 size = s.vertical ? closedSide : closedTop;
+        RectTransform* bar = Band(std::string("Black ") + s.name, b, s.anchor, s.anchor, s.anchor, size, Fill(), black);
+        RectTransform* edge = Band(std::string("Edge ") + s.name, b, s.anchor, s.anchor, s.anchor, size,
+                                   EdgeLine(s.vertical, s.highEnd), Color::white());
+        RectTransform* redBorder = Band(std::string("Red ") + s.name, &bar->gameObject().transform(), s.redMin, s.redMax,
+                                        s.redPivot, s.redSize, Fill(), red);
+        redBorder->gameObject().SetActive(false);
+        bc->redBorders.emplace_back(&redBorder->gameObject());
+        const std::string n = s.name;
+        if (n == "Left") bc->blackLeft = {bar, edge};
+        else if (n == "Right") bc->blackRight = {bar, edge};
+        else if (n == "Top") bc->blackTop = bar;
+        else bc->blackBottom = bar;
+    }
+
+    // The enemy counter and the boss bar share the place under the timer.
+    const Vector2 topCentre{0.5f, 1};
+    constexpr float kRowY = -kHudMargin - kIcon - 14;
+    RectTransform* counter = TopPlace("Enemy Count", b, topCentre, {0, kRowY}, {200, kIcon});
+    Picture("Enemy Icon", &counter->gameObject().transform(), {0, 1}, {0, 0}, {kIcon, kIcon}, Disc(0.55f),
+            {0.85f, 0.25f, 0.3f, 1});
+    bc->enemyText = ShadowedText("Enemies", &counter->gameObject().transform(), {0, 1}, {kIcon + 10, 0}, {120, kIcon},
+                                 TextAnchor::MiddleLeft);
+    counter->gameObject().SetActive(false);
+    bc->enemyCount = &counter->gameObject();
+
+    constexpr float kBarWidth = 620, kBarHeight = 30, kNameHeight = 44;
+    RectTransform* boss = TopPlace("Boss Bar", b, topCentre, {0, kRowY}, {kBarWidth, kNameHeight + kBarHeight + 6});
+    RectTransform* name = TopPlace("Boss Name", &boss->gameObject().transform(), topCentre, {0, 0}, {kBarWidth, kNameHeight});
+    auto* nameText = name->gameObject().AddComponent<Text>();
+    nameText->SetFont(Typeface::Latin());
+    nameText->SetFontSize(36);
+    nameText->SetFontStyle(FontStyle::Bold);
+    nameText->SetAlignment(TextAnchor::MiddleCenter);
+    nameText->SetColor(Color::white());
+    nameText->SetRaycastTarget(false);
+    auto* bossText = name->gameObject().AddComponent<KVXText>();
+    bossText->initText = false;
+    bc->bossText = bossText;
+    RectTransform* frame = Band("Frame", &boss->gameObject().transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0},
+                                {kBarWidth, kBarHeight}, Fill(), {0.05f, 0.05f, 0.08f, 0.85f});
+    RectTransform* fill = Band("Fill", &frame->gameObject().transform(), {0, 0}, {1, 1}, {0, 0.5f}, {-8, -8}, Fill(),
+                               {0.9f, 0.2f, 0.25f, 1});
+    fill->SetAnchoredPosition({4, 0});
+    bc->barRect = &fill->transform();
+    bc->barImage = fill->gameObject().GetComponent<Image>();
+    boss->gameObject().SetActive(false);
+    bc->bossBar = &boss->gameObject();
+
+    pm.bc = bc;
+    return bc;
+}
+
 void BuildHud(PlayMode& pm, Canvas& canvas) {
     Transform* t = &canvas.transform();
     RectTransform* root = RectTransform::Create("HUD", t);
@@ -257,6 +366,9 @@ void BuildHud(PlayMode& pm, Canvas& canvas) {
     root->SetSizeDelta({0, 0});
     Transform* h = &root->gameObject().transform();
     const Vector2 topLeft{0, 1}, topCentre{0.5f, 1};
+
+    // The borders first: the counters and slots draw over the bars.
+    BuildBorders(pm, h);
 
     // Health: twelve slots in a row along the top.
     for (int i = 0; i < PlayMode::kHealthSlots; ++i) {

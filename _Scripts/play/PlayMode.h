@@ -269,6 +269,10 @@ public:
     void EndCameraLock();
     void CancelCameraLock();
     ICameraLock* CameraZone() const;
+    // An enemy counts (or stops counting) for the lock zone the hero stands in, wherever
+    // it goes meanwhile; nothing outside a zone.
+    void AddExtraEnemyCount(kvx::GameObject& enemy);
+    void RemoveExtraEnemyCount(kvx::GameObject& enemy);
     void FixCameraZoom();
     void CalibrateScreen();
     void MoveCamera(float dt);

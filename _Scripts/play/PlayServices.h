@@ -56,6 +56,9 @@ public:
     virtual int ReleaseType() const = 0;  // 2: released when its enemies are gone
     // Gives the camera back (the zone is no longer fit for the screen).
     virtual void Release() = 0;
+    // An enemy inside starts or stops counting wherever it goes (a jumping boss, a barrel).
+    virtual void AddExtraCount(kvx::GameObject& /*enemy*/) {}
+    virtual void RemoveExtraCount(kvx::GameObject& /*enemy*/) {}
 };
 
 // The screen borders around a locked view.
@@ -71,6 +74,8 @@ public:
     virtual void SetBossBar(bool /*set*/) {}
     virtual void UpdateBossBar(int /*health*/) {}
     virtual void SetBossColor(kvx::Color /*color*/) {}
+    // The enemies left in a counting lock.
+    virtual void UpdateEnemyCount(int /*count*/) {}
 };
 
 // The action and bomb buttons of the head-up display, which the hero's keys also press.

@@ -1,0 +1,14 @@
+#pragma once
+// Templates of the play-screen objects placed on the field: the camera-lock zone.
+class Item;
+namespace kvx {
+class GameObject;
+}
+
+namespace scenes {
+
+// The zone: an invisible 19 by 11 trigger area on a kinematic body (it may follow arrow
+// tiles), and a frame of four walls, hidden until a lock puts them up.
+kvx::GameObject* CameraLockTemplate(const Item& item);
+
+} // namespace scenes
