@@ -367,8 +367,9 @@ void BuildHud(PlayMode& pm, Canvas& canvas) {
     Transform* h = &root->gameObject().transform();
     const Vector2 topLeft{0, 1}, topCentre{0.5f, 1};
 
-    // The borders first: the counters and slots draw over the bars.
-    BuildBorders(pm, h);
+    // The borders under everything else of the canvas: the touch controls, counters and
+    // slots draw over the bars.
+    BuildBorders(pm, t)->transform().SetAsFirstSibling();
 
     // Health: twelve slots in a row along the top.
     for (int i = 0; i < PlayMode::kHealthSlots; ++i) {
