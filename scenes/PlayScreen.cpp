@@ -528,9 +528,9 @@ void BuildPauseMenu(PlayMode& playMode, Canvas& canvas) {
     const float shared = next();
     playMode.saveButton = MenuButton("Save", p, shared, {"Save level", "ほぞんする", "Guardar nivel"}, pm, &PlayMode::SaveOnlineLevel);
     playMode.saveButtonScript = playMode.saveButton->GetComponent<Button>();
-    // The world map and skip leave play through the world and online hand-overs.
-    playMode.worldButton = MenuButton("World", p, shared, {"World map", "ワールドマップ", "Mapa del mundo"}, pm, nullptr);
-    playMode.skipButton = MenuButton("Skip", p, next(), {"Skip level", "スキップ", "Saltar nivel"}, pm, nullptr);
+    playMode.worldButton =
+        MenuButton("World", p, shared, {"World map", "ワールドマップ", "Mapa del mundo"}, pm, &PlayMode::ReturnToWorldMap);
+    playMode.skipButton = MenuButton("Skip", p, next(), {"Skip level", "スキップ", "Saltar nivel"}, pm, &PlayMode::SkipButton);
     for (GameObject* o : {playMode.saveButton.get(), playMode.skipButton.get(), playMode.worldButton.get()}) o->SetActive(false);
     playMode.pauseMenu = &menu->gameObject();
     menu->gameObject().SetActive(false);

@@ -125,6 +125,7 @@ public:
     static constexpr int kHealthSlots = 12;
     static constexpr int kWaterLever = 78;  // the item whose cell offers the water level action
     static constexpr float kActionHeight = 125, kActionHeightWithBomb = 175;
+    static constexpr float kLikeDelay = 2;  // seconds before the like controls take another press
     // Each counter and the timer: the text and its shadow copy.
     std::vector<kvx::Handle<kvx::Text>> coinText, silverKeyText, goldKeyText, timerText;
     kvx::Handle<kvx::GameObject> worldKeyIcon;
@@ -242,6 +243,16 @@ public:
     void RestartButton();
     // Keeps a local copy of the online level; the control is spent only when it was kept.
     void SaveOnlineLevel();
+    // A challenge level is skipped: the challenge screen shows while another random online
+    // level is fetched (the title when none comes).
+    void SkipButton();
+    // The end-of-level screen's next level: another random online level, outside a
+    // challenge as a plain online play. The screen restarts the scene when it arrives.
+    void AnotherLevelButton();
+    // Likes the online level once (not within 2 seconds of the last like request, not when
+    // the profile already likes it); the profile changes when the server took it.
+    void LikeLevel();
+    void UnlikeLevel();
     // The escape key after every frame: opens or closes the menu; true when it did.
     bool EscapeKey();
 

@@ -43,6 +43,19 @@ public:
     virtual void OpenSkip() = 0;
     virtual void Hide() = 0;
     virtual bool IsShown() const = 0;
+    // The skip's random online level has arrived in GameVar::level: the scene restarts on it.
+    virtual void NextLevelFinish() {}
+    // The name and creator lines of the intro (emptied while the skip fetches).
+    virtual void ClearTexts() {}
+};
+
+// The online menu starting a challenge with a random online level: told when the level
+// has arrived in GameVar::level, or that the fetch gave up (back to its main buttons).
+class IChallengeStarter {
+public:
+    virtual ~IChallengeStarter() = default;
+    virtual void FinishChallenge() = 0;
+    virtual void ChallengeFetchFailed() = 0;
 };
 
 // A camera-lock zone as the camera drives toward it: its centre, its own motion (a zone
