@@ -26,6 +26,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Typeface.h"
+#include "scenes/PlayScreenTemplates.h"
 #include "scenes/ScenePictures.h"
 
 using namespace kvx;
@@ -367,6 +368,7 @@ void BuildHud(PlayMode& pm, Canvas& canvas) {
     Transform* h = &root->gameObject().transform();
     const Vector2 topLeft{0, 1}, topCentre{0.5f, 1};
 
+    pm.speechBubbleTemplate = SpeechBubbleTemplate();
     // The borders under everything else of the canvas: the touch controls, counters and
     // slots draw over the bars.
     BuildBorders(pm, t)->transform().SetAsFirstSibling();
@@ -552,6 +554,26 @@ std::shared_ptr<Sprite> ActionPicture(Color32 centre) {
     return Sprite::Create(tex, {0.5f, 0.5f}, kSize);
 }
 
+// Two turning arrows on the pad: the next stored hand power.
+std::shared_ptr<Sprite> SwapPicture() {
+    constexpr int kSize = 96;
+    auto tex = Paint(kSize, kSize, [&](int x, int y) {
+        const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        if (r > 0.97f) return Color32{0, 0, 0, 0};
+        if (r > 0.88f) return Color32{235, 240, 250, 230};
+        // A ring broken at two places, with a head at each break.
+        const float a = std::atan2(dy, dx);
+        const bool ring = r > 0.38f && r < 0.56f && std::fabs(std::sin(a)) > 0.25f;
+        const bool head = (std::fabs(dy - 0.12f) < 0.2f - std::fabs(dx - 0.47f) && dx > 0.27f && dy > -0.08f) ||
+                          (std::fabs(dy + 0.12f) < 0.2f - std::fabs(dx + 0.47f) && dx < -0.27f && dy < 0.08f);
+        if (ring || head) return Color32{250, 250, 255, 255};
+        return Color32{40, 48, 64, 170};
+    });
+    tex->SetFilterMode(FilterMode::Bilinear);
+    return Sprite::Create(tex, {0.5f, 0.5f}, kSize);
+}
+
 // The action and bomb buttons, left of the jump button; hidden until the hero has a use.
 void BuildActionButtons(PlayMode& pm, Transform* canvas) {
     constexpr float kActionSize = 130, kBombSize = 120;
@@ -586,6 +608,26 @@ void BuildActionButtons(PlayMode& pm, Transform* canvas) {
     pm.bombButton = &bomb->gameObject();
     pm.bombImage = bombImage;
     bomb->gameObject().SetActive(false);
+
+    // The swap button left of the action column, at the bomb button's height.
+    RectTransform* swap = RectTransform::Create("Swap", canvas);
+    swap->SetAnchors({1, 0}, {1, 0});
+    swap->SetPivot({1, 0});
+    swap->SetSizeDelta({kBombSize, kBombSize});
+    swap->SetAnchoredPosition({-kColumn - kActionSize - 24, kMargin});
+    auto* swapImage = swap->gameObject().AddComponent<Image>();
+    swapImage->SetSprite(SwapPicture());
+    swapImage->SetColor(kButtonColor);
+    pm.swapButton = &swap->gameObject();
+    swap->gameObject().SetActive(false);
+
+    Handle<PlayMode> h(&pm);
+    const std::pair<RectTransform*, void (PlayMode::*)()> presses[] = {
+        {action, &PlayMode::ActionButton}, {bomb, &PlayMode::BombButton}, {swap, &PlayMode::SwapButton}};
+    for (const auto& [rt, press] : presses)
+        rt->gameObject().AddComponent<Button>()->onClick().AddListener([h, press] {
+            if (PlayMode* p = h.get()) (p->*press)();
+        });
 }
 
 } // namespace

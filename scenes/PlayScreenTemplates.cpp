@@ -3,6 +3,8 @@
 #include <string>
 
 #include "_Scripts/data/Item.h"
+#include "_Scripts/data/KVXText.h"
+#include "_Scripts/objects/signs/SpeechBubble.h"
 #include "_Scripts/play/CameraLock.h"
 #include "_Scripts/play/PlayObject.h"
 #include "engine/core/GameObject.h"
@@ -10,6 +12,12 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Typeface.h"
+#include "engine/ui/WorldCanvasRenderer.h"
 #include "scenes/ScenePictures.h"
 
 using namespace kvx;
@@ -19,7 +27,8 @@ namespace {
 
 constexpr float kZoneWidth = 19, kZoneHeight = 11;
 constexpr float kWallThickness = 0.5f;
-constexpr int kWallOrder = 12;  // over the placed objects
+constexpr int kWallOrder = 12;    // over the placed objects
+constexpr int kBubbleOrder = 40;  // over the field and the hero
 
 std::shared_ptr<Sprite> WallPicture() {
     static std::shared_ptr<Sprite> sprite = [] {
@@ -68,6 +77,44 @@ GameObject* CameraLockTemplate(const Item& item) {
     Wall(frame->transform(), "Top", {0, hy}, {kZoneWidth, kWallThickness});
     frame->SetActive(false);
     lock->walls = {frame};
+    return t;
+}
+
+GameObject* SpeechBubbleTemplate() {
+    constexpr float kCanvasScale = 0.02f;  // canvas units of the text to world units
+    constexpr float kWrapWidth = (SpeechBubble::kMaxWidth - SpeechBubble::kPadding) / kCanvasScale;
+    GameObject* t = GameObject::CreateTemplate("Speech Bubble");
+    auto* canvas = t->AddComponent<Canvas>();
+    canvas->SetRenderMode(RenderMode::WorldSpace);
+    if (auto* r = t->GetComponent<WorldCanvasRenderer>()) r->SetSortingOrder(kBubbleOrder);
+    RectTransform::Ensure(*t).SetSizeDelta({0, 0});
+    auto* bubble = t->AddComponent<SpeechBubble>();
+
+    // The backdrop grows up from a point just above the speaker.
+    RectTransform* back = RectTransform::Create("Backdrop", &t->transform());
+    back->SetAnchors({0.5f, 0}, {0.5f, 0});
+    back->SetPivot({0.5f, 0});
+    back->SetSizeDelta({1, 1});
+    auto* image = back->gameObject().AddComponent<Image>();
+    image->SetSprite(RoundedSprite());
+    image->SetType(Image::Type::Sliced);
+    image->SetPixelsPerUnitMultiplier(3);  // small round corners at world scale
+    image->SetColor({1, 1, 1, 0.95f});
+    RectTransform* label = RectTransform::Create("Text", &back->gameObject().transform());
+    label->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    label->SetSizeDelta({kWrapWidth, 0});
+    label->transform().SetLocalScale({kCanvasScale, kCanvasScale, 1});
+    auto* text = label->gameObject().AddComponent<Text>();
+    text->SetFont(Typeface::Latin());
+    text->SetFontSize(24);
+    text->SetAlignment(TextAnchor::MiddleCenter);
+    text->SetColor({0.1f, 0.1f, 0.14f, 1});
+    text->SetVerticalOverflow(VerticalWrapMode::Overflow);
+    auto* kvxText = label->gameObject().AddComponent<KVXText>();
+    kvxText->initText = false;
+    bubble->textObj = text;
+    bubble->text = kvxText;
+    bubble->backdrop = back;
     return t;
 }
 

@@ -43,8 +43,10 @@ class TouchButton;
 class PlayRenderer;
 class Water;
 class Enemy;
+class PlayObject;
+class SpeechBubble;
 
-class PlayMode final : public kvx::Component {
+class PlayMode final : public kvx::Component, public IActionButtons {
     KVX_COMPONENT(PlayMode)
 public:
     static constexpr int kSize = 250;
@@ -139,6 +141,11 @@ public:
     kvx::Handle<kvx::Image> actionImage;
     kvx::Handle<kvx::RectTransform> actionTransform;
     std::vector<std::shared_ptr<kvx::Sprite>> actionSprites;
+    kvx::Handle<kvx::GameObject> swapButton;
+    // What the bomb button throws (an IBomb on a placed object); none in scenes without bombs.
+    kvx::Handle<kvx::GameObject> bombTemplate;
+    static constexpr float kBombFuse = 6, kBombThrow = 0.75f;
+    static constexpr int kWaterLeverSound = 24, kSwapSound = 18;
     kvx::Handle<kvx::GameObject> bombButton;
     kvx::Handle<kvx::Image> bombImage;
     std::vector<std::shared_ptr<kvx::Sprite>> bombSprites;  // 0 throw, 1 detonate
@@ -227,6 +234,20 @@ public:
     // After every frame: shows the action button for the current code and the bomb
     // button while the hero carries bombs.
     void UpdateActionButton();
+    // The current action (PlayModeActions.cpp): opens a lock, enters a door, buys, opens
+    // ladders, sets the water level or fires the hand power.
+    void ActionButton() override;
+    // Detonates the bomb out, or throws a new one while the hero carries bombs.
+    void BombButton() override;
+    // The next stored hand power, after the last the first.
+    void SwapButton();
+    // The speech bubble of a placed object (made on its first use) with `speech` for
+    // `timing` seconds; none for a missing object.
+    SpeechBubble* ObjectSpeechBubble(PlayObject* obj, const std::string& speech, float timing);
+    // The hero's bubble, shown 5 seconds.
+    SpeechBubble* PlayerSpeechBubble(const std::string& speech);
+    static constexpr float kPlayerSpeechSeconds = 5;
+    kvx::Handle<kvx::GameObject> speechBubbleTemplate;
 
     // Opens the sign panel on the first text of the placed object at (x, y), if it has one.
     void ShowSign(int x, int y);

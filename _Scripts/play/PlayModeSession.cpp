@@ -17,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/input/Input.h"
 #include "scenes/GameLayers.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
@@ -48,6 +49,7 @@ Game* PlayMode::hub() const { return GameVar::g.get(); }
 // ---- opening a level ------------------------------------------------------------------
 
 void PlayMode::Start() {
+    actionKeys = this;  // the hero's action and bomb keys press the session's buttons
     Game* g = hub();
     if (g) player = g->player;
     checkPoint = {-1, -1};
@@ -508,6 +510,9 @@ void PlayMode::LateUpdate() {
     if (EscapeKey()) return;
     UpdateTimer(Time::deltaTime());
     UpdateActionButton();
+    if (swapButton && swapButton->activeSelf() &&
+        (Input::GetKeyDown(static_cast<KeyCode>(C_Swap_1)) || Input::GetKeyDown(static_cast<KeyCode>(C_Swap_2))))
+        SwapButton();
 }
 
 void PlayMode::FixedUpdate() {

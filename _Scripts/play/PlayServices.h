@@ -5,6 +5,7 @@
 // plain stand-ins.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -99,6 +100,28 @@ public:
     virtual void BombButton() = 0;
 };
 
+// What the action and bomb buttons act on, implemented by those objects: a door the hero
+// goes through, the merchant that sells, the bomb the hero has out.
+class IDoorway {
+public:
+    virtual ~IDoorway() = default;
+    virtual void Open() = 0;
+};
+class IMerchant {
+public:
+    virtual ~IMerchant() = default;
+    virtual void Purchase() = 0;
+};
+class IBomb {
+public:
+    virtual ~IBomb() = default;
+    virtual void Detonate() = 0;
+    // Burning (its fuse runs).
+    virtual void Light() = 0;
+    // Just thrown: explosion radius in cells and fuse seconds; lit and animating.
+    virtual void Arm(int radius, float fuse) = 0;
+};
+
 // The end-of-level screen and the kinds it opens as.
 enum class WinType { Offline = 0, Online = 1, Challenge = 2, ChallengeFinal = 3, World = 4 };
 class IWinMenu {
@@ -114,6 +137,15 @@ class IForcedUnRender {
 public:
     virtual ~IForcedUnRender() = default;
     virtual void ForcedUnRender() = 0;
+};
+
+class PlayHero;
+// A power-up: puts its upgrade into the hero's slot (showing overlay frame `currentSprite`).
+// The level's upgrade slots and the swap button call it on the template of the item.
+class IPowerup {
+public:
+    virtual ~IPowerup() = default;
+    virtual void AddPlayerPower(PlayHero& hero, int currentSprite) = 0;
 };
 
 // The hero as the session reads and drives it. The player character derives from it.
@@ -133,12 +165,17 @@ public:
     int health = 3;
     int maxHealth = 3;
     std::string handUpgrade, bottomUpgrade, armorUpgrade, jumpUpgrade, wheelUpgrade;
+    // The hand powers kept (catalogue numbers, in the order taken) and the one in hand.
+    std::vector<int> storedHands;
+    int currentHand = -1;
     // The on-screen left, right and jump controls are held; the hub writes them after
     // every frame and the hero reads them like held keys.
     bool moveLeft = false, moveRight = false, jumpButton = false;
     // What the camera follows horizontally instead of the hero (a ride, a vine); may be unset.
     kvx::Handle<kvx::Transform> minecart;
     kvx::Handle<kvx::Transform> mount;
+    // The hero's speech bubble (a SpeechBubble), made on its first line.
+    kvx::Handle<kvx::Component> speechBubble;
     // The lock zone the hero stands in; unset outside one. A component implementing ICameraLock.
     kvx::Handle<kvx::Component> camLock;
 
@@ -149,6 +186,17 @@ public:
     virtual void RemoveAllPowers() {}
     // The hero stands at ladders it can open (the action button offers them).
     virtual bool HasLadders() const { return false; }
+    // Opens every ladder the hero stands at and forgets them.
+    virtual void OpenLadders() {}
+    // The hand powers the action button fires.
+    virtual void ShootFire() {}
+    virtual void ShootIce() {}
+    virtual void ShootAcid() {}
+    virtual void Magnet() {}
+    virtual void Boomerang() {}
+    virtual void SwingSword() {}
+    // While false nothing crushes the hero (going through a door).
+    virtual void SetCanBeCrushed(bool /*newValue*/) {}
     // Puts on the hat worn at the start: `image` on the normal-size hat and its second
     // renderer, `smolImage` on the small ones. Two nulls take the hat off.
     virtual void WearHat(std::shared_ptr<kvx::Sprite> image, std::shared_ptr<kvx::Sprite> smolImage) {
