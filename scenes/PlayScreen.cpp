@@ -641,10 +641,27 @@ Canvas* BuildTouchControls(PlayMode& pm, Game& g) {
     canvas->SetSortingOrder(kControlsOrder);
     auto* raycaster = o->AddComponent<GraphicRaycaster>();
     Transform* t = &o->transform();
-    TouchButton* left = TouchControl("Move Left", t, Glyph::Left, {0, 0}, {kMargin, kMargin});
-    TouchButton* right = TouchControl("Move Right", t, Glyph::Right, {0, 0}, {kMargin * 2 + kButtonSize, kMargin});
-    TouchButton* jump = TouchControl("Jump", t, Glyph::Jump, {1, 0}, {-kMargin, kMargin});
-    BuildActionButtons(pm, t);
+    // Each corner's buttons hang in a holder that the button size setting scales across
+    // from the corner; each button is scaled up and down to match.
+    auto holder = [&](const char* name, Vector2 corner) {
+        RectTransform* h = RectTransform::Create(name, t);
+        h->SetAnchors({0, 0}, {1, 1});
+        h->SetPivot(corner);
+        h->SetSizeDelta({0, 0});
+        pm.hScales.emplace_back(&h->transform());
+        return &h->transform();
+    };
+    Transform* leftSide = holder("Left Controls", {0, 0});
+    Transform* rightSide = holder("Right Controls", {1, 0});
+    TouchButton* left = TouchControl("Move Left", leftSide, Glyph::Left, {0, 0}, {kMargin, kMargin});
+    TouchButton* right = TouchControl("Move Right", leftSide, Glyph::Right, {0, 0}, {kMargin * 2 + kButtonSize, kMargin});
+    TouchButton* jump = TouchControl("Jump", rightSide, Glyph::Jump, {1, 0}, {-kMargin, kMargin});
+    BuildActionButtons(pm, rightSide);
+    for (Component* b : std::initializer_list<Component*>{left, right, jump, pm.actionImage.get(), pm.bombImage.get(),
+                                                          pm.swapButton->GetComponent<Image>()}) {
+        pm.vScales.emplace_back(&b->transform());
+        pm.fadeImages.emplace_back(b->gameObject().GetComponent<Image>());
+    }
     pm.leftTouch = left;
     pm.rightTouch = right;
     pm.jumpTouch = jump;

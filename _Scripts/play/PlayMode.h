@@ -121,6 +121,10 @@ public:
     // Every touch button of the play screen, and the hero's three among them.
     std::vector<kvx::Handle<TouchButton>> touchButtons;
     kvx::Handle<TouchButton> leftTouch, rightTouch, jumpTouch;
+    // The settings' button size and opacity: holders scaled across (each button in them is
+    // scaled up and down, so buttons keep their shape) and the buttons' pictures faded.
+    std::vector<kvx::Handle<kvx::Transform>> hScales, vScales;
+    std::vector<kvx::Handle<kvx::Image>> fadeImages;
 
     // ---- head-up display (PlayModeHud.cpp) ----
     static constexpr int kMaxCount = 99;

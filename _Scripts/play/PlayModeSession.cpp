@@ -23,6 +23,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tilemap/Tilemap.h"
+#include "engine/ui/Image.h"
 
 using namespace kvx;
 
@@ -254,6 +255,12 @@ void PlayMode::StartPlayMode(bool useCheckpoint) {
     SetWater();
 
     if (GameVar::buttonScale < 0.5f) GameVar::buttonScale = 1;
+    for (const auto& h : hScales)
+        if (Transform* t = h.get()) t->SetLocalScale({GameVar::buttonScale, 1, 1});
+    for (const auto& h : vScales)
+        if (Transform* t = h.get()) t->SetLocalScale({1, GameVar::buttonScale, 1});
+    for (const auto& h : fadeImages)
+        if (Image* image = h.get()) image->SetColor({1, 1, 1, GameVar::buttonOp});
     g->UpdateTiles();
     reallyStarted = false;
     StartRoutine(SetupRoutine(p));
