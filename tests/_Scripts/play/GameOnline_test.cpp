@@ -22,6 +22,20 @@ using playtest::kFlatField;
 
 constexpr const char* kRandom = "/KVX/Levels/level_random.php";
 
+struct FakeChallengeScreen final : Component, IChallengeScreen {
+    KVX_COMPONENT(FakeChallengeScreen)
+public:
+    int cleared = 0, skipShown = 0, finished = 0;
+    void Open() override {}
+    void OpenWorld() override {}
+    void OpenOneMore() override {}
+    void OpenSkip() override { ++skipShown; }
+    void Hide() override {}
+    bool IsShown() const override { return false; }
+    void NextLevelFinish() override { ++finished; }
+    void ClearTexts() override { ++cleared; }
+};
+
 class GameOnlineTest : public playtest::PlayTest {
 protected:
     void SetUp() override {
@@ -145,6 +159,29 @@ TEST_F(GameOnlineTest, AnotherLevelOutsideAChallengeIsAPlainOnlinePlay) {
     ASSERT_TRUE(Pump([&] { return GameVar::level.has_value(); }));
     ASSERT_EQ(local.server.Targets().size(), 1u);
     EXPECT_EQ(local.server.Targets().back(), "/KVX/Levels/level_random.php?vers=" + GameVar::versionNum);
+}
+
+TEST_F(GameOnlineTest, SkippingAChallengeLevelHandsTheNextOneToTheChallengeScreen) {
+    ASSERT_TRUE(Open(kFlatField));
+    Upload("SKIPPED TO");
+    GameVar::onlyPlay = GameVar::online = GameVar::challengeMode = true;
+    auto* screen = GameObject::Create("Challenge Screen")->AddComponent<FakeChallengeScreen>();
+    pm().challengeScreen = screen;
+    pm().checkPoint = {3, 3};
+    pm().PauseButton();
+    ASSERT_TRUE(pm().skipButton->activeSelf());
+    GameVar::level.reset();
+    pm().SkipButton();
+    EXPECT_FALSE(pm().pauseMenu->activeSelf());
+    EXPECT_EQ(screen->cleared, 1);
+    EXPECT_EQ(screen->skipShown, 1);
+    ASSERT_TRUE(Pump([&] { return screen->finished > 0; }));
+    EXPECT_EQ(screen->finished, 1);
+    EXPECT_TRUE(GameVar::level.has_value());
+    EXPECT_EQ(pm().checkPoint, Vector2Int(-1, -1));
+    pm().challengeScreen = nullptr;
+    GameVar::challengeMode = false;
+    GameVar::UnPause();
 }
 
 TEST_F(GameOnlineTest, ALikeAndAClearPendingTogetherBothReachTheProfileFile) {
