@@ -234,6 +234,22 @@ TEST_F(CameraLockTest, AStopperReleasesOnlyAnEdgeZone) {
     EXPECT_FALSE(pm().cameraLock && !pm().endingLock) << "the camera goes back";
 }
 
+TEST_F(CameraLockTest, OptionsMissingFromAnOlderFileReadAsZero) {
+    scenes::FixtureAreas areas = playtest::Areas(kFloor);
+    auto p = std::make_unique<Placement>();
+    p->type = 213;
+    p->optionData = {static_cast<float>(CameraLock::kWalls)};  // no release option stored
+    areas.main.SetPlacement(20, 5, std::move(p));
+    Session();
+    ASSERT_TRUE(play->Open(scenes::ToLevelFile(areas, "old zone")));
+    play->RunSeconds(0.3f);
+    CameraLock* zone = FindZone();
+    ASSERT_NE(zone, nullptr);
+    EXPECT_EQ(zone->wallType, CameraLock::kWalls);
+    EXPECT_EQ(zone->releaseType, 0);
+    EXPECT_EQ(HeroLock(), zone) << "released only by leaving: it locks without enemies";
+}
+
 TEST_F(CameraLockTest, AZoneStaysUntilFifteenColumnsOrTenRowsFromTheView) {
     ASSERT_TRUE(OpenWith(kFloor, {{20, 5, 0, 0}}));
     play->RunSeconds(0.1f);
