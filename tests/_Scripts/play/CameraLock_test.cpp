@@ -261,7 +261,7 @@ TEST_F(CameraLockTest, AZoneStaysUntilFifteenColumnsOrTenRowsFromTheView) {
     };
     // The zone's cell is (20, 5).
     const Case cases[] = {
-        {34, 0, 60, 20, false},   // 14 columns right of the zone... the zone 14 left of the view
+        {34, 0, 60, 20, false},   // the zone 14 columns left of the view
         {35, 0, 60, 20, true},    // 15 left
         {-20, 0, 6, 20, false},   // 14 right of the view
         {-20, 0, 5, 20, true},
