@@ -29,6 +29,9 @@ void SpeechBubble::Update() {
     lifeTime -= dt;
     transform().SetPosition(parent->position() + Vector3(0, attachHeight, 0));
     transform().SetRotation(Quaternion::identity());
+    // Upright and at its own size over a grown, squashed or mirrored speaker.
+    const Vector3 ps = parent->lossyScale();
+    if (ps.x != 0 && ps.y != 0) transform().SetLocalScale({1 / ps.x, 1 / ps.y, 1});
     if (updates <= 0) return;
     --updates;
     Text* t = textObj.get();

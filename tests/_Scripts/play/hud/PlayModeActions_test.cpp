@@ -198,6 +198,7 @@ TEST_F(ActionTest, SpeechBubblesAreMadeOncePerSpeakerFollowItAndVanishWhenTheirT
     EXPECT_EQ(pm().ObjectSpeechBubble(po, "Hi again", 0.5f), first) << "one bubble per speaker";
     play->RunFrames(12);
     EXPECT_NEAR(first->transform().position().y, npc->transform().position().y + first->attachHeight, 1e-4f);
+    EXPECT_NEAR(first->transform().lossyScale().y, 1, 1e-4f) << "not stretched by a tall speaker";
     const Vector2 small = first->backdrop->sizeDelta();
     EXPECT_NEAR(small.x, first->delta.x + SpeechBubble::kPadding, 1e-4f);
     EXPECT_GT(small.x, SpeechBubble::kPadding);
