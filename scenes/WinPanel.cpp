@@ -126,6 +126,12 @@ WinMenu* BuildWinPanel(PlayMode& playMode, Canvas& canvas) {
                                   palette::kGreen, [h] { if (WinMenu* m = h.get()) m->MapButton(); }, 30)
                            ->gameObject();
 
+    // Another level is the play session's random online level, fetched for this screen.
+    NextLevelFetch::Connect([](kvx::GameObject& caller) {
+        WinMenu* screen = caller.GetComponent<WinMenu>();
+        if (PlayMode* session = screen ? screen->playMode.get() : nullptr) session->AnotherLevelButton();
+        else if (screen) screen->MenuButton();
+    });
     NextLevelFetch::Install(*menu);
     playMode.winMenu = menu;
     cover->gameObject().SetActive(false);
