@@ -10,6 +10,8 @@
 //   PlayerControllerHealth.cpp    damage, health, poison, freezing, death, colour feedback
 //   PlayerControllerContacts.cpp  ground alignment, corner turns, crushing, wall, kelp,
 //                                 danger tiles, block contacts and pickups
+//   PlayerControllerPowers.cpp    hand powers (shots, boomerang, sword, magnet), bur
+//                                 shield, removal of all powers, speed boost, ladders
 #include <string>
 #include <vector>
 
@@ -30,7 +32,13 @@ class SpriteRenderer;
 class Transform;
 } // namespace kvx
 
+class Boomerang;
+class Enemy;
 class Grounder;
+class Ladder;
+class PlayerStatus;
+class SpeedEffect;
+class Sword;
 class PlayMode;
 class Game;
 class PlayerAnimator;
@@ -123,6 +131,34 @@ public:
     kvx::SpriteList normalSprites, smolSprites;
     kvx::Handle<kvx::GameObject> jetFlame;
 
+    // ---- powers ----
+    enum class MagnetType { Empty = 0, Grab = 1, Attach = 2 };
+    // Overlay objects of the five slots (the animator's renderers live on them).
+    kvx::Handle<kvx::GameObject> handAnimation, bottomAnimation, armorAnimation, jumpAnimation, wheelAnimation;
+    std::vector<int> storedHands;  // hand item numbers taken, in order
+    int currentHand = -1;
+    kvx::Handle<::Boomerang> boomerang;  // the boomerang in flight
+    kvx::Handle<kvx::GameObject> boomerangTemplate;
+    kvx::Handle<Sword> sword;
+    kvx::Handle<kvx::GameObject> burSprite, leftCircle, rightCircle;
+    kvx::Handle<SpeedEffect> speedEffect;  // after-images while running fast
+    bool useMagnet = false;
+    MagnetType magnetType = MagnetType::Empty;
+    kvx::Handle<kvx::GameObject> magnetObject;
+    kvx::Handle<kvx::RigidBody> magnetRB;
+    kvx::Handle<Enemy> magnetEnemy;
+    bool magnetFrozen = false;  // the held body was not dynamic when grabbed
+    float magnetDist = 0, magnetTime = 0;
+    int magnetDir = 1;
+    kvx::Vector2 attachPoint;
+    int magnetX = -1, magnetY = -1;
+    bool magnetMain = true;
+    kvx::Handle<kvx::GameObject> magnetEffect;  // the beam, a child of the hero
+    kvx::Handle<kvx::Collider> magnetCollider;  // the held object's collider, off while held
+    // Front-layer items the magnet pulls the hero to (scene data).
+    std::vector<int> metalBlocks;
+    std::vector<kvx::Handle<Ladder>> ladders;  // the ladders the hero stands in
+
     // ---- queries ----
     bool Shrunk() const;
     bool Grown() const;
@@ -203,6 +239,34 @@ public:
     void BlockEvent(int block, kvx::Vector2 position);
     void DestroyBlock(kvx::Vector2Int cell, int block);
     void Collect(kvx::Collider& other);
+
+    // ---- powers (PlayerControllerPowers.cpp) ----
+    void ShootFire();
+    void ShootIce();
+    void ShootAcid();
+    void Boomerang();
+    void SwingSword();
+    void Magnet();
+    void MagnetUpdate();
+    void HandleMagnetControls();
+    void EndMagnet();
+    void MagnetEffectPosition(float x, float y);
+    void MagnetEffectScale(float x, float y);
+    void SetCircle(bool enabled);
+    void SetBurPower();
+    void EndBurPower();
+    void RemoveAllPowers() override;
+    void AddBoost(float newBoost, int newBoostDir);
+    void UpdateBoost();
+    void AddLadder(Ladder& ladder);
+    void RemoveLadder(Ladder& ladder);
+    // PlayHero
+    bool HasLadders() const override { return !ladders.empty(); }
+    void PerformAction(int code) override;
+    void SetStartPowers(const PlayerStatus* status) override;
+    // Puts catalogue item `item`'s upgrade on the hero through the Powerup of its play
+    // template; false (with a log line) when the item is not in the catalogue or is no power.
+    bool GivePower(int item);
 
 private:
     PlayMode* pm() const;

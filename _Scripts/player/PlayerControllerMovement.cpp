@@ -9,6 +9,8 @@
 #include "_Scripts/player/Grounder.h"
 #include "_Scripts/player/PlayerAnimator.h"
 #include "_Scripts/player/PlayerController.h"
+#include "_Scripts/player/SpeedEffect.h"
+#include "_Scripts/player/Sword.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -181,12 +183,17 @@ void PlayerController::Update() {
     }
     for (float* t : {&coyote, &enterDelay, &rotDelay})
         if (*t > 0) *t = std::max(0.0f, *t - dt);
-    // Boost decay (the speed powers own it; with none the boost simply runs down).
-    if (boost > 0) boost = std::max(0.0f, boost - (boost > 10 ? 20.0f : 10.0f) * dt);
-    if (p && p->actionKeys) {
-        if (Pressed(PlayMode::C_Action_1, PlayMode::C_Action_2)) p->actionKeys->ActionButton();
-        if (Pressed(PlayMode::C_Bomb_1, PlayMode::C_Bomb_2)) p->actionKeys->BombButton();
+    UpdateBoost();
+    if (useMagnet) MagnetUpdate();
+    if (Sword* s = sword.get()) s->Tick();
+    if (GameObject* bur = burSprite.get(); bur && hasBur) bur->transform().Rotate({0, 0, 540 * dt});
+    if (SpeedEffect* fx = speedEffect.get()) fx->speeding = Boosting();
+    if (p && Pressed(PlayMode::C_Action_1, PlayMode::C_Action_2)) {
+        // Until the play screen's action button is wired, the key performs the action itself.
+        if (p->actionKeys) p->actionKeys->ActionButton();
+        else PerformAction(p->ChooseAction());
     }
+    if (p && p->actionKeys && Pressed(PlayMode::C_Bomb_1, PlayMode::C_Bomb_2)) p->actionKeys->BombButton();
     if (jumpUpgrade == "Jump") {
         jumpForce = 22;
         maxJump = 8.2f;
@@ -226,6 +233,10 @@ void PlayerController::FixedUpdate() {
     RigidBody* body = rb.get();
     if (!body) return;
     const float dt = Time::fixedDeltaTime();
+    if (useMagnet && magnetType == MagnetType::Attach) {
+        HandleMagnetControls();  // flying to a metal tile: only the jump input counts
+        return;
+    }
     up = transform().up();
     right = transform().right();
     if (rotating) {
