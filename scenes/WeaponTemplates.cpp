@@ -164,10 +164,13 @@ void AttachHeroWeapons(GameObject& hero, PlayerController& pc) {
         return band ? Color32{255, 80, 80, 200} : Color32{120, 170, 255, 200};
     }, {0.5f, 0}, kPixels / 1.0f * 1), 18);
     pc.magnetEffect = beam;
+    // Side circles that widen the hero's body on one side; off until something sets them.
     for (int side = 0; side < 2; ++side) {
-        GameObject* c = Child(hero, side ? "Magnet Circle Right" : "Magnet Circle Left", false);
-        c->transform().SetLocalPosition({side ? 0.6f : -0.6f, 0, 0});
-        Renderer(*c, Ball(12, {255, 90, 90, 160}, {255, 255, 255, 200}), 29);
+        GameObject* c = Child(hero, side ? "Circle Right" : "Circle Left", false);
+        c->SetLayer(GameLayers::Player);
+        c->SetTag("Player");
+        c->transform().SetLocalPosition({side ? 0.35f : -0.35f, 0.05f, 0});
+        c->AddComponent<CircleCollider>()->SetRadius(0.3f);
         (side ? pc.rightCircle : pc.leftCircle) = c;
     }
 

@@ -187,13 +187,17 @@ void PlayerController::Update() {
     if (useMagnet) MagnetUpdate();
     if (Sword* s = sword.get()) s->Tick();
     if (GameObject* bur = burSprite.get(); bur && hasBur) bur->transform().Rotate({0, 0, 540 * dt});
-    if (SpeedEffect* fx = speedEffect.get()) fx->speeding = Boosting();
-    if (p && Pressed(PlayMode::C_Action_1, PlayMode::C_Action_2)) {
-        // Until the play screen's action button is wired, the key performs the action itself.
-        if (p->actionKeys) p->actionKeys->ActionButton();
-        else PerformAction(p->ChooseAction());
+    if (p) {
+        // Until the play screen's action button is wired, the keys perform the action themselves.
+        const int code = p->actionKeys ? p->currentAction : p->ChooseAction();
+        auto act = [&] {
+            if (p->actionKeys) p->actionKeys->ActionButton();
+            else PerformAction(p->ChooseAction());
+        };
+        if (code == 10 && Pressed(PlayMode::C_Down_1, PlayMode::C_Down_2)) act();
+        if (Pressed(PlayMode::C_Action_1, PlayMode::C_Action_2)) act();
+        if (p->actionKeys && Pressed(PlayMode::C_Bomb_1, PlayMode::C_Bomb_2)) p->actionKeys->BombButton();
     }
-    if (p && p->actionKeys && Pressed(PlayMode::C_Bomb_1, PlayMode::C_Bomb_2)) p->actionKeys->BombButton();
     if (jumpUpgrade == "Jump") {
         jumpForce = 22;
         maxJump = 8.2f;
@@ -344,10 +348,14 @@ void PlayerController::Move() {
     const float m = sliding ? 2.0f : 1.0f;
     const bool face = direction == 1;
     float walkLimit = walkSpeed, airLimit = airSpeed, k = 1;
+    SpeedEffect* fx = speedEffect.get();
     if (wheelUpgrade == "Speed") {
         walkLimit *= 2;
         airLimit *= 2;
         k = 2;
+        if (fx) fx->speeding = std::fabs(vel.x) > walkLimit - 3;
+    } else if (fx) {
+        fx->speeding = boost > 5;
     }
     if (boost > 5 && direction == boostDir) k = 3;
     if (Boosting() && direction != lastSpeedDir) {

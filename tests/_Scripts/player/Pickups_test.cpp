@@ -321,3 +321,29 @@ TEST_F(PickupTest, ASpeedPadBoostsAMovingHeroItsWayEveryQuarterSecond) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace kvx;
+
+// The showcase run of the play tool: every kind of pickup on the way, then three shots.
+TEST_F(PickupTest, ThePickupsScenarioRunsCleanAndTakesEveryPickup) {
+    ASSERT_TRUE(OpenScenario("powers"));
+    Log::Clear();
+    play->TakeSounds();
+    bool shrunk = false;
+    play->RunSeconds(3.0f, [&] { shrunk = shrunk || hero()->Shrunk(); });
+    PlayerController& h = *hero();
+    const std::vector<int> sounds = play->TakeSounds();
+    EXPECT_EQ(h.handUpgrade, "Fire");
+    EXPECT_EQ(pm().silverKeys, 1);
+    EXPECT_EQ(pm().checkPoint, (Vector2Int{9, 2}));
+    EXPECT_EQ(CountSound(sounds, 66), 1) << "the speed pad";
+    EXPECT_TRUE(shrunk) << "the shrink potion";
+    EXPECT_FALSE(h.Shrunk()) << "and the restore potion after it";
+    EXPECT_FALSE(h.dead);
+    EXPECT_GE(CountSound(sounds, 9), 1) << "fire shots";
+    for (const std::string& line : Log::Lines()) ADD_FAILURE() << line;
+}
+
+} // namespace

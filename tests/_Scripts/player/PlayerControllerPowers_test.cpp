@@ -21,6 +21,10 @@ TEST_F(PowersTest, ABeamThatHitsNothingSearchesForAFifthOfASecondAndEnds) {
     EXPECT_FLOAT_EQ(h.magnetTime, 0.2f);
     ASSERT_TRUE(h.magnetEffect);
     EXPECT_TRUE(h.magnetEffect->activeSelf());
+    const Transform& beam = h.magnetEffect->transform();
+    EXPECT_NEAR(beam.localScale().y, 0.5f, 1e-5f) << "a short beam while searching";
+    EXPECT_NEAR(beam.position().x, pos().x - 0.5f, 1e-4f) << "it starts half a unit ahead";
+    EXPECT_NEAR(beam.up().x, -1.0f, 1e-4f) << "and points the way the hero faces";
     play->RunSeconds(0.15f);
     EXPECT_TRUE(h.useMagnet) << "the beam fires again every frame without new time";
     EXPECT_TRUE(h.magnetEffect->activeSelf());
