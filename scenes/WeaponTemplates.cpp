@@ -218,7 +218,7 @@ void FillWeaponEffects(Game& g) {
     acid->speed = 12;
     g.vEffects[20] = &acid->gameObject();
 
-    // The ice blast: a short puff ahead of the hero that freezes what it touches.
+    // The ice blast: a short spray ahead of the hero that freezes what it passes through.
     GameObject* ice = GameObject::CreateTemplate("Ice Blast");
     Renderer(*ice, Ball(24, {240, 255, 255, 230}, {140, 210, 255, 180}), 30);
     auto* body = ice->AddComponent<RigidBody>();
@@ -227,9 +227,11 @@ void FillWeaponEffects(Game& g) {
     area->SetRadius(0.5f);
     area->SetIsTrigger(true);
     ice->AddComponent<Freeze>();
-    auto* puff = ice->AddComponent<VisualEffect>();
-    puff->lifeSpan = 0.3f;
-    puff->growth = 1.2f;
+    auto* spray = ice->AddComponent<Projectile>();
+    spray->speed = 9;
+    spray->passThrough = true;
+    spray->scaleProperties = true;
+    spray->deathTimer = 0.35f;
     g.vEffects[2] = ice;
 }
 

@@ -346,7 +346,10 @@ void PlayerController::Move() {
     const Vector2 vel = body->velocity();
     const bool sliding = (againstWall || wallPress > 0) && vel.y < 0;
     const float m = sliding ? 2.0f : 1.0f;
-    const bool face = direction == 1;
+    // While the magnet pulls from afar or flies the hero, the pictures face the beam.
+    const bool beamFacing =
+        useMagnet && ((magnetObject && magnetDist > 1.2f) || magnetType == MagnetType::Attach);
+    const bool face = (beamFacing ? magnetDir : direction) == 1;
     float walkLimit = walkSpeed, airLimit = airSpeed, k = 1;
     SpeedEffect* fx = speedEffect.get();
     if (wheelUpgrade == "Speed") {
