@@ -255,20 +255,51 @@ TEST_F(PowersTest, ShotsEndOnTheirTimerOrShortlyAfterGroundUnlessTheyPassThrough
     }
 }
 
-TEST_F(PowersTest, ShotsHurtEnemiesFireByItsOwnRule) {
-    for (const bool fire : {false, true}) {
+TEST_F(PowersTest, ShotsHurtEnemiesFireByItsOwnRuleAndPassThroughShotsFlyOn) {
+    struct Case {
+        const char* name;
+        bool fire, passThrough;
+    };
+    for (const Case c : {Case{"plain", false, false}, Case{"fire", true, false}, Case{"pass through", false, true}}) {
+        SCOPED_TRACE(c.name);
         Hero();
         FakeEnemy* e = AddEnemy({10.5f, 2.5f, 0});
         Projectile* shot = Shot({7.5f, 2.5f, 0}, {1, 0, 0});
         shot->hurtEnemies = true;
-        shot->isFire = fire;
+        shot->isFire = c.fire;
+        shot->passThrough = c.passThrough;
         Handle<Projectile> h = shot;
-        play->RunSeconds(0.5f);
-        EXPECT_EQ(e->fireCalls, fire ? 1 : 0);
-        EXPECT_EQ(e->damageCalls, fire ? 0 : 1);
-        EXPECT_FALSE(h) << "ended on the hit";
+        play->RunSeconds(0.4f);
+        EXPECT_EQ(e->fireCalls, c.fire ? 1 : 0);
+        EXPECT_EQ(e->damageCalls, c.fire ? 0 : 1);
+        if (!c.fire) {
+            EXPECT_FLOAT_EQ(e->lastDmgDelay, 1.0f);
+            EXPECT_FLOAT_EQ(e->lastDelay, 0.25f);
+        }
+        EXPECT_EQ(static_cast<bool>(h), c.passThrough) << "ended on the hit unless it passes through";
         play.reset();
     }
+}
+
+TEST_F(PowersTest, AGoldBurGivesTheHeroItsShieldAndIgnoresEverythingElse) {
+    PlayerController& h = Hero();
+    Projectile* bur = Shot({pos().x + 6, pos().y + 3, 0}, {1, 0, 0});
+    bur->isGoldBur = true;
+    bur->passThrough = true;
+    bur->speed = 0;
+    Handle<Projectile> alive = bur;
+    FakeEnemy* e = AddEnemy({pos().x + 3, pos().y, 0});
+    bur->OnTriggerStay(*e->GetComponent<BoxCollider>());
+    play->RunFrames(1);
+    EXPECT_TRUE(alive);
+    EXPECT_FALSE(h.hasBur);
+    play->TakeSounds();
+    bur->OnTriggerStay(*h.GetComponent<BoxCollider>());
+    EXPECT_TRUE(h.hasBur);
+    EXPECT_TRUE(h.burSprite->activeSelf());
+    EXPECT_EQ(CountSound(play->TakeSounds(), 4), 1);
+    play->RunFrames(1);
+    EXPECT_FALSE(alive);
 }
 
 TEST_F(PowersTest, AcidShotsMeltHurtOrSpareByWhatTheyTouch) {
