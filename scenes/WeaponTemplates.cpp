@@ -191,7 +191,22 @@ void AttachHeroWeapons(GameObject& hero, PlayerController& pc) {
 }
 
 void FillWeaponEffects(Game& g) {
-    if (g.vEffects.size() < 21) g.vEffects.resize(21);
+    if (g.vEffects.size() < 22) g.vEffects.resize(22);
+    // Short flashes: at the hand when a shot leaves (17 fire, 21 acid), on what freezes
+    // (13) and around the hero when its powers are taken away (18).
+    auto flash = [&](int n, const char* name, Color32 inner, Color32 outer, float life, float size, float growth) {
+        GameObject* t = GameObject::CreateTemplate(name);
+        Renderer(*t, Ball(16, inner, outer), 31);
+        auto* fx = t->AddComponent<VisualEffect>();
+        fx->lifeSpan = life;
+        fx->growth = growth;
+        t->transform().SetLocalScale({size, size, 1});
+        g.vEffects[static_cast<std::size_t>(n)] = t;
+    };
+    flash(17, "Fire Flash", {255, 250, 200, 255}, {255, 150, 40, 200}, 0.1f, 0.45f, 1.5f);
+    flash(21, "Acid Flash", {235, 255, 200, 255}, {120, 220, 50, 200}, 0.1f, 0.45f, 1.5f);
+    flash(13, "Frost", {255, 255, 255, 230}, {170, 230, 255, 160}, 0.3f, 0.8f, 1.0f);
+    flash(18, "Powers Lost", {255, 255, 255, 60}, {230, 230, 255, 200}, 0.35f, 1.0f, 2.0f);
     auto shot = [&](const char* name, std::shared_ptr<Sprite> picture, int endEffect) {
         GameObject* t = GameObject::CreateTemplate(name);
         Renderer(*t, std::move(picture), 30);

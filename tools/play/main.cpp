@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "_Scripts/data/LevelFile.h"
+#include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
 #include "engine/core/Log.h"
 #include "scenes/HeroScenarios.h"
@@ -131,6 +132,9 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         scenes::PlayScenario play(options, scratch);
+        // The scratch folder starts empty: a new player's profile written first keeps play
+        // from reporting a missing profile on every run.
+        SaveLoad::SaveProfile(PlayerProfile("new_user"));
         for (const std::string& s : steps)
             if (!scenes::AddScriptLine(play.script(), s, &error)) {
                 std::fprintf(stderr, "kvx-play: %s in \"%s\"\n", error.c_str(), s.c_str());
