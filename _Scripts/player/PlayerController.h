@@ -12,6 +12,7 @@
 //                                 danger tiles, block contacts and pickups
 //   PlayerControllerPowers.cpp    hand powers (shots, boomerang, sword, magnet), bur
 //                                 shield, removal of all powers, speed boost, ladders
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -261,7 +262,10 @@ public:
     void AddLadder(Ladder& ladder);
     void RemoveLadder(Ladder& ladder);
     // PlayHero
-    bool HasLadders() const override { return !ladders.empty(); }
+    // A ladder that left play while the hero stood in it no longer counts.
+    bool HasLadders() const override {
+        return std::any_of(ladders.begin(), ladders.end(), [](const kvx::Handle<Ladder>& l) { return static_cast<bool>(l); });
+    }
     void PerformAction(int code) override;
     void SetStartPowers(const PlayerStatus* status) override;
     // Puts catalogue item `item`'s upgrade on the hero through the Powerup of its play

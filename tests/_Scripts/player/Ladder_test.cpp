@@ -49,6 +49,13 @@ TEST_F(PowersTest, OnePressOpensEveryLadderTheHeroStandsIn) {
     EXPECT_TRUE(a->open);
     EXPECT_TRUE(b->open);
     EXPECT_FALSE(h.HasLadders()) << "empty until the stay callbacks add them again";
+
+    Ladder* gone = MakeLadder();
+    h.AddLadder(*gone);
+    Destroy(&gone->gameObject());
+    play->RunFrames(1);
+    EXPECT_FALSE(h.HasLadders()) << "a ladder that left play is not offered";
+    h.PerformAction(10);  // and opening it reads nothing
 }
 
 TEST_F(PowersTest, AfterImagesComeEverySeventhFrameAndFadeInAQuarterSecond) {
