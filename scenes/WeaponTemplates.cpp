@@ -162,7 +162,7 @@ void AttachHeroWeapons(GameObject& hero, PlayerController& pc) {
         if (edge > 0.9f) return Color32{0, 0, 0, 0};
         const bool band = static_cast<int>((y + 1) * 8) % 2 == 0;
         return band ? Color32{255, 80, 80, 200} : Color32{120, 170, 255, 200};
-    }, {0.5f, 0}, kPixels / 1.0f * 1), 18);
+    }, {0.5f, 0}), 18);
     pc.magnetEffect = beam;
     // Side circles that widen the hero's body on one side; off until something sets them.
     for (int side = 0; side < 2; ++side) {

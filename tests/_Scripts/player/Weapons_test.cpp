@@ -154,8 +154,6 @@ TEST_F(PowersTest, ASlashHurtsBareEnemiesSparksOnHelmetsAndEndsShots) {
     play->RunFrames(4);
     EXPECT_EQ(helmeted->damageCalls, 0);
     EXPECT_EQ(CountSound(play->TakeSounds(), 57), 1);
-    const Sword& s = *h.sword;
-    (void)s;
     play->RunSeconds(0.5f);
     Destroy(&helmeted->gameObject());
     play->RunFrames(1);
