@@ -18,6 +18,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "scenes/GameLayers.h"
 #include "scenes/PlayScreen.h"
+#include "scenes/WeaponTemplates.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/TilemapCollider.h"
 #include "engine/render/Camera.h"
@@ -276,6 +277,7 @@ EditorSceneObjects BuildEditorScene() {
     pm->snowSky = skies.snow;
     pm->meteorSky = skies.meteor;
     FillEffectTemplates(*g);
+    FillWeaponEffects(*g);
 
     Handle<Camera> camH(cam);
     pm->water = Fluid("Water", {0.2f, 0.45f, 0.95f, 0.45f}, camH, grid);

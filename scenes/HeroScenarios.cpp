@@ -65,6 +65,31 @@ map 0 0
 end
 )";
 
+// A run past the pickups: a fire flower, a heart, a checkpoint, a silver key, a speed
+// pad, a cookie, a shrink and a restore potion, a ladder hatch in the floor, then an
+// enemy to shoot.
+constexpr const char* kPickups = R"(area main
+map 0 0
+..................................................
+..................................................
+..................................................
+..................................................
+..@...............................................
+###########################.######################
+##################################################
+end
+place 5 2 123
+place 7 2 107
+place 9 2 21
+place 11 2 19
+place 13 2 115
+place 17 2 109
+place 20 2 421
+place 24 2 105
+place 27 1 56
+place 34 2 61
+)";
+
 PlayerController* Hero(PlayScenario& play) {
     PlayMode* pm = play.playMode();
     return pm ? dynamic_cast<PlayerController*>(pm->player.get()) : nullptr;
@@ -99,6 +124,7 @@ const std::vector<HeroScenario>& HeroScenarios() {
              if (PlayerController* h = Hero(play)) h->wheelUpgrade = "Wall";
          }},
         {"slope", kSlope, {"0.2 hold Right 2.5"}, 3.5f, {}},
+        {"powers", kPickups, {"0.2 hold Right 2.2", "2.6 hold X 0.1", "2.9 hold X 0.1", "3.2 hold X 0.1"}, 4, {}},
         {"crusher", kFlat, {}, 3, [](PlayScenario& play) {
              PlayMode* pm = play.playMode();
              const PlayerController* h = Hero(play);

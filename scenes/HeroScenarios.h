@@ -18,7 +18,8 @@ struct HeroScenario {
     std::function<void(PlayScenario&)> setup;  // after the level opened; may be empty
 };
 
-// "walk" (hold right 1 s on flat ground), "jump", "walljump", "slope", "crusher".
+// "walk" (hold right 1 s on flat ground), "jump", "walljump", "slope", "crusher",
+// "powers" (a run past every kind of pickup, then three shots at an enemy).
 const std::vector<HeroScenario>& HeroScenarios();
 // Null for an unknown name.
 const HeroScenario* FindHeroScenario(const std::string& name);

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "scenes/GameLayers.h"
+#include "scenes/WeaponTemplates.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Sprite.h"
@@ -153,6 +154,7 @@ GameObject* BuildHeroTemplate(const HeroTuning& t) {
     pc->smHat = pa->smHatSr;
     pc->smHatS = pa->smHatDsr;
     pa->sr->SetSprite(pc->normalSprites[0]);
+    AttachHeroWeapons(*hero, *pc);
     return hero;
 }
 

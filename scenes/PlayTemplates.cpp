@@ -18,6 +18,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "scenes/GameLayers.h"
+#include "scenes/PickupTemplates.h"
 #include "scenes/PlayScreenTemplates.h"
 
 using namespace kvx;
@@ -126,6 +127,7 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     auto templates = std::make_shared<ObjectTemplates>();
     templates->SetDefault(PlainPlayTemplate);
     for (const auto& [number, builder] : Kinds()) templates->Register(number, builder);
+    RegisterPickupTemplates(*templates);
     return templates;
 }
 

@@ -91,3 +91,24 @@ public:
     virtual ~IRide() = default;
     virtual void UnMount() = 0;
 };
+
+// A block that reacts to hits (switch blocks, prize boxes). Weapons hit it as from below.
+class ISwitchBlock {
+public:
+    virtual ~ISwitchBlock() = default;
+    int direction = 0;       // the side it was hit from; 1 from below
+    kvx::Vector3 dirVector;  // the hit direction
+    virtual void Activate() = 0;
+    void HitFromBelow() {
+        direction = 1;
+        dirVector = {0, 1, 0};
+        Activate();
+    }
+};
+
+// A steam cloud that an ice touch turns into an ice block.
+class IFreezable {
+public:
+    virtual ~IFreezable() = default;
+    virtual void Freeze() = 0;
+};

@@ -328,6 +328,7 @@ void PlayMode::InitializePlayer(Vector3 p) {
     h->coinDeath = server && HasChallengeRule(static_cast<int>(ChallengeType::Coinless));
     h->noJump = server && HasChallengeRule(static_cast<int>(ChallengeType::NoJump));
     WearStartHat(*h);
+    h->SetStartPowers(mainData && mainData->playerStatus ? &*mainData->playerStatus : nullptr);
     SetMaxPlayerHealth();
     h->UpdateHealth();
 }

@@ -12,6 +12,8 @@
 #include "engine/core/Color.h"
 #include "engine/core/Vector.h"
 
+class PlayerStatus;
+
 namespace kvx {
 class Sprite;
 class Camera;
@@ -197,6 +199,11 @@ public:
     virtual void SwingSword() {}
     // While false nothing crushes the hero (going through a door).
     virtual void SetCanBeCrushed(bool /*newValue*/) {}
+    // Performs the action button's code for the hero: 4 fire, 5 ice, 9 magnet, 10 open the
+    // ladders, 11 acid, 12 boomerang, 13 sword; other codes are not the hero's.
+    virtual void PerformAction(int /*code*/) {}
+    // Gives the upgrades of the level's player settings when the hero spawns (none: no status).
+    virtual void SetStartPowers(const PlayerStatus* /*status*/) {}
     // Puts on the hat worn at the start: `image` on the normal-size hat and its second
     // renderer, `smolImage` on the small ones. Two nulls take the hat off.
     virtual void WearHat(std::shared_ptr<kvx::Sprite> image, std::shared_ptr<kvx::Sprite> smolImage) {

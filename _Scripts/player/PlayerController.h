@@ -10,6 +10,9 @@
 //   PlayerControllerHealth.cpp    damage, health, poison, freezing, death, colour feedback
 //   PlayerControllerContacts.cpp  ground alignment, corner turns, crushing, wall, kelp,
 //                                 danger tiles, block contacts and pickups
+//   PlayerControllerPowers.cpp    hand powers (shots, boomerang, sword, magnet), bur
+//                                 shield, removal of all powers, speed boost, ladders
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,7 +33,13 @@ class SpriteRenderer;
 class Transform;
 } // namespace kvx
 
+class Boomerang;
+class Enemy;
 class Grounder;
+class Ladder;
+class PlayerStatus;
+class SpeedEffect;
+class Sword;
 class PlayMode;
 class Game;
 class PlayerAnimator;
@@ -123,6 +132,34 @@ public:
     kvx::SpriteList normalSprites, smolSprites;
     kvx::Handle<kvx::GameObject> jetFlame;
 
+    // ---- powers ----
+    enum class MagnetType { Empty = 0, Grab = 1, Attach = 2 };
+    // Overlay objects of the five slots (the animator's renderers live on them).
+    kvx::Handle<kvx::GameObject> handAnimation, bottomAnimation, armorAnimation, jumpAnimation, wheelAnimation;
+    std::vector<int> storedHands;  // hand item numbers taken, in order
+    int currentHand = -1;
+    kvx::Handle<::Boomerang> boomerang;  // the boomerang in flight
+    kvx::Handle<kvx::GameObject> boomerangTemplate;
+    kvx::Handle<Sword> sword;
+    kvx::Handle<kvx::GameObject> burSprite, leftCircle, rightCircle;
+    kvx::Handle<SpeedEffect> speedEffect;  // after-images while running fast
+    bool useMagnet = false;
+    MagnetType magnetType = MagnetType::Empty;
+    kvx::Handle<kvx::GameObject> magnetObject;
+    kvx::Handle<kvx::RigidBody> magnetRB;
+    kvx::Handle<Enemy> magnetEnemy;
+    bool magnetFrozen = false;  // the held body was not dynamic when grabbed
+    float magnetDist = 0, magnetTime = 0;
+    int magnetDir = 1;
+    kvx::Vector2 attachPoint;
+    int magnetX = -1, magnetY = -1;
+    bool magnetMain = true;
+    kvx::Handle<kvx::GameObject> magnetEffect;  // the beam, a child of the hero
+    kvx::Handle<kvx::Collider> magnetCollider;  // the held object's collider, off while held
+    // Front-layer items the magnet pulls the hero to (scene data).
+    std::vector<int> metalBlocks;
+    std::vector<kvx::Handle<Ladder>> ladders;  // the ladders the hero stands in
+
     // ---- queries ----
     bool Shrunk() const;
     bool Grown() const;
@@ -195,7 +232,7 @@ public:
     void Crush();
     static bool IsCrusher(const kvx::Collider& col);
     void SetCrushDelay(float delay);
-    void SetCanBeCrushed(bool newValue);
+    void SetCanBeCrushed(bool newValue) override;
     void CheckForDanger();
     void CheckForKelp();
     void CheckForWall();
@@ -203,6 +240,38 @@ public:
     void BlockEvent(int block, kvx::Vector2 position);
     void DestroyBlock(kvx::Vector2Int cell, int block);
     void Collect(kvx::Collider& other);
+
+    // ---- powers (PlayerControllerPowers.cpp) ----
+    void ShootFire() override;
+    void ShootIce() override;
+    void ShootAcid() override;
+    void Boomerang() override;
+    void SwingSword() override;
+    void Magnet() override;
+    void MagnetUpdate();
+    void HandleMagnetControls();
+    void EndMagnet();
+    void MagnetEffectPosition(float x, float y);
+    void MagnetEffectScale(float x, float y);
+    void SetCircle(bool enabled);
+    void SetBurPower();
+    void EndBurPower();
+    void RemoveAllPowers() override;
+    void AddBoost(float newBoost, int newBoostDir);
+    void UpdateBoost();
+    void AddLadder(Ladder& ladder);
+    void RemoveLadder(Ladder& ladder);
+    // PlayHero
+    // A ladder that left play while the hero stood in it no longer counts.
+    bool HasLadders() const override {
+        return std::any_of(ladders.begin(), ladders.end(), [](const kvx::Handle<Ladder>& l) { return static_cast<bool>(l); });
+    }
+    void PerformAction(int code) override;
+    void OpenLadders() override;
+    void SetStartPowers(const PlayerStatus* status) override;
+    // Puts catalogue item `item`'s upgrade on the hero through the Powerup of its play
+    // template; false (with a log line) when the item is not in the catalogue or is no power.
+    bool GivePower(int item);
 
 private:
     PlayMode* pm() const;

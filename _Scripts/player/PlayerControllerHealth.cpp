@@ -18,7 +18,7 @@ bool PlayerController::TakeDamage(Vector2 pos) {
     if (invinsible > 0 || enterDoor || frozen) return false;
     if (Game* g = hub()) g->Sound(0);
     if (hasBur) {
-        hasBur = false;  // the shield takes the hit
+        EndBurPower();  // the shield takes the hit
     } else {
         health -= 1;
         UpdateHealth();

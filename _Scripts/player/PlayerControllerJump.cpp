@@ -22,6 +22,10 @@ void PlayerController::Jump() {
         return;
     }
     if (frog) return;
+    if (useMagnet && magnetType == MagnetType::Attach) {
+        EndMagnet();
+        coyote = 0.1f;
+    }
     RigidBody* body = rb.get();
     if (!body) return;
     // Mounts, carts and claws are level objects still to come; only `mounted` and the

@@ -9,6 +9,8 @@
 #include "_Scripts/player/Grounder.h"
 #include "_Scripts/player/PlayerAnimator.h"
 #include "_Scripts/player/PlayerController.h"
+#include "_Scripts/player/SpeedEffect.h"
+#include "_Scripts/player/Sword.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -181,11 +183,20 @@ void PlayerController::Update() {
     }
     for (float* t : {&coyote, &enterDelay, &rotDelay})
         if (*t > 0) *t = std::max(0.0f, *t - dt);
-    // Boost decay (the speed powers own it; with none the boost simply runs down).
-    if (boost > 0) boost = std::max(0.0f, boost - (boost > 10 ? 20.0f : 10.0f) * dt);
-    if (p && p->actionKeys) {
-        if (Pressed(PlayMode::C_Action_1, PlayMode::C_Action_2)) p->actionKeys->ActionButton();
-        if (Pressed(PlayMode::C_Bomb_1, PlayMode::C_Bomb_2)) p->actionKeys->BombButton();
+    UpdateBoost();
+    if (useMagnet) MagnetUpdate();
+    if (Sword* s = sword.get()) s->Tick();
+    if (GameObject* bur = burSprite.get(); bur && hasBur) bur->transform().Rotate({0, 0, 540 * dt});
+    if (p) {
+        // Until the play screen's action button is wired, the keys perform the action themselves.
+        const int code = p->actionKeys ? p->currentAction : p->ChooseAction();
+        auto act = [&] {
+            if (p->actionKeys) p->actionKeys->ActionButton();
+            else PerformAction(p->ChooseAction());
+        };
+        if (code == 10 && Pressed(PlayMode::C_Down_1, PlayMode::C_Down_2)) act();
+        if (Pressed(PlayMode::C_Action_1, PlayMode::C_Action_2)) act();
+        if (p->actionKeys && Pressed(PlayMode::C_Bomb_1, PlayMode::C_Bomb_2)) p->actionKeys->BombButton();
     }
     if (jumpUpgrade == "Jump") {
         jumpForce = 22;
@@ -226,6 +237,10 @@ void PlayerController::FixedUpdate() {
     RigidBody* body = rb.get();
     if (!body) return;
     const float dt = Time::fixedDeltaTime();
+    if (useMagnet && magnetType == MagnetType::Attach) {
+        HandleMagnetControls();  // flying to a metal tile: only the jump input counts
+        return;
+    }
     up = transform().up();
     right = transform().right();
     if (rotating) {
@@ -331,12 +346,19 @@ void PlayerController::Move() {
     const Vector2 vel = body->velocity();
     const bool sliding = (againstWall || wallPress > 0) && vel.y < 0;
     const float m = sliding ? 2.0f : 1.0f;
-    const bool face = direction == 1;
+    // While the magnet pulls from afar or flies the hero, the pictures face the beam.
+    const bool beamFacing =
+        useMagnet && ((magnetObject && magnetDist > 1.2f) || magnetType == MagnetType::Attach);
+    const bool face = (beamFacing ? magnetDir : direction) == 1;
     float walkLimit = walkSpeed, airLimit = airSpeed, k = 1;
+    SpeedEffect* fx = speedEffect.get();
     if (wheelUpgrade == "Speed") {
         walkLimit *= 2;
         airLimit *= 2;
         k = 2;
+        if (fx) fx->speeding = std::fabs(vel.x) > walkLimit - 3;
+    } else if (fx) {
+        fx->speeding = boost > 5;
     }
     if (boost > 5 && direction == boostDir) k = 3;
     if (Boosting() && direction != lastSpeedDir) {

@@ -2,7 +2,9 @@
 //
 //   kvx-play <level.kvx | fixture.txt> [options]
 //   kvx-play --scenario NAME [options]   a built-in hero scenario: walk, jump, walljump,
-//                                        slope, crusher (its level, script and length)
+//                                        slope, crusher, powers (its level, script and length)
+//     --give POWER         the hero starts with that power ("Fire", "Sword", "Jet", "Plus 3"...);
+//                          repeatable
 //     --seconds S          how long to run (default 3)
 //     --step "T VERB ..."  one scripted input step (see below); repeatable
 //     --script FILE        steps from a file, one a line ('#' starts a comment)
@@ -23,17 +25,21 @@
 #include <unistd.h>
 
 #include "_Scripts/data/LevelFile.h"
+#include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
 #include "engine/core/Log.h"
 #include "scenes/HeroScenarios.h"
+#include "_Scripts/play/PlayMode.h"
+#include "_Scripts/player/PlayerController.h"
 #include "scenes/LevelFixture.h"
+#include "scenes/PickupTemplates.h"
 #include "scenes/PlayScenario.h"
 
 namespace {
 
 int Usage(const char* why) {
     std::fprintf(stderr, "kvx-play: %s\nusage: kvx-play <level.kvx | fixture.txt> [--seconds S] [--step \"T VERB ...\"] "
-                         "[--script FILE] [--trace S] [--shot T FILE] [--size WxH]\n", why);
+                         "[--script FILE] [--trace S] [--shot T FILE] [--size WxH] [--give POWER]\n", why);
     return 2;
 }
 
@@ -62,13 +68,14 @@ int main(int argc, char** argv) {
     const scenes::HeroScenario* scenario = nullptr;
     if (std::string(argv[1]) == "--scenario") {
         scenario = argc > 2 ? scenes::FindHeroScenario(argv[2]) : nullptr;
-        if (!scenario) return Usage("unknown scenario (walk, jump, walljump, slope, crusher)");
+        if (!scenario) return Usage("unknown scenario (walk, jump, walljump, slope, crusher, powers)");
         seconds = scenario->seconds;
         steps = scenario->steps;
         ++argv;
         --argc;
     }
     std::vector<std::pair<float, std::string>> shots;
+    std::vector<int> gifts;
     scenes::PlayEngineOptions options;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
@@ -96,6 +103,11 @@ int main(int argc, char** argv) {
             const char* f = next();
             if (!t || !f) return Usage("--shot needs a time and a file");
             shots.emplace_back(std::strtof(t, nullptr), f);
+        } else if (a == "--give") {
+            const char* v = next();
+            const int item = v ? scenes::PowerItemNumber(v) : -1;
+            if (item < 0) return Usage("--give needs a power: Fire, Ice, Magnet, Acid, Boomerang, Sword, Bomb, Plus 3, Jump, Speed, Jet, Wall");
+            gifts.push_back(item);
         } else if (a == "--size") {
             const char* v = next();
             if (!v || std::sscanf(v, "%dx%d", &options.width, &options.height) != 2) return Usage("--size is WxH");
@@ -120,6 +132,9 @@ int main(int argc, char** argv) {
     int result = 0;
     {
         scenes::PlayScenario play(options, scratch);
+        // The scratch folder starts empty: a new player's profile written first keeps play
+        // from reporting a missing profile on every run.
+        SaveLoad::SaveProfile(PlayerProfile("new_user"));
         for (const std::string& s : steps)
             if (!scenes::AddScriptLine(play.script(), s, &error)) {
                 std::fprintf(stderr, "kvx-play: %s in \"%s\"\n", error.c_str(), s.c_str());
@@ -130,6 +145,9 @@ int main(int argc, char** argv) {
             result = 1;
         } else {
             if (scenario && scenario->setup) scenario->setup(play);
+            PlayMode* pm = play.playMode();
+            if (auto* hero = pm ? dynamic_cast<PlayerController*>(pm->player.get()) : nullptr)
+                for (const int item : gifts) hero->GivePower(item);
             std::printf("%s\n", play.Trace().c_str());
             float nextTrace = traceEvery;
             const int frames = static_cast<int>(seconds / scenes::PlayScenario::kFrame + 0.5f);

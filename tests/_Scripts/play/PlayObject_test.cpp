@@ -230,7 +230,7 @@ TEST_F(PlayStreamTest, ObjectsStreamInNearTheViewLeaveBehindItAndComeBackNew) {
     EXPECT_TRUE(LiveAt(90, 1).empty());
     const std::uint64_t first = LiveAt(6, 1)[0]->gameObject().serial();
 
-    ParkHero({90.5f, 1.5f, 0});
+    ParkHero({90.5f, 3.5f, 0});  // above the flower: a hero standing in it would take it
     play->RunSeconds(2);
     EXPECT_EQ(LiveAt(90, 1).size(), 1u);
     EXPECT_EQ(LiveAt(92, 1).size(), 1u);
@@ -243,7 +243,7 @@ TEST_F(PlayStreamTest, ObjectsStreamInNearTheViewLeaveBehindItAndComeBackNew) {
     ASSERT_EQ(LiveAt(6, 1).size(), 1u);
     EXPECT_NE(LiveAt(6, 1)[0]->gameObject().serial(), first);
 
-    ParkHero({90.5f, 1.5f, 0});
+    ParkHero({90.5f, 3.5f, 0});
     play->RunSeconds(2);
     EXPECT_EQ(LiveAt(90, 1).size(), 1u);
     EXPECT_TRUE(LiveAt(92, 1).empty()) << "a killed enemy stays away until the list empties";
