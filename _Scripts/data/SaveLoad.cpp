@@ -96,7 +96,10 @@ CompressedLevelData SaveLoad::CompressLevelData(const LevelData& data) {
         if (data.placements[c]) ++objects;
     }
 
-    Json::Table<int> blocks(filled, CompressedLevelData::kColumns);
+    Json::Table<int> blocks;
+    blocks.rows = filled;
+    blocks.cols = CompressedLevelData::kColumns;
+    blocks.data = BufferPool<int>::Filled(filled * CompressedLevelData::kColumns, 0);
     std::vector<std::optional<LocatedPlacement>> placements;
     placements.reserve(objects);
     int* row = blocks.data.data();

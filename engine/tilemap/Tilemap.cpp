@@ -771,7 +771,23 @@ void Tilemap::Update() { animationTime_ += Time::deltaTime() * animationFrameRat
 
 // ---- conversions ------------------------------------------------------------------------------
 
-const Grid* Tilemap::grid() const { return GetComponentInParent<Grid>(); }
+// Every cell conversion asks for the cell size, so a build of thousands of cells would
+// search the parents each time: the grid is looked up again once a frame, or at once
+// when the map has moved to another parent.
+const Grid* Tilemap::grid() const {
+    const Engine* engine = Engine::TryCurrent();
+    const Transform* parent = transform().parent();
+    if (engine) {
+        const std::int64_t frame = engine->frameCount();
+        if (frame == gridLookupFrame_ && parent == gridParent_)
+            if (const Grid* g = grid_.get()) return g;
+        gridLookupFrame_ = frame;
+    }
+    Grid* g = GetComponentInParent<Grid>();
+    grid_ = g;
+    gridParent_ = parent;
+    return g;
+}
 
 Vector3 Tilemap::cellSize() const {
     const Grid* g = grid();

@@ -326,6 +326,10 @@ private:
     Vector3 tileAnchor_{0.5f, 0.5f, 0};
     mutable Handle<TilemapCollider> collider_;
     mutable std::int64_t colliderLookupFrame_ = -1;
+    // The grid as last looked up, with the frame and the parent of that look-up.
+    mutable Handle<Grid> grid_;
+    mutable std::int64_t gridLookupFrame_ = -1;
+    mutable const Transform* gridParent_ = nullptr;
 };
 
 } // namespace kvx
