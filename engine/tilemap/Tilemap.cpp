@@ -868,6 +868,26 @@ const std::vector<std::vector<Vector2>>& Tilemap::ColliderShapes(const PaletteEn
     return e.shapes;
 }
 
+// Chunk by chunk: one look-up per chunk instead of one per cell.
+void Tilemap::GetColliderTypes(int x0, int y0, int w, int h, TileColliderType* out, int stride) const {
+    for (int y = y0; y < y0 + h;) {
+        const int yEnd = std::min(y0 + h, ((y >> kChunkShift) + 1) << kChunkShift);
+        for (int x = x0; x < x0 + w;) {
+            const int xEnd = std::min(x0 + w, ((x >> kChunkShift) + 1) << kChunkShift);
+            const Layer* l = FindLayer({x, y, 0});
+            for (int cy = y; cy < yEnd; ++cy) {
+                TileColliderType* row = out + static_cast<std::ptrdiff_t>(cy - y0) * stride - x0;
+                for (int cx = x; cx < xEnd; ++cx) {
+                    const std::uint16_t t = l ? l->tile[static_cast<std::size_t>(CellIndex({cx, cy, 0}))] : 0;
+                    row[cx] = t ? palette_[t].data.colliderType : TileColliderType::None;
+                }
+            }
+            x = xEnd;
+        }
+        y = yEnd;
+    }
+}
+
 int Tilemap::GetSpriteShapeCount(int x, int y) const {
     const Vector3Int cell{x, y, 0};
     const Layer* l = FindLayer(cell);
