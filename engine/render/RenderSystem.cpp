@@ -679,17 +679,19 @@ bool RenderSystem::CopyClippedScaled(SDL_Texture* texture, const SDL_Rect& src, 
     const Uint32 incx = (static_cast<Uint32>(src.w) << 16) / static_cast<Uint32>(dst.w);
     const Uint32 incy = (static_cast<Uint32>(src.h) << 16) / static_cast<Uint32>(dst.h);
     const int i0 = shown.x - dst.x, j0 = shown.y - dst.y;
-    scaledPixels_.resize(static_cast<std::size_t>(shown.w) * shown.h);
+    const SDL_Rect part{0, 0, shown.w, shown.h};
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(scaled_, &part, &locked, &pitch) != 0) return false;
     const Uint32* from = pixels->second.data();
     for (int j = 0; j < shown.h; ++j) {
         const Uint32 sy = (incy / 2 + incy * static_cast<Uint32>(j0 + j)) >> 16;
         const Uint32* row = from + static_cast<std::size_t>(src.y + static_cast<int>(sy)) * w + src.x;
-        Uint32* out = scaledPixels_.data() + static_cast<std::size_t>(j) * shown.w;
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(locked) + static_cast<std::ptrdiff_t>(j) * pitch);
         Uint32 posx = incx / 2 + incx * static_cast<Uint32>(i0);
         for (int i = 0; i < shown.w; ++i, posx += incx) out[i] = row[posx >> 16];
     }
-    const SDL_Rect part{0, 0, shown.w, shown.h};
-    SDL_UpdateTexture(scaled_, &part, scaledPixels_.data(), shown.w * 4);
+    SDL_UnlockTexture(scaled_);
     Uint8 r = 255, g = 255, b = 255, a = 255;
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
     SDL_GetTextureColorMod(texture, &r, &g, &b);

@@ -153,7 +153,6 @@ private:
     std::unordered_map<SDL_Texture*, std::vector<std::uint32_t>> smallPixels_;
     SDL_Texture* scaled_ = nullptr;
     int scaledWidth_ = 0, scaledHeight_ = 0;
-    std::vector<std::uint32_t> scaledPixels_;
     SDL_Texture* maskShade_ = nullptr; // multiplies what lies beneath a masked renderer
     SDL_Texture* maskColor_ = nullptr; // adds the masked renderer's own colour
     int maskWidth_ = 0, maskHeight_ = 0;
