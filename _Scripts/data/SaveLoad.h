@@ -132,6 +132,8 @@ public:
     public:
         MappedText() = default;
         MappedText(void* base, std::size_t size);
+        // A file that could not be mapped, read into memory instead.
+        explicit MappedText(std::string text) : copy_(std::move(text)), text_(copy_) {}
         MappedText(MappedText&& other) noexcept;
         MappedText& operator=(MappedText&&) = delete;
         ~MappedText();
@@ -140,6 +142,7 @@ public:
     private:
         void* base_ = nullptr;
         std::size_t size_ = 0;
+        std::string copy_;
         std::string_view text_;
     };
     // None with the same log lines as ReadContainerFile.

@@ -170,7 +170,9 @@ SaveLoad::MappedText::MappedText(void* base, std::size_t size) : base_(base), si
 }
 
 SaveLoad::MappedText::MappedText(MappedText&& other) noexcept
-    : base_(std::exchange(other.base_, nullptr)), size_(std::exchange(other.size_, 0)), text_(other.text_) {}
+    : base_(std::exchange(other.base_, nullptr)), size_(std::exchange(other.size_, 0)), copy_(std::move(other.copy_)) {
+    text_ = base_ ? other.text_ : std::string_view(copy_);
+}
 
 SaveLoad::MappedText::~MappedText() {
     if (base_) ::munmap(base_, size_);
@@ -199,8 +201,11 @@ std::optional<SaveLoad::MappedText> SaveLoad::MapContainerFile(std::string_view 
     const int err = errno;
     ::close(fd);
     if (base == MAP_FAILED) {
-        kvx::Log::Error("Cannot read " + std::string(filePath) + ": " + std::strerror(err));
-        return std::nullopt;
+        // Some file systems cannot map files: read it instead.
+        kvx::Log::Warning("Cannot map " + std::string(filePath) + ": " + std::strerror(err));
+        std::string text;
+        if (!ReadContainerFile(filePath, text)) return std::nullopt;
+        return MappedText(std::move(text));
     }
     return MappedText(base, size);
 }
