@@ -18,6 +18,7 @@
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/data/WorldFile.h"
 #include "engine/io/Base64.h"
+#include "engine/io/Sha256.h"
 #include "engine/io/Storage.h"
 #include "engine/io/Utf8.h"
 
@@ -243,12 +244,20 @@ bool SaveLoad::WriteWorldFile(int slot, const WorldFile& file) { return SaveToFi
 bool SaveLoad::WriteLevelFileAndPreviews(int slot, const LevelFile& file, const LevelData* main) {
     std::string& json = ScratchJson();
     Json::WriteTo(json, file);
-    std::string& text = ScratchFile();
-    MakeContainer(json, text);
     kvx::Storage& folder = Folder();
-    kvx::Storage::PendingWrite pending =
-        folder.BeginWrite(LevelPath(slot), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-    if (!pending.ok()) return false;
+    kvx::Storage::PendingWrite pending = folder.BeginWrite(LevelPath(slot));
+    // The container as MakeContainer makes it, handed to the disk piece by piece so that
+    // it starts writing while the rest is encoded.
+    std::string& piece = ScratchFile();
+    piece = kvx::Sha256::HexUpper(json);
+    piece.push_back(',');
+    constexpr std::size_t kPiece = std::size_t{3} << 18;  // a multiple of 3: the pieces' Base64 joins up
+    for (std::size_t at = 0;; at += kPiece) {
+        kvx::Base64::EncodeAppend(piece, std::string_view(json).substr(std::min(at, json.size()), kPiece));
+        if (!pending.Append({reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()})) return false;
+        piece.clear();
+        if (at + kPiece >= json.size()) break;
+    }
     LevelPreviews previews;
     if (main) previews = EncodeLevelPreviews(*main);
     if (!pending.Commit(kvx::Storage::Flush::Data)) return false;

@@ -209,7 +209,8 @@ Storage::PendingWrite::PendingWrite(PendingWrite&& other) noexcept
       fd_(std::exchange(other.fd_, -1)),
       path_(std::move(other.path_)),
       real_(std::move(other.real_)),
-      temp_(std::move(other.temp_)) {}
+      temp_(std::move(other.temp_)),
+      size_(std::exchange(other.size_, 0)) {}
 
 Storage::PendingWrite& Storage::PendingWrite::operator=(PendingWrite&& other) noexcept {
     if (this != &other) {
@@ -219,6 +220,7 @@ Storage::PendingWrite& Storage::PendingWrite::operator=(PendingWrite&& other) no
         path_ = std::move(other.path_);
         real_ = std::move(other.real_);
         temp_ = std::move(other.temp_);
+        size_ = std::exchange(other.size_, 0);
     }
     return *this;
 }
@@ -236,7 +238,7 @@ bool Storage::PendingWrite::Fail(int err) {
     return false;
 }
 
-Storage::PendingWrite Storage::BeginWrite(std::string_view path, std::span<const std::uint8_t> bytes) {
+Storage::PendingWrite Storage::BeginWrite(std::string_view path) {
     PendingWrite w;
     w.storage_ = this;
     w.path_ = std::string(path);
@@ -260,27 +262,35 @@ Storage::PendingWrite Storage::BeginWrite(std::string_view path, std::span<const
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     w.fd_ = fd;
     w.temp_ = std::move(temp);
-    if (Fails(WriteStep::Write)) {
+    return w;
+}
+
+Storage::PendingWrite Storage::BeginWrite(std::string_view path, std::span<const std::uint8_t> bytes) {
+    PendingWrite w = BeginWrite(path);
+    w.Append(bytes);
+    return w;
+}
+
+bool Storage::PendingWrite::Append(std::span<const std::uint8_t> bytes) {
+    if (fd_ < 0) return false;
+    if (storage_->Fails(WriteStep::Write)) {
         // A full disk stops part-way: leave half of the data in the temporary file.
-        ssize_t written = ::write(fd, bytes.data(), bytes.size() / 2);
+        ssize_t written = ::write(fd_, bytes.data(), bytes.size() / 2);
         (void)written;
-        w.Fail(ENOSPC);
-        return w;
+        return Fail(ENOSPC);
     }
     for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            w.Fail(errno);
-            return w;
-        }
+        if (n < 0) return Fail(errno);
         done += static_cast<std::size_t>(n);
     }
 #ifdef __linux__
-    // Starts the disk on the data without waiting; Commit's fsync then has less to wait for.
-    if (bytes.size() >= 65536) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    // Starts the disk on the new data without waiting; Commit's fsync then has less to wait for.
+    if (bytes.size() >= 65536) ::sync_file_range(fd_, static_cast<off_t>(size_), static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
 #endif
-    return w;
+    size_ += bytes.size();
+    return true;
 }
 
 bool Storage::PendingWrite::Commit(Flush flush) {

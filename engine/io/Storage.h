@@ -78,8 +78,11 @@ public:
         PendingWrite& operator=(const PendingWrite&) = delete;
         ~PendingWrite() { Abandon(); }
 
-        // False when Begin failed already (the failure is logged).
+        // False when a step failed already (the failure is logged).
         bool ok() const { return fd_ >= 0; }
+        // Adds data at the end, and starts the disk on them; false (logged, the write
+        // abandoned) when they cannot be written.
+        bool Append(std::span<const std::uint8_t> bytes);
         // Flushes as asked, renames over the target; false (logged) when a step fails.
         bool Commit(Flush flush = Flush::All);
 
@@ -92,7 +95,10 @@ public:
         int fd_ = -1;
         std::string path_;  // the game path, for log lines
         std::filesystem::path real_, temp_;
+        std::size_t size_ = 0;  // bytes appended
     };
+    // An empty pending write, to Append to; and one holding `bytes` already.
+    PendingWrite BeginWrite(std::string_view path);
     PendingWrite BeginWrite(std::string_view path, std::span<const std::uint8_t> bytes);
     // Copies a file over `to` (atomically, like Write).
     bool Copy(std::string_view from, std::string_view to);
