@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "_Scripts/data/BufferPool.h"
 #include "_Scripts/data/JsonBinding.h"
 #include "_Scripts/data/LevelData.h"
 #include "_Scripts/data/OrderedDictionary.h"
@@ -52,6 +53,10 @@ public:
         : blocks(std::move(blocks_)), placements(std::move(placements_)), platforms(std::move(platforms_)) {}
     CompressedLevelData(CompressedLevelData&&) = default;
     CompressedLevelData& operator=(CompressedLevelData&&) = default;
+    // The table's memory goes back to the buffer pool for the next save or load.
+    ~CompressedLevelData() {
+        if (blocks) BufferPool<int>::Give(std::move(blocks->data));
+    }
 
     static auto Members() {
         return std::make_tuple(

@@ -1,5 +1,7 @@
 #include "_Scripts/data/JsonBinding.h"
 
+#include "_Scripts/data/BufferPool.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -408,7 +410,17 @@ void Reader::ReadIntTable(std::vector<int>& data, std::size_t& rows, std::size_t
             // Room for as many more rows like the first as the text can hold; pages
             // not filled are never touched.
             const std::size_t rowBytes = static_cast<std::size_t>(p - p_) + 1;
-            if (cols > 0) data.reserve(cols * (static_cast<std::size_t>(end - p) / rowBytes + 1));
+            if (cols > 0) {
+                const std::size_t room = cols * (static_cast<std::size_t>(end - p) / rowBytes + 1);
+                // A kept buffer has its pages mapped already (a level's table is megabytes).
+                if (std::vector<int> kept = BufferPool<int>::Take(room); kept.capacity() >= room) {
+                    kept.assign(data.begin(), data.end());
+                    data.swap(kept);
+                    BufferPool<int>::Give(std::move(kept));
+                } else {
+                    data.reserve(room);
+                }
+            }
         } else if (c != cols) {
             fail(p, "rows of a two-dimensional array differ in length");
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "_Scripts/data/BufferPool.h"
 #include "_Scripts/data/GameVar.h"
 
 // ---- EnvironmentStatus --------------------------------------------------------------
@@ -33,11 +34,19 @@ void EnvironmentStatus::FixValues() {
 
 // ---- LevelData ------------------------------------------------------------------------
 
-LevelData::LevelData() : blocks(kCells * kLayers, 0), placements(kCells) {}
+namespace {
+std::vector<std::unique_ptr<::Placement>> NoPlacements() {
+    auto v = BufferPool<std::unique_ptr<::Placement>>::Take(LevelData::kCells);
+    v.resize(LevelData::kCells);
+    return v;
+}
+} // namespace
+
+LevelData::LevelData() : blocks(BufferPool<int>::Filled(kCells * kLayers, 0)), placements(NoPlacements()) {}
 
 LevelData::LevelData(const LevelData& other)
-    : blocks(other.blocks),
-      placements(kCells),
+    : blocks(BufferPool<int>::Take(other.blocks.size())),
+      placements(NoPlacements()),
       platforms(other.platforms),
       waterLevel(other.waterLevel),
       waterType(other.waterType),
@@ -46,8 +55,14 @@ LevelData::LevelData(const LevelData& other)
       startPos(other.startPos),
       defaultStatus(EnvironmentStatus::CopyOf(other.defaultStatus ? &*other.defaultStatus : nullptr)),
       playerStatus(PlayerStatus::CopyOf(other.playerStatus ? &*other.playerStatus : nullptr)) {
+    blocks.assign(other.blocks.begin(), other.blocks.end());
     for (std::size_t i = 0; i < kCells; ++i)
         if (other.placements[i]) placements[i] = std::make_unique<::Placement>(*other.placements[i]);
+}
+
+LevelData::~LevelData() {
+    BufferPool<int>::Give(std::move(blocks));
+    BufferPool<std::unique_ptr<::Placement>>::Give(std::move(placements));
 }
 
 LevelData& LevelData::operator=(const LevelData& other) {

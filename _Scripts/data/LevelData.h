@@ -101,6 +101,8 @@ public:
     LevelData& operator=(const LevelData& other);
     LevelData(LevelData&&) noexcept = default;
     LevelData& operator=(LevelData&&) noexcept = default;
+    // The layer and object arrays go back to the buffer pool for the next level.
+    ~LevelData();
 
     static constexpr bool OnGrid(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
     static constexpr std::size_t CellIndex(int x, int y) {

@@ -17,6 +17,36 @@ std::size_t CountChars(std::string_view text, std::size_t limit) {
     return n;
 }
 
+// The layers of a table whose rows come as the writer puts them (cells on the grid, in
+// ascending order, each once), written in one pass over the area; false (area
+// untouched) for any other table.
+bool FillInOrder(const Json::Table<int>& blocks, LevelData& area) {
+    const std::size_t cols = blocks.cols;
+    std::size_t last = 0;
+    for (std::size_t r = 0; r < blocks.rows; ++r) {
+        const int x = blocks.data[r * cols + 12], y = blocks.data[r * cols + 13];
+        if (!LevelData::OnGrid(x, y)) return false;
+        const std::size_t cell = LevelData::CellIndex(x, y);
+        if (r > 0 && cell <= last) return false;
+        last = cell;
+    }
+    constexpr int L = LevelData::kLayers;
+    int* out = area.blocks.data();
+    const int* row = blocks.data.data();
+    std::size_t r = 0;
+    for (std::size_t c = 0; c < LevelData::kCells; ++c, out += L) {
+        if (r < blocks.rows && LevelData::CellIndex(row[12], row[13]) == c) {
+            std::copy(row, row + L, out);
+            row += cols;
+            ++r;
+        } else {
+            std::fill(out, out + L, 0);
+            out[0] = out[3] = out[6] = out[8] = -1;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::string SaveLoad::MakeContainer(std::string_view json) {
@@ -96,7 +126,10 @@ CompressedLevelData SaveLoad::CompressLevelData(const LevelData& data) {
         if (data.placements[c]) ++objects;
     }
 
-    Json::Table<int> blocks(filled, CompressedLevelData::kColumns);
+    Json::Table<int> blocks;
+    blocks.rows = filled;
+    blocks.cols = CompressedLevelData::kColumns;
+    blocks.data = BufferPool<int>::Filled(filled * CompressedLevelData::kColumns, 0);
     std::vector<std::optional<LocatedPlacement>> placements;
     placements.reserve(objects);
     int* row = blocks.data.data();
@@ -142,13 +175,16 @@ std::optional<LevelData> SaveLoad::DecompressLevelData(const CompressedLevelData
         return fail("blocks have " + std::to_string(blocks.cols) + " columns");
 
     LevelData area;
-    area.FillEmptyMarks();
-    for (std::size_t r = 0; r < blocks.rows; ++r) {
-        const int* row = &blocks.data[r * blocks.cols];
-        const int x = row[12], y = row[13];
-        if (!LevelData::OnGrid(x, y))
-            return fail("block row for cell (" + std::to_string(x) + ", " + std::to_string(y) + ")");
-        std::copy(row, row + LevelData::kLayers, area.Cell(x, y));
+    if (!FillInOrder(blocks, area)) {
+        // Rows out of the writer's order (or repeated): cell by cell, the last row of a cell winning.
+        area.FillEmptyMarks();
+        for (std::size_t r = 0; r < blocks.rows; ++r) {
+            const int* row = &blocks.data[r * blocks.cols];
+            const int x = row[12], y = row[13];
+            if (!LevelData::OnGrid(x, y))
+                return fail("block row for cell (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+            std::copy(row, row + LevelData::kLayers, area.Cell(x, y));
+        }
     }
     for (const auto& entry : *data.placements) {
         if (!entry) return fail("missing object entry");

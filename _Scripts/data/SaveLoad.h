@@ -121,10 +121,32 @@ public:
     // The record, or none: "File doesn't exist", a read error, or the container's checks.
     template <Json::Record T>
     static std::optional<T> LoadFromFile(std::string_view filePath) {
-        std::string& text = ScratchFile();
-        if (!ReadContainerFile(filePath, text)) return std::nullopt;
-        return LoadFromText<T>(text);
+        const std::optional<MappedText> file = MapContainerFile(filePath);
+        if (!file) return std::nullopt;
+        return LoadFromText<T>(file->text());
     }
+    // A file's text mapped read-only while the object lives (a leading byte-order mark
+    // skipped): a large level is read without copying it. Files are only ever replaced
+    // by a rename, so a mapped file never changes under its reader.
+    class MappedText {
+    public:
+        MappedText() = default;
+        MappedText(void* base, std::size_t size);
+        // A file that could not be mapped, read into memory instead.
+        explicit MappedText(std::string text) : copy_(std::move(text)), text_(copy_) {}
+        MappedText(MappedText&& other) noexcept;
+        MappedText& operator=(MappedText&&) = delete;
+        ~MappedText();
+        std::string_view text() const { return text_; }
+
+    private:
+        void* base_ = nullptr;
+        std::size_t size_ = 0;
+        std::string copy_;
+        std::string_view text_;
+    };
+    // None with the same log lines as ReadContainerFile.
+    static std::optional<MappedText> MapContainerFile(std::string_view filePath);
     static bool WriteContainerFile(std::string_view text, std::string_view filePath);
     // The whole file as text into `text` (a leading byte-order mark skipped); false with
     // a log line when it is missing or cannot be read.
@@ -340,8 +362,15 @@ private:
     static int GetOpenLevelNumber();
     static int GetOpenWorldNumber();
     static bool WriteLevelFile(int slot, const LevelFile& file);
+    // The level file, then the previews of `main` when given, with one data flush and
+    // one folder flush for all of them; false when the level file is not written.
+    static bool WriteLevelFileAndPreviews(int slot, const LevelFile& file, const LevelData* main);
     static bool WriteWorldFile(int slot, const WorldFile& file);
-    static void WriteLevelPreviews(int slot, const LevelData& main);
+    // The encoded PNG files of a level's thumbnail and level image (empty when not encoded).
+    struct LevelPreviews {
+        std::vector<std::uint8_t> thumbnail, image;
+    };
+    static LevelPreviews EncodeLevelPreviews(const LevelData& main);
     static void WriteWorldPreviews(int slot, std::span<const std::unique_ptr<WorldData>> datas);
     // Keeps an unreadable profile file under a new name in "/AutoSave".
     static bool SetAside(std::string_view path);

@@ -5,6 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "_Scripts/data/EditorSaves.h"
 #include "_Scripts/data/GameVar.h"
@@ -12,6 +18,7 @@
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/data/WorldFile.h"
 #include "engine/io/Base64.h"
+#include "engine/io/Sha256.h"
 #include "engine/io/Storage.h"
 #include "engine/io/Utf8.h"
 
@@ -157,6 +164,53 @@ bool SaveLoad::ReadContainerFile(std::string_view filePath, std::string& text) {
     return true;
 }
 
+SaveLoad::MappedText::MappedText(void* base, std::size_t size) : base_(base), size_(size) {
+    std::string_view text(static_cast<const char*>(base), size);
+    if (text.starts_with(kvx::Utf8::kBom)) text.remove_prefix(kvx::Utf8::kBom.size());
+    text_ = text;
+}
+
+SaveLoad::MappedText::MappedText(MappedText&& other) noexcept
+    : base_(std::exchange(other.base_, nullptr)), size_(std::exchange(other.size_, 0)), copy_(std::move(other.copy_)) {
+    text_ = base_ ? other.text_ : std::string_view(copy_);
+}
+
+SaveLoad::MappedText::~MappedText() {
+    if (base_) ::munmap(base_, size_);
+}
+
+std::optional<SaveLoad::MappedText> SaveLoad::MapContainerFile(std::string_view filePath) {
+    if (!Folder().FileExists(filePath)) {
+        kvx::Log::Error("File doesn't exist");
+        return std::nullopt;
+    }
+    const std::optional<std::filesystem::path> real = Folder().Resolve(filePath);
+    if (!real) return std::nullopt;  // logged by the storage folder
+    const int fd = ::open(real->c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        kvx::Log::Error("Cannot read " + std::string(filePath) + ": " + std::strerror(errno));
+        if (fd >= 0) ::close(fd);
+        return std::nullopt;
+    }
+    if (st.st_size == 0) {
+        ::close(fd);
+        return MappedText();
+    }
+    const auto size = static_cast<std::size_t>(st.st_size);
+    void* base = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    const int err = errno;
+    ::close(fd);
+    if (base == MAP_FAILED) {
+        // Some file systems cannot map files: read it instead.
+        kvx::Log::Warning("Cannot map " + std::string(filePath) + ": " + std::strerror(err));
+        std::string text;
+        if (!ReadContainerFile(filePath, text)) return std::nullopt;
+        return MappedText(std::move(text));
+    }
+    return MappedText(base, size);
+}
+
 std::string SaveLoad::Padded(int number, int digits) {
     char text[24];
     const long long n = number;
@@ -184,11 +238,37 @@ bool SaveLoad::WriteLevelFile(int slot, const LevelFile& file) { return SaveToFi
 
 bool SaveLoad::WriteWorldFile(int slot, const WorldFile& file) { return SaveToFile(file, WorldPath(slot)); }
 
-// A preview that cannot be written is logged by its writer; the file is what counts.
-void SaveLoad::WriteLevelPreviews(int slot, const LevelData& main) {
-    const PreviewPalette palette = CataloguePalette();
-    GenerateThumbnail(slot, main, palette);
-    GenerateLevelImage(slot, main, palette);
+// The previews are drawn while the disk takes the level file, and written only once the
+// file is in place: a slot whose file failed keeps its old previews. A preview that
+// cannot be written is logged by its writer; the file is what counts.
+bool SaveLoad::WriteLevelFileAndPreviews(int slot, const LevelFile& file, const LevelData* main) {
+    std::string& json = ScratchJson();
+    Json::WriteTo(json, file);
+    kvx::Storage& folder = Folder();
+    kvx::Storage::PendingWrite pending = folder.BeginWrite(LevelPath(slot));
+    // The container as MakeContainer makes it, handed to the disk piece by piece so that
+    // it starts writing while the rest is encoded.
+    std::string& piece = ScratchFile();
+    piece = kvx::Sha256::HexUpper(json);
+    piece.push_back(',');
+    constexpr std::size_t kPiece = std::size_t{3} << 18;  // a multiple of 3: the pieces' Base64 joins up
+    for (std::size_t at = 0;; at += kPiece) {
+        kvx::Base64::EncodeAppend(piece, std::string_view(json).substr(std::min(at, json.size()), kPiece));
+        if (!pending.Append({reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()})) return false;
+        piece.clear();
+        if (at + kPiece >= json.size()) break;
+    }
+    LevelPreviews previews;
+    if (main) previews = EncodeLevelPreviews(*main);
+    if (!pending.Commit(kvx::Storage::Flush::Data)) return false;
+    if (main) {
+        if (!previews.thumbnail.empty())
+            folder.Write(ThumbnailPath(slot), previews.thumbnail, kvx::Storage::Flush::None);
+        if (!previews.image.empty()) folder.Write(LevelImagePath(slot), previews.image, kvx::Storage::Flush::None);
+    }
+    // One folder flush makes the renames of the file and its previews last.
+    folder.SyncFolder("/");
+    return true;
 }
 
 void SaveLoad::WriteWorldPreviews(int slot, std::span<const std::unique_ptr<WorldData>> datas) {
@@ -210,12 +290,11 @@ bool SaveLoad::SaveNewLevel(const std::string& levelName, const LevelData& main,
     file.creator = profile.creatorName;
     file.creatorGuid = profile.guid;
     // The file first: a slot whose file is not written gets no previews either.
-    if (!WriteLevelFile(slot, file)) {
+    if (!WriteLevelFileAndPreviews(slot, file, &main)) {
         GameVar::levelNumber = -1;  // the slot was not taken
         SetLevelPhase(editor, kSaveFailed);
         return false;
     }
-    WriteLevelPreviews(slot, main);
     // Listed only once the file exists, so the library never shows a level without one.
     EnterName(profile.LevelList(), slot, levelName);
     const bool listed = SaveProfile(profile);
@@ -247,11 +326,10 @@ bool SaveLoad::SaveLevel(const std::string& levelName, bool changeName, const Le
         file.uploaded2 = old->uploaded2;
     }
     // The file first: when it is not written, the slot keeps its old file and previews.
-    if (!WriteLevelFile(slot, file)) {
+    if (!WriteLevelFileAndPreviews(slot, file, &main)) {
         SetLevelPhase(editor, kSaveFailed);
         return false;
     }
-    WriteLevelPreviews(slot, main);
     bool ok = true;
     if (changeName) {
         // Removed first so that the entry is made anew under the new name.
@@ -274,10 +352,9 @@ bool SaveLoad::SaveLevel(const LevelData& main, const LevelData& sub) {
 }
 
 bool SaveLoad::SaveLevel(int slot, const LevelFile& levelFile, bool addToList) {
-    if (!WriteLevelFile(slot, levelFile)) return false;
-    if (levelFile.mainData) {
-        if (std::optional<LevelData> main = DecompressLevelData(*levelFile.mainData)) WriteLevelPreviews(slot, *main);
-    }
+    std::optional<LevelData> main;
+    if (levelFile.mainData) main = DecompressLevelData(*levelFile.mainData);
+    if (!WriteLevelFileAndPreviews(slot, levelFile, main ? &*main : nullptr)) return false;
     if (!addToList) return true;
     PlayerProfile profile = LoadProfile();
     EnterName(profile.LevelList(), slot, levelFile.levelName);
@@ -299,10 +376,9 @@ int SaveLoad::SaveOnlineLevel(LevelFile& levelFile, int onlineId) {
     levelFile.beaten = true;
     levelFile.uploaded = true;
     levelFile.onlineId = onlineId;
-    if (!WriteLevelFile(slot, levelFile)) return -1;
-    if (levelFile.mainData) {
-        if (std::optional<LevelData> main = DecompressLevelData(*levelFile.mainData)) WriteLevelPreviews(slot, *main);
-    }
+    std::optional<LevelData> main;
+    if (levelFile.mainData) main = DecompressLevelData(*levelFile.mainData);
+    if (!WriteLevelFileAndPreviews(slot, levelFile, main ? &*main : nullptr)) return -1;
     PlayerProfile profile = LoadProfile();
     EnterName(profile.LevelList(), slot, levelFile.levelName);
     // The level is kept even when the list is not saved; a list rebuild finds it.

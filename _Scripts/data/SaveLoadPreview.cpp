@@ -105,20 +105,24 @@ std::string SlotName(int fileIndex) {
     return digits;
 }
 
-bool WritePng(const kvx::Texture& texture, const std::string& path) {
+std::vector<std::uint8_t> EncodePng(const kvx::Texture& texture, const std::string& path) {
     // Pixels count from the lower left, like the texture's own buffer.
     kvx::PngImage image{texture.width(), texture.height(), {}};
     const std::vector<kvx::Color32>& pixels = texture.GetPixels32();
     static_assert(sizeof(kvx::Color32) == 4);
     image.pixels.resize(pixels.size() * 4);
     std::memcpy(image.pixels.data(), pixels.data(), image.pixels.size());
-    const std::vector<std::uint8_t> png = kvx::Png::Encode(image, kvx::PngRows::BottomFirst, true);
-    if (png.empty()) {
-        kvx::Log::Error("preview not encoded: " + path);
-        return false;
-    }
-    return SaveLoad::Folder().Write(path, png);
+    std::vector<std::uint8_t> png = kvx::Png::Encode(image, kvx::PngRows::BottomFirst, true);
+    if (png.empty()) kvx::Log::Error("preview not encoded: " + path);
+    return png;
 }
+
+// Previews are drawn again from their level on every save: they need no flush to disk.
+bool WritePreview(const std::vector<std::uint8_t>& png, const std::string& path) {
+    return !png.empty() && SaveLoad::Folder().Write(path, png, kvx::Storage::Flush::None);
+}
+
+bool WritePng(const kvx::Texture& texture, const std::string& path) { return WritePreview(EncodePng(texture, path), path); }
 
 bool ValidSlot(int fileIndex) {
     if (fileIndex >= 0) return true;
@@ -377,6 +381,18 @@ bool SaveLoad::GenerateLevelImage(int fileIndex, const LevelData& data, const Pr
     auto texture = kvx::Texture::Create(kImageSize, kImageSize);
     GenerateLevelImage(*texture, data, items);
     return WritePng(*texture, LevelImagePath(fileIndex));
+}
+
+SaveLoad::LevelPreviews SaveLoad::EncodeLevelPreviews(const LevelData& main) {
+    const PreviewPalette palette = CataloguePalette();
+    LevelPreviews out;
+    auto thumb = kvx::Texture::Create(kThumbWidth, kThumbHeight);
+    GenerateThumbnail(*thumb, main, palette);
+    out.thumbnail = EncodePng(*thumb, "thumbnail");
+    auto image = kvx::Texture::Create(kImageSize, kImageSize);
+    GenerateLevelImage(*image, main, palette);
+    out.image = EncodePng(*image, "level image");
+    return out;
 }
 
 bool SaveLoad::GenerateThumbnailAuto(std::string_view numberString, const LevelData& data, const PreviewPalette& items) {

@@ -1,6 +1,7 @@
 #include "_Scripts/play/ChunkMap.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/PlatformData.h"
@@ -102,6 +103,34 @@ std::shared_ptr<TileBase> ChunkMap::GetExactlyTile(Vector3 p) const {
 TileColliderType ChunkMap::GetColliderType(int x, int y) const {
     Tilemap* m = MapOf(x, y);
     return m ? m->GetColliderType(Vector3Int{x, y, 0}) : TileColliderType::None;
+}
+
+// Split where MapOf changes maps (cells off the area belong to the edge maps).
+void ChunkMap::GetColliderTypes(int x0, int y0, int w, int h, TileColliderType* out, int stride) const {
+    EnsureMaps();
+    if (shell || raw_.empty() || chunkWidth <= 0) {
+        TileColliderSource::GetColliderTypes(x0, y0, w, h, out, stride);
+        return;
+    }
+    const auto seamAfter = [this](int v) {
+        const int c = v < 0 ? 0 : std::min(v / chunkWidth, rowLength - 1);
+        return c + 1 >= rowLength ? std::numeric_limits<int>::max() : (c + 1) * chunkWidth;
+    };
+    for (int y = y0; y < y0 + h;) {
+        const int yEnd = std::min(y0 + h, seamAfter(y));
+        for (int x = x0; x < x0 + w;) {
+            const int xEnd = std::min(x0 + w, seamAfter(x));
+            TileColliderType* part = out + static_cast<std::ptrdiff_t>(y - y0) * stride + (x - x0);
+            if (Tilemap* m = MapOf(x, y)) {
+                m->GetColliderTypes(x, y, xEnd - x, yEnd - y, part, stride);
+            } else {
+                for (int cy = 0; cy < yEnd - y; ++cy)
+                    std::fill_n(part + static_cast<std::ptrdiff_t>(cy) * stride, xEnd - x, TileColliderType::None);
+            }
+            x = xEnd;
+        }
+        y = yEnd;
+    }
 }
 
 int ChunkMap::GetSpriteShapeCount(int x, int y) const {

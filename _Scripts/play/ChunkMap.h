@@ -95,6 +95,7 @@ public:
     kvx::Vector2Int colliderCellMin() const override { return {0, 0}; }
     kvx::Vector2Int colliderCellCount() const override { return {kArea, kArea}; }
     kvx::TileColliderType GetColliderType(int x, int y) const override;  // also the plain cell query
+    void GetColliderTypes(int x0, int y0, int w, int h, kvx::TileColliderType* out, int stride) const override;
     int GetSpriteShapeCount(int x, int y) const override;
     std::span<const kvx::Vector2> GetSpriteShape(int x, int y, int index) const override;
     kvx::Matrix4x4 GetCellTransform(int x, int y) const override;

@@ -43,7 +43,25 @@ bool DecodeInto(std::string_view text, Out& out, std::string& error) {
         return false;
     };
     while (p < end) {
-        // Fast path: four plain digits in a row.
+        // Fast path: groups of plain digits, two at a time while they last.
+        if (have == 0 && pads == 0) {
+            while (end - p >= 8) {
+                const std::uint32_t a = kTable[p[0]], b = kTable[p[1]], c = kTable[p[2]], d = kTable[p[3]];
+                const std::uint32_t e = kTable[p[4]], f = kTable[p[5]], g = kTable[p[6]], h = kTable[p[7]];
+                if ((a | b | c | d | e | f | g | h) >= 64) break;
+                const std::uint32_t v = (a << 18) | (b << 12) | (c << 6) | d;
+                const std::uint32_t w = (e << 18) | (f << 12) | (g << 6) | h;
+                o[0] = static_cast<Byte>(v >> 16);
+                o[1] = static_cast<Byte>((v >> 8) & 0xFF);
+                o[2] = static_cast<Byte>(v & 0xFF);
+                o[3] = static_cast<Byte>(w >> 16);
+                o[4] = static_cast<Byte>((w >> 8) & 0xFF);
+                o[5] = static_cast<Byte>(w & 0xFF);
+                o += 6;
+                p += 8;
+            }
+            if (p == end) break;
+        }
         if (have == 0 && pads == 0 && end - p >= 4) {
             std::uint8_t a = kTable[p[0]], b = kTable[p[1]], c = kTable[p[2]], d = kTable[p[3]];
             if ((a | b | c | d) < 64) {

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/io/Utf8.h"
@@ -79,11 +80,12 @@ std::optional<std::vector<std::uint8_t>> ReadFile(const fs::path& real, std::str
     return bytes;
 }
 
-void SyncFolder(const fs::path& folder) {
+bool SyncFolderAt(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
     ::close(fd);
+    return synced;
 }
 
 } // namespace
@@ -202,56 +204,131 @@ std::optional<std::vector<std::uint8_t>> Storage::ReadFirstBytes(std::string_vie
     return ReadFile(*real, path, count);
 }
 
-bool Storage::Write(std::string_view path, std::span<const std::uint8_t> bytes) {
-    const auto real = Resolve(path);
-    if (!real) return false;
-    if (*real == root_) {
-        Fail("cannot write", path, "no file name");
-        return false;
+Storage::PendingWrite::PendingWrite(PendingWrite&& other) noexcept
+    : storage_(other.storage_),
+      fd_(std::exchange(other.fd_, -1)),
+      path_(std::move(other.path_)),
+      real_(std::move(other.real_)),
+      temp_(std::move(other.temp_)),
+      size_(std::exchange(other.size_, 0)) {}
+
+Storage::PendingWrite& Storage::PendingWrite::operator=(PendingWrite&& other) noexcept {
+    if (this != &other) {
+        Abandon();
+        storage_ = other.storage_;
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+        real_ = std::move(other.real_);
+        temp_ = std::move(other.temp_);
+        size_ = std::exchange(other.size_, 0);
     }
-    const fs::path folder = real->parent_path();
-    std::string temp = (folder / (std::string(kTempPrefix) + "XXXXXX")).string();
+    return *this;
+}
+
+void Storage::PendingWrite::Abandon() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(temp_.c_str());
+}
+
+bool Storage::PendingWrite::Fail(int err) {
+    Abandon();
+    kvx::Fail("cannot write", path_, ErrnoText(err));
+    return false;
+}
+
+Storage::PendingWrite Storage::BeginWrite(std::string_view path) {
+    PendingWrite w;
+    w.storage_ = this;
+    w.path_ = std::string(path);
+    const auto real = Resolve(path);
+    if (!real) return w;
+    if (*real == root_) {
+        kvx::Fail("cannot write", path, "no file name");
+        return w;
+    }
+    w.real_ = *real;
+    std::string temp = (real->parent_path() / (std::string(kTempPrefix) + "XXXXXX")).string();
     if (Fails(WriteStep::Open)) {
-        Fail("cannot write", path, ErrnoText(ENOSPC));
-        return false;
+        kvx::Fail("cannot write", path, ErrnoText(ENOSPC));
+        return w;
     }
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
-        Fail("cannot write", path, ErrnoText(errno));
-        return false;
+        kvx::Fail("cannot write", path, ErrnoText(errno));
+        return w;
     }
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    bool fdOpen = true;
-    const auto abandon = [&](int err) {
-        if (fdOpen) ::close(fd);
-        ::unlink(temp.c_str());
-        Fail("cannot write", path, ErrnoText(err));
-        return false;
-    };
-    if (Fails(WriteStep::Write)) {
+    w.fd_ = fd;
+    w.temp_ = std::move(temp);
+    return w;
+}
+
+Storage::PendingWrite Storage::BeginWrite(std::string_view path, std::span<const std::uint8_t> bytes) {
+    PendingWrite w = BeginWrite(path);
+    w.Append(bytes);
+    return w;
+}
+
+bool Storage::PendingWrite::Append(std::span<const std::uint8_t> bytes) {
+    if (fd_ < 0) return false;
+    if (storage_->Fails(WriteStep::Write)) {
         // A full disk stops part-way: leave half of the data in the temporary file.
-        ssize_t written = ::write(fd, bytes.data(), bytes.size() / 2);
+        ssize_t written = ::write(fd_, bytes.data(), bytes.size() / 2);
         (void)written;
-        return abandon(ENOSPC);
+        return Fail(ENOSPC);
     }
     for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return abandon(errno);
+        if (n < 0) return Fail(errno);
         done += static_cast<std::size_t>(n);
     }
-    if (Fails(WriteStep::Sync)) return abandon(EIO);
-    if (::fsync(fd) != 0) return abandon(errno);
-    fdOpen = false;
-    if (::close(fd) != 0) return abandon(errno);
-    if (Fails(WriteStep::Rename)) return abandon(EIO);
-    if (::rename(temp.c_str(), real->c_str()) != 0) return abandon(errno);
-    SyncFolder(folder);
+#ifdef __linux__
+    // Starts the disk on the new data without waiting; Commit's fsync then has less to wait for.
+    if (bytes.size() >= 65536) ::sync_file_range(fd_, static_cast<off_t>(size_), static_cast<off_t>(bytes.size()), SYNC_FILE_RANGE_WRITE);
+#endif
+    size_ += bytes.size();
     return true;
 }
 
-bool Storage::WriteText(std::string_view path, std::string_view text) {
-    return Write(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+bool Storage::PendingWrite::Commit(Flush flush) {
+    if (fd_ < 0) return false;
+    if (flush != Flush::None) {
+        if (storage_->Fails(WriteStep::Sync)) return Fail(EIO);
+        if (::fsync(fd_) != 0) return Fail(errno);
+    }
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp_.c_str());
+        kvx::Fail("cannot write", path_, ErrnoText(err));
+        return false;
+    }
+    const auto failAfterClose = [&](int err) {
+        ::unlink(temp_.c_str());
+        kvx::Fail("cannot write", path_, ErrnoText(err));
+        return false;
+    };
+    if (storage_->Fails(WriteStep::Rename)) return failAfterClose(EIO);
+    if (::rename(temp_.c_str(), real_.c_str()) != 0) return failAfterClose(errno);
+    if (flush == Flush::All) SyncFolderAt(real_.parent_path());
+    return true;
+}
+
+bool Storage::Write(std::string_view path, std::span<const std::uint8_t> bytes, Flush flush) {
+    PendingWrite w = BeginWrite(path, bytes);
+    return w.Commit(flush);
+}
+
+bool Storage::WriteText(std::string_view path, std::string_view text, Flush flush) {
+    return Write(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, flush);
+}
+
+bool Storage::SyncFolder(std::string_view folder) {
+    const auto real = Resolve(folder);
+    return real && SyncFolderAt(*real);
 }
 
 bool Storage::Copy(std::string_view from, std::string_view to) {
@@ -273,7 +350,7 @@ bool Storage::Move(std::string_view from, std::string_view to) {
         Fail("cannot move", from, ec.message() + " (to " + Printable(to) + ")");
         return false;
     }
-    SyncFolder(realTo->parent_path());
+    SyncFolderAt(realTo->parent_path());
     return true;
 }
 

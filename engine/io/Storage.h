@@ -10,6 +10,8 @@
 // Writes are atomic: the data go to a temporary file in the same folder (a name no
 // game file can have), are flushed to disk, and the temporary file is then renamed
 // over the target. A failed write reports false and leaves the old file as it was.
+// A crash leaves the old file or the new one, whatever the flush level; the level says
+// how much of a finished write is sure to outlast a power cut.
 //
 // Failures are logged and reported (false, an empty optional, an empty list); nothing
 // throws.
@@ -52,8 +54,52 @@ public:
     // At most the first `count` bytes (fewer when the file is shorter).
     std::optional<std::vector<std::uint8_t>> ReadFirstBytes(std::string_view path, std::size_t count) const;
 
-    bool Write(std::string_view path, std::span<const std::uint8_t> bytes);
-    bool WriteText(std::string_view path, std::string_view text);
+    // What a write flushes to disk before it returns.
+    enum class Flush {
+        All,   // the data, then the folder entry: the new file outlasts a power cut
+        Data,  // the data only: the new file is safe once the folder is synced (SyncFolder)
+        None,  // nothing: for files that can be made again from others, such as previews
+    };
+
+    bool Write(std::string_view path, std::span<const std::uint8_t> bytes, Flush flush = Flush::All);
+    bool WriteText(std::string_view path, std::string_view text, Flush flush = Flush::All);
+    // Makes the renames done in a folder outlast a power cut (one flush for many writes).
+    bool SyncFolder(std::string_view folder);
+
+    // A write in two halves, so that other work overlaps the disk's: Begin puts the data
+    // in the temporary file and starts writing them to disk, Commit waits for the disk
+    // and renames. A write that is never committed leaves no trace.
+    class PendingWrite {
+    public:
+        PendingWrite() = default;
+        PendingWrite(PendingWrite&& other) noexcept;
+        PendingWrite& operator=(PendingWrite&& other) noexcept;
+        PendingWrite(const PendingWrite&) = delete;
+        PendingWrite& operator=(const PendingWrite&) = delete;
+        ~PendingWrite() { Abandon(); }
+
+        // False when a step failed already (the failure is logged).
+        bool ok() const { return fd_ >= 0; }
+        // Adds data at the end, and starts the disk on them; false (logged, the write
+        // abandoned) when they cannot be written.
+        bool Append(std::span<const std::uint8_t> bytes);
+        // Flushes as asked, renames over the target; false (logged) when a step fails.
+        bool Commit(Flush flush = Flush::All);
+
+    private:
+        friend class Storage;
+        void Abandon();
+        bool Fail(int err);
+
+        const Storage* storage_ = nullptr;
+        int fd_ = -1;
+        std::string path_;  // the game path, for log lines
+        std::filesystem::path real_, temp_;
+        std::size_t size_ = 0;  // bytes appended
+    };
+    // An empty pending write, to Append to; and one holding `bytes` already.
+    PendingWrite BeginWrite(std::string_view path);
+    PendingWrite BeginWrite(std::string_view path, std::span<const std::uint8_t> bytes);
     // Copies a file over `to` (atomically, like Write).
     bool Copy(std::string_view from, std::string_view to);
     // Moves or renames a file or folder; an existing target file is replaced.

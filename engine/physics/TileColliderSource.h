@@ -27,6 +27,13 @@ public:
     virtual Vector2Int colliderCellCount() const = 0;
     virtual Vector2 colliderCellSize() const { return {1, 1}; }
     virtual TileColliderType GetColliderType(int x, int y) const = 0;
+    // The types of the cells [x0, x0 + w) x [y0, y0 + h), cell (x, y) into
+    // out[(y - y0) * stride + (x - x0)]: what GetColliderType gives, for a whole window at
+    // once. Sources with a faster way than cell by cell override it.
+    virtual void GetColliderTypes(int x0, int y0, int w, int h, TileColliderType* out, int stride) const {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) out[y * stride + x] = GetColliderType(x0 + x, y0 + y);
+    }
     // Sprite cells: outlines in cell units about the cell centre (a full cell spans
     // -0.5 .. 0.5), before the cell transform. Any winding.
     virtual int GetSpriteShapeCount(int x, int y) const = 0;

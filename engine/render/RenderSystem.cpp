@@ -137,6 +137,10 @@ void RenderSystem::Close() {
     for (auto& [key, e] : gpu_)
         if (e.texture) SDL_DestroyTexture(e.texture);
     gpu_.clear();
+    smallPixels_.clear();
+    if (scaled_) SDL_DestroyTexture(scaled_);
+    scaled_ = nullptr;
+    scaledWidth_ = scaledHeight_ = 0;
     if (maskShade_) SDL_DestroyTexture(maskShade_);
     if (maskColor_) SDL_DestroyTexture(maskColor_);
     maskShade_ = maskColor_ = nullptr;
@@ -414,7 +418,7 @@ namespace {
 // keeps textures; the texture's rows start at the bottom. Marks the SDL texture opaque (its
 // user data) when no pixel is transparent: the software renderer then copies without
 // blending, which is much faster.
-void Upload(SDL_Texture* target, const Texture& texture) {
+std::vector<Uint32> Upload(SDL_Texture* target, const Texture& texture) {
     const int w = texture.width(), h = texture.height();
     std::vector<Uint32> argb(static_cast<std::size_t>(w) * h);
     const Color32* src = texture.GetPixels32().data();
@@ -432,8 +436,14 @@ void Upload(SDL_Texture* target, const Texture& texture) {
     SDL_SetTextureScaleMode(target, texture.filterMode() == FilterMode::Point ? SDL_ScaleModeNearest
                                                                               : SDL_ScaleModeLinear);
     SDL_SetTextureUserData(target, opaque ? target : nullptr);
+    return argb;
 }
+
+// Textures up to this many pixels keep their pixels on the side (see CopyClippedScaled).
+constexpr int kSmallTexturePixels = 128 * 128;
 } // namespace
+
+void RenderSystem::ForgetTexture(SDL_Texture* texture) { smallPixels_.erase(texture); }
 
 SDL_Texture* RenderSystem::GpuTexture(const Texture& texture) {
     if (!renderer_) return nullptr;
@@ -441,16 +451,23 @@ SDL_Texture* RenderSystem::GpuTexture(const Texture& texture) {
     if (it != gpu_.end()) {
         GpuEntry& e = it->second;
         if (e.owner.expired()) { // another texture now lives at this address
-            if (e.texture) SDL_DestroyTexture(e.texture);
+            if (e.texture) {
+                ForgetTexture(e.texture);
+                SDL_DestroyTexture(e.texture);
+            }
             gpu_.erase(it);
         } else if (e.version == texture.version()) {
             return e.texture;
         } else if (e.texture && e.width == texture.width() && e.height == texture.height()) {
-            Upload(e.texture, texture);
+            std::vector<Uint32> pixels = Upload(e.texture, texture);
+            if (smallPixels_.count(e.texture)) smallPixels_[e.texture] = std::move(pixels);
             e.version = texture.version();
             return e.texture;
         } else {
-            if (e.texture) SDL_DestroyTexture(e.texture);
+            if (e.texture) {
+                ForgetTexture(e.texture);
+                SDL_DestroyTexture(e.texture);
+            }
             gpu_.erase(it);
         }
     }
@@ -463,7 +480,8 @@ SDL_Texture* RenderSystem::GpuTexture(const Texture& texture) {
         e.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, texture.width(),
                                       texture.height());
     if (e.texture) {
-        Upload(e.texture, texture);
+        std::vector<Uint32> pixels = Upload(e.texture, texture);
+        if (texture.width() * texture.height() <= kSmallTexturePixels) smallPixels_[e.texture] = std::move(pixels);
         SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
     } else {
         // Kept as a failed entry so the warning comes once per version, not every frame.
@@ -478,7 +496,10 @@ SDL_Texture* RenderSystem::GpuTexture(const Texture& texture) {
 void RenderSystem::SweepTextures() {
     for (auto it = gpu_.begin(); it != gpu_.end();) {
         if (it->second.owner.expired()) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            if (it->second.texture) {
+                ForgetTexture(it->second.texture);
+                SDL_DestroyTexture(it->second.texture);
+            }
             it = gpu_.erase(it);
         } else {
             ++it;
@@ -601,11 +622,85 @@ bool RenderSystem::CopyQuad(SDL_Texture* texture, const SDL_Vertex* q) {
     const SDL_FRect dst{(x0 + x1 - dw) * 0.5f, (y0 + y1 - dh) * 0.5f, dw, dh};
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
+    // Blending with no alpha leaves every pixel as it was (a veil faded out, say).
+    if (c.a == 0) return true;
     const bool opaque = c.a == 255 && SDL_GetTextureUserData(texture) != nullptr;
     SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (angle == 0 && !mirror) SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    if (angle == 0 && !mirror) {
+        const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
+                             static_cast<int>(dst.h)};
+        if (!CopyClippedScaled(texture, src, whole)) SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    }
     else SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     ++stats_.quadCopies;
+    return true;
+}
+
+// The software renderer draws a scaled copy that reaches past its target in two steps:
+// the whole picture is scaled into a new cleared surface of the full destination size,
+// then that surface is copied (with the colour, alpha and blending of the texture) into
+// the part of the target in view. A sky or veil that stretches a tiny texture over
+// several screens thus costs tens of megabytes of clearing and scaling a frame. Here
+// the scaling, done the same way (nearest pixel, 16.16 fixed-point steps starting half a
+// step in), covers only the part in view, which is then copied as the renderer would:
+// the same pixels land on the target.
+bool RenderSystem::CopyClippedScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst) {
+    if (src.w == dst.w && src.h == dst.h) return false;  // not scaled: copied directly anyway
+    int tw = 0, th = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &tw, &th) != 0) return false;
+    if (dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= tw && dst.y + dst.h <= th) return false;  // wholly inside
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(texture, &mode) != 0 || mode != SDL_ScaleModeNearest) return false;
+    const auto pixels = smallPixels_.find(texture);
+    if (pixels == smallPixels_.end()) return false;
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, &format, nullptr, &w, &h);
+    if (format != SDL_PIXELFORMAT_ARGB8888 || src.x < 0 || src.y < 0 || src.x + src.w > w || src.y + src.h > h ||
+        dst.w > 0xFFFF || dst.h > 0xFFFF || src.w > 0xFFFF || src.h > 0xFFFF)
+        return false;
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (SDL_RectEmpty(&clip)) clip = {0, 0, tw, th};
+    SDL_Rect shown;
+    const SDL_Rect target{0, 0, tw, th};
+    if (!SDL_IntersectRect(&clip, &target, &clip) || !SDL_IntersectRect(&dst, &clip, &shown)) return true;
+    if (shown.w > scaledWidth_ || shown.h > scaledHeight_) {
+        if (scaled_) SDL_DestroyTexture(scaled_);
+        scaledWidth_ = std::max(shown.w, scaledWidth_);
+        scaledHeight_ = std::max(shown.h, scaledHeight_);
+        scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, scaledWidth_,
+                                    scaledHeight_);
+        if (!scaled_) {
+            scaledWidth_ = scaledHeight_ = 0;
+            return false;
+        }
+    }
+    const Uint32 incx = (static_cast<Uint32>(src.w) << 16) / static_cast<Uint32>(dst.w);
+    const Uint32 incy = (static_cast<Uint32>(src.h) << 16) / static_cast<Uint32>(dst.h);
+    const int i0 = shown.x - dst.x, j0 = shown.y - dst.y;
+    const SDL_Rect part{0, 0, shown.w, shown.h};
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(scaled_, &part, &locked, &pitch) != 0) return false;
+    const Uint32* from = pixels->second.data();
+    for (int j = 0; j < shown.h; ++j) {
+        const Uint32 sy = (incy / 2 + incy * static_cast<Uint32>(j0 + j)) >> 16;
+        const Uint32* row = from + static_cast<std::size_t>(src.y + static_cast<int>(sy)) * w + src.x;
+        auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(locked) + static_cast<std::ptrdiff_t>(j) * pitch);
+        Uint32 posx = incx / 2 + incx * static_cast<Uint32>(i0);
+        for (int i = 0; i < shown.w; ++i, posx += incx) out[i] = row[posx >> 16];
+    }
+    SDL_UnlockTexture(scaled_);
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    SDL_GetTextureBlendMode(texture, &blend);
+    SDL_SetTextureColorMod(scaled_, r, g, b);
+    SDL_SetTextureAlphaMod(scaled_, a);
+    SDL_SetTextureBlendMode(scaled_, blend);
+    SDL_RenderCopy(renderer_, scaled_, &part, &shown);
     return true;
 }
 

@@ -116,6 +116,10 @@ private:
     };
 
     bool CopyQuad(SDL_Texture* texture, const SDL_Vertex* q);
+    // A scaled copy that reaches past the target, drawn as the software renderer draws it
+    // but with only the part in view scaled; false when it cannot be (the caller copies).
+    bool CopyClippedScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst);
+    void ForgetTexture(SDL_Texture* texture);
     bool OpenWindow();
     bool OpenOffscreen();
     void Close();
@@ -144,6 +148,11 @@ private:
     std::uint64_t frame_ = 0;
     RenderStats stats_;
     std::unordered_map<const Texture*, GpuEntry> gpu_;
+    // The pixels (ARGB, top row first) of small textures, which stretch over whole
+    // screens as skies and veils; and the texture their part in view is scaled into.
+    std::unordered_map<SDL_Texture*, std::vector<std::uint32_t>> smallPixels_;
+    SDL_Texture* scaled_ = nullptr;
+    int scaledWidth_ = 0, scaledHeight_ = 0;
     SDL_Texture* maskShade_ = nullptr; // multiplies what lies beneath a masked renderer
     SDL_Texture* maskColor_ = nullptr; // adds the masked renderer's own colour
     int maskWidth_ = 0, maskHeight_ = 0;

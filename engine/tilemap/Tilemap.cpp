@@ -771,7 +771,23 @@ void Tilemap::Update() { animationTime_ += Time::deltaTime() * animationFrameRat
 
 // ---- conversions ------------------------------------------------------------------------------
 
-const Grid* Tilemap::grid() const { return GetComponentInParent<Grid>(); }
+// Every cell conversion asks for the cell size, so a build of thousands of cells would
+// search the parents each time: the grid is looked up again once a frame, or at once
+// when the map has moved to another parent.
+const Grid* Tilemap::grid() const {
+    const Engine* engine = Engine::TryCurrent();
+    const Transform* parent = transform().parent();
+    if (engine) {
+        const std::int64_t frame = engine->frameCount();
+        if (frame == gridLookupFrame_ && parent == gridParent_)
+            if (const Grid* g = grid_.get()) return g;
+        gridLookupFrame_ = frame;
+    }
+    Grid* g = GetComponentInParent<Grid>();
+    grid_ = g;
+    gridParent_ = parent;
+    return g;
+}
 
 Vector3 Tilemap::cellSize() const {
     const Grid* g = grid();
@@ -850,6 +866,26 @@ const std::vector<std::vector<Vector2>>& Tilemap::ColliderShapes(const PaletteEn
     e.shapesAnchor = tileAnchor_;
     e.shapesReady = true;
     return e.shapes;
+}
+
+// Chunk by chunk: one look-up per chunk instead of one per cell.
+void Tilemap::GetColliderTypes(int x0, int y0, int w, int h, TileColliderType* out, int stride) const {
+    for (int y = y0; y < y0 + h;) {
+        const int yEnd = std::min(y0 + h, ((y >> kChunkShift) + 1) << kChunkShift);
+        for (int x = x0; x < x0 + w;) {
+            const int xEnd = std::min(x0 + w, ((x >> kChunkShift) + 1) << kChunkShift);
+            const Layer* l = FindLayer({x, y, 0});
+            for (int cy = y; cy < yEnd; ++cy) {
+                TileColliderType* row = out + static_cast<std::ptrdiff_t>(cy - y0) * stride - x0;
+                for (int cx = x; cx < xEnd; ++cx) {
+                    const std::uint16_t t = l ? l->tile[static_cast<std::size_t>(CellIndex({cx, cy, 0}))] : 0;
+                    row[cx] = t ? palette_[t].data.colliderType : TileColliderType::None;
+                }
+            }
+            x = xEnd;
+        }
+        y = yEnd;
+    }
 }
 
 int Tilemap::GetSpriteShapeCount(int x, int y) const {

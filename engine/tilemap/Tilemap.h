@@ -217,6 +217,7 @@ public:
     Vector2Int colliderCellCount() const override;
     Vector2 colliderCellSize() const override;
     TileColliderType GetColliderType(int x, int y) const override { return GetColliderType(Vector3Int{x, y, 0}); }
+    void GetColliderTypes(int x0, int y0, int w, int h, TileColliderType* out, int stride) const override;
     int GetSpriteShapeCount(int x, int y) const override;
     std::span<const Vector2> GetSpriteShape(int x, int y, int index) const override;
     Matrix4x4 GetCellTransform(int x, int y) const override;
@@ -326,6 +327,10 @@ private:
     Vector3 tileAnchor_{0.5f, 0.5f, 0};
     mutable Handle<TilemapCollider> collider_;
     mutable std::int64_t colliderLookupFrame_ = -1;
+    // The grid as last looked up, with the frame and the parent of that look-up.
+    mutable Handle<Grid> grid_;
+    mutable std::int64_t gridLookupFrame_ = -1;
+    mutable const Transform* gridParent_ = nullptr;
 };
 
 } // namespace kvx

@@ -134,10 +134,17 @@ private:
     void ReadKinds() {
         const int h = wy1_ - wy0_ + 2;
         kinds_.assign(static_cast<std::size_t>(W() * h), Empty);
-        for (int y = wy0_; y < wy1_; ++y)
-            for (int x = wx0_; x < wx1_; ++x) {
-                if (!InSource(x, y)) continue;
-                const TileColliderType t = src_.GetColliderType(x, y);
+        // The window's cells that lie in the source, read in one call.
+        const int x0 = std::max(wx0_, layout_.cellMin.x), y0 = std::max(wy0_, layout_.cellMin.y);
+        const int x1 = std::min(wx1_, layout_.cellMin.x + layout_.cellCount.x);
+        const int y1 = std::min(wy1_, layout_.cellMin.y + layout_.cellCount.y);
+        if (x1 <= x0 || y1 <= y0) return;
+        const int w = x1 - x0;
+        types_.resize(static_cast<std::size_t>(w) * (y1 - y0));
+        src_.GetColliderTypes(x0, y0, w, y1 - y0, types_.data(), w);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const TileColliderType t = types_[static_cast<std::size_t>((y - y0) * w + (x - x0))];
                 Kind k = Empty;
                 if (t == TileColliderType::Grid) k = Full;
                 else if (t == TileColliderType::Sprite && src_.GetSpriteShapeCount(x, y) > 0) k = Shape;
@@ -340,8 +347,14 @@ private:
                         best = cand;
                     }
                 };
-                for (int c = Find(e.q); c >= 0; c = edges_[static_cast<std::size_t>(c)].nextSame)
-                    if (!used[static_cast<std::size_t>(c)] || c == static_cast<int>(start)) consider(c);
+                // Most corners have one way on; the turn decides only between several.
+                const int first = Find(e.q);
+                if (first >= 0 && edges_[static_cast<std::size_t>(first)].nextSame < 0) {
+                    if (!used[static_cast<std::size_t>(first)] || first == static_cast<int>(start)) best = first;
+                } else {
+                    for (int c = first; c >= 0; c = edges_[static_cast<std::size_t>(c)].nextSame)
+                        if (!used[static_cast<std::size_t>(c)] || c == static_cast<int>(start)) consider(c);
+                }
                 if (best < 0) break;
                 if (best == static_cast<int>(start)) {
                     closed = true;
@@ -433,6 +446,7 @@ private:
     bool empty_ = false;
     int wx0_ = 0, wy0_ = 0, wx1_ = 0, wy1_ = 0;
     std::vector<std::uint8_t> kinds_;
+    std::vector<TileColliderType> types_;
     std::vector<Edge> edges_;
     std::vector<Edge> generic_;
     std::vector<Piece> pieces_;

@@ -180,6 +180,15 @@ TEST_F(SaveLoadFilesTest, KeepingADownloadMarksTheCallersRecord) {
     EXPECT_EQ(level.onlineId, 4321);
     EXPECT_EQ(Json::Write(*SaveLoad::LoadLevel(1)), Json::Write(level));
     EXPECT_EQ(*Profile().LevelList().Find(1), "Online");
+    // The file holds exactly the record's container, also when it goes to disk in pieces.
+    LevelData full = EmptyArea();
+    for (int x = 0; x < LevelData::kWidth; ++x)
+        for (int y = 0; y < LevelData::kHeight; ++y) full.Cell(x, y)[0] = (x * 7 + y) % 300;
+    LevelFile big("Big", "other", "g", full, EmptyArea());
+    ASSERT_EQ(SaveLoad::SaveOnlineLevel(big, 5), 2);
+    const std::vector<std::uint8_t> bytes = SaveLoad::LoadLevelBytes(2);
+    EXPECT_GT(bytes.size(), std::size_t{2} << 20);
+    EXPECT_TRUE(std::string(bytes.begin(), bytes.end()) == SaveLoad::ToText(big));
 
     WorldFile world("Far", "other", "g", "desc", TwoMaps());
     world.onlineId = 99;

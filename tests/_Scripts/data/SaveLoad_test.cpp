@@ -330,6 +330,41 @@ TEST_F(SaveLoadTest, BrokenStoredAreasFailWithoutWritingOffTheGrid) {
     EXPECT_FALSE(area->Placement(1, 1));
 }
 
+// Files from elsewhere may list rows in any order, or a cell twice: the area is the same
+// as cell by cell in file order (the last row of a cell wins), and cells without a row
+// are empty.
+TEST_F(SaveLoadTest, BlockRowsInAnyOrderDecompressAlike) {
+    auto row = [](int front, int x, int y) {
+        return "[" + std::to_string(front) + ",0,0,-1,0,0,-1,0,-1,0,0,0," + std::to_string(x) + "," + std::to_string(y) + "]";
+    };
+    struct Case {
+        std::string rows;
+        int at01, at15;
+    };
+    const Case cases[] = {
+        {row(4, 0, 1) + "," + row(7, 1, 5), 4, 7},  // as written
+        {row(7, 1, 5) + "," + row(4, 0, 1), 4, 7},  // out of order
+        {row(4, 0, 1) + "," + row(5, 0, 1), 5, -1},  // a cell twice
+        {row(4, 0, 1) + "," + row(7, 1, 5) + "," + row(8, 0, 1), 8, 7},
+    };
+    for (const Case& c : cases) {
+        std::optional<CompressedLevelData> stored;
+        std::string error;
+        ASSERT_TRUE(Json::Read("{\"blocks\":[" + c.rows + "],\"placements\":[]}", stored, error)) << error;
+        auto area = SaveLoad::DecompressLevelData(*stored);
+        ASSERT_TRUE(area) << c.rows;
+        EXPECT_EQ(area->Block(0, 1, 0), c.at01) << c.rows;
+        EXPECT_EQ(area->Block(1, 5, 0), c.at15) << c.rows;
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{0, 2}, std::pair{249, 249}}) {
+            EXPECT_EQ(area->Block(x, y, 0), -1);
+            EXPECT_EQ(area->Block(x, y, 3), -1);
+            EXPECT_EQ(area->Block(x, y, 6), -1);
+            EXPECT_EQ(area->Block(x, y, 8), -1);
+            EXPECT_EQ(area->Block(x, y, 1), 0);
+        }
+    }
+}
+
 TEST_F(SaveLoadTest, ChallengePayloadDecodes) {
     const std::string json =
         "{\"challengeTitle\":\"Sky\",\"challengeNumber\":12,\"challengeTypes\":[0,2,9],\"lifeCount\":5,"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "PlayTestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -52,6 +54,30 @@ TEST_F(ChunkMapTest, CellsFallIntoTheirChunkAndEntry) {
     }
     EXPECT_EQ(layer->ChunkKey(30, 260), PlatformData::GetIndex(1, 9));
     EXPECT_EQ(layer->mapCount(), 100);
+}
+
+// The collider reads windows of cells at once: across the seams of the chunk maps and
+// past the area's edges the answers are the cell-by-cell ones.
+TEST_F(ChunkMapTest, WindowOfColliderTypesMatchesCellByCell) {
+    auto solid = PlainTile();
+    auto open = Tile::Create(PlainTile()->sprite, Color::white(), TileColliderType::None);
+    unsigned seed = 99;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x)
+            if (const unsigned r = next() % 3; r < 2) layer->SetTile(x, y, r == 0 ? solid : open);
+    for (int y = 230; y < 250; ++y) layer->SetTile(249, y, solid);
+    struct Window {
+        int x, y, w, h;
+    };
+    for (const Window& win : {Window{-3, -2, 60, 57}, Window{20, 24, 11, 3}, Window{230, 228, 30, 30}}) {
+        std::vector<TileColliderType> got(static_cast<std::size_t>(win.w) * win.h);
+        layer->GetColliderTypes(win.x, win.y, win.w, win.h, got.data(), win.w);
+        for (int y = 0; y < win.h; ++y)
+            for (int x = 0; x < win.w; ++x)
+                ASSERT_EQ(got[static_cast<std::size_t>(y * win.w + x)], layer->GetColliderType(win.x + x, win.y + y))
+                    << win.x + x << "," << win.y + y;
+    }
 }
 
 TEST_F(ChunkMapTest, BlockWriteTouchesOnlyActiveChunksAndOnlyOnce) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using kvx::Base64;
@@ -27,6 +30,23 @@ TEST(Base64, EveryByteValueRoundTrips) {
     std::string error;
     ASSERT_TRUE(Base64::Decode(Base64::Encode(bytes), back, error));
     EXPECT_EQ(back, bytes);
+}
+
+// Text that ends exactly after a run of whole groups, with no terminator behind it (as
+// in a mapped file): the decoder reads nothing past the end. Lengths around the
+// eight-character stride, each followed in memory by a byte that is no digit.
+TEST(Base64, DecodeStopsAtTheEndOfTheText) {
+    for (std::size_t n = 0; n <= 30; ++n) {
+        std::string plain;
+        for (std::size_t i = 0; i < n; ++i) plain.push_back(static_cast<char>('a' + i));
+        const std::string encoded = Base64::Encode(plain);
+        const std::unique_ptr<char[]> buffer(new char[encoded.size() + 1]);
+        std::copy(encoded.begin(), encoded.end(), buffer.get());
+        buffer[encoded.size()] = '!';
+        std::string out, error;
+        ASSERT_TRUE(Base64::Decode(std::string_view(buffer.get(), encoded.size()), out, error)) << n << ": " << error;
+        EXPECT_EQ(out, plain);
+    }
 }
 
 TEST(Base64, DecodeSkipsSpaceTabCarriageReturnAndLineFeed) {

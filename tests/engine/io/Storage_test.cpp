@@ -133,6 +133,42 @@ TEST_F(StorageTest, FailedWriteLeavesTheOldFileIntact) {
     EXPECT_EQ(storage->ReadText("/AutoSave/.player_profile.kvp"), "new");
 }
 
+// A staged write shows nothing until it is committed, and one never committed (or whose
+// commit fails) leaves the old file and no temporary file; every flush level replaces.
+TEST_F(StorageTest, PendingWriteReplacesOnlyWhenCommitted) {
+    ASSERT_TRUE(storage->WriteText("/level_0001.kvx", "old"));
+    const std::vector<std::uint8_t> big(200000, 'n');  // large enough to start write-back early
+    {
+        Storage::PendingWrite w = storage->BeginWrite("/level_0001.kvx", big);
+        ASSERT_TRUE(w.ok());
+        EXPECT_EQ(storage->ReadText("/level_0001.kvx"), "old");
+        Storage::PendingWrite moved = std::move(w);
+        EXPECT_FALSE(w.ok());
+        EXPECT_FALSE(w.Commit());
+    }
+    EXPECT_EQ(storage->ReadText("/level_0001.kvx"), "old");
+    EXPECT_EQ(RawNames(outer / "data"), std::vector<std::string>{"level_0001.kvx"});
+
+    storage->SetFaultHook([](Storage::WriteStep s) { return s == Storage::WriteStep::Sync; });
+    EXPECT_FALSE(storage->BeginWrite("/level_0001.kvx", big).Commit(Storage::Flush::Data));
+    storage->SetFaultHook(nullptr);
+    EXPECT_EQ(storage->ReadText("/level_0001.kvx"), "old");
+    EXPECT_EQ(RawNames(outer / "data"), std::vector<std::string>{"level_0001.kvx"});
+
+    for (auto flush : {Storage::Flush::All, Storage::Flush::Data, Storage::Flush::None}) {
+        SCOPED_TRACE(static_cast<int>(flush));
+        const std::string text = "new " + std::to_string(static_cast<int>(flush));
+        Storage::PendingWrite w = storage->BeginWrite("/level_0001.kvx", Bytes(text));
+        EXPECT_TRUE(w.Commit(flush));
+        EXPECT_FALSE(w.Commit(flush)) << "a write commits once";
+        EXPECT_EQ(storage->ReadText("/level_0001.kvx"), text);
+        EXPECT_EQ(RawNames(outer / "data"), std::vector<std::string>{"level_0001.kvx"});
+    }
+    EXPECT_TRUE(storage->SyncFolder("/"));
+    EXPECT_FALSE(storage->SyncFolder("/../x"));
+    EXPECT_FALSE(storage->BeginWrite("/../level_0001.kvx", big).ok());
+}
+
 TEST_F(StorageTest, WriteNeedsItsFolderAndNeverReplacesAFolder) {
     EXPECT_FALSE(storage->WriteText("/wp/local_0001.kwp", "x"));
     ASSERT_TRUE(storage->CreateFolder("/wp/deep/er"));

@@ -4,9 +4,11 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -146,6 +148,60 @@ TEST_F(RenderTest, SpriteCoversItsSizeAroundThePivotAndFlips) {
     EXPECT_EQ(At(frame, 1.5f, 1), kBlue);
     EXPECT_NEAR(At(frame, 2.5f, 1).g, 128, 2);
     EXPECT_NEAR(At(frame, 2.5f, 1).r, 127, 2);
+}
+
+// A small texture stretched past every edge of the frame (as skies and veils are) is
+// drawn exactly as the software renderer draws it when given the whole quad: the same
+// copy made with SDL alone, pixel for pixel. Odd sizes make the scale steps uneven.
+TEST_F(RenderTest, StretchedPastTheFrameDrawsAsTheRendererDoes) {
+    constexpr int kW = 7, kH = 5;
+    auto tex = Texture::Create(kW, kH);
+    std::vector<Uint32> argb(kW * kH);  // top row first, as SDL keeps textures
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const Color32 c{static_cast<std::uint8_t>(37 * x + 11 * y), static_cast<std::uint8_t>(90 + 23 * y),
+                            static_cast<std::uint8_t>(200 - 19 * x), static_cast<std::uint8_t>((x + y) % 3 ? 255 : 120)};
+            tex->SetPixel32(x, y, c);
+            argb[static_cast<std::size_t>((kH - 1 - y) * kW + x)] =
+                (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+        }
+    tex->Apply();
+    constexpr float kPpu = 0.27f;  // 25.9 x 18.5 units: 259 x 185 pixels over a 200 x 100 frame
+    AddSprite(Sprite::Create(tex, {0.5f, 0.5f}, kPpu), {1.3f, 0.7f, 0});
+    auto frame = Frame();
+
+    // The same quad straight through SDL: edges rounded to whole pixels as the frame's are.
+    const float cx = 113, cy = 43, hw = kW / kPpu * 5, hh = kH / kPpu * 5;
+    const SDL_FRect dst{std::round(cx - hw), std::round(cy - hh), std::round(cx + hw) - std::round(cx - hw),
+                        std::round(cy + hh) - std::round(cy - hh)};
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kW, kH);
+    SDL_UpdateTexture(t, nullptr, argb.data(), kW * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    const SDL_Rect src{0, 0, kW, kH};
+    SDL_RenderCopyF(sdl, t, &src, &dst);
+    std::vector<Uint32> expected(200 * 100);
+    SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, expected.data(), 200 * 4);
+    SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
+
+    int differ = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const Color32 c = frame->GetPixel32(x, 99 - y);
+            const Uint32 e = expected[static_cast<std::size_t>(y * 200 + x)];
+            const Color32 want{static_cast<std::uint8_t>(e >> 16), static_cast<std::uint8_t>(e >> 8),
+                               static_cast<std::uint8_t>(e), 255};
+            if (!(Color32{c.r, c.g, c.b, 255} == want) && differ++ < 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << int(c.r) << " " << int(c.g) << " " << int(c.b)
+                              << " instead of " << int(want.r) << " " << int(want.g) << " " << int(want.b);
+        }
+    EXPECT_EQ(differ, 0);
 }
 
 TEST_F(RenderTest, PerspectiveDepthScalesSprites) {

@@ -10,6 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/TilemapCollider.h"
+#include "engine/physics/detail/TileGeometry.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
 #include "engine/tilemap/AnimatedTile.h"
@@ -194,6 +195,80 @@ TEST_F(TilemapTest, CopiesOfAMapHoldTheSameCells) {
     EXPECT_EQ(other->GetColor({3, 3, 0}), Color::red());
     other->SetTile({3, 3, 0}, nullptr);
     EXPECT_TRUE(map->HasTile({3, 3, 0}));
+}
+
+// A source that answers cell by cell only, so the collider builder reads it the slow way.
+class CellByCell final : public TileColliderSource {
+public:
+    explicit CellByCell(const TileColliderSource& s) : s_(s) {}
+    Vector2Int colliderCellMin() const override { return s_.colliderCellMin(); }
+    Vector2Int colliderCellCount() const override { return s_.colliderCellCount(); }
+    TileColliderType GetColliderType(int x, int y) const override { return s_.GetColliderType(x, y); }
+    int GetSpriteShapeCount(int x, int y) const override { return s_.GetSpriteShapeCount(x, y); }
+    std::span<const Vector2> GetSpriteShape(int x, int y, int i) const override { return s_.GetSpriteShape(x, y, i); }
+    Matrix4x4 GetCellTransform(int x, int y) const override { return s_.GetCellTransform(x, y); }
+
+private:
+    const TileColliderSource& s_;
+};
+
+// Random grids of full cells, turned slopes and holes over several chunks (negative
+// cells too): the window read answers as the cell reads do, and the outlines built
+// from it, for the whole map and chunk by chunk, are the ones built cell by cell.
+TEST_F(TilemapTest, WindowReadsAndOutlinesMatchCellByCell) {
+    auto sprite = UnitSprite();
+    sprite->SetPhysicsShape({{{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}}});
+    auto slope = Tile::Create(sprite, Color::white(), TileColliderType::Sprite);
+    auto block = Tile::Create(UnitSprite(), Color::white(), TileColliderType::Grid);
+    auto deco = Tile::Create(UnitSprite(), Color::white(), TileColliderType::None);
+    unsigned seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int round = 0; round < 3; ++round) {
+        map->ClearAllTiles();
+        for (int y = -20; y < 40; ++y)
+            for (int x = -20; x < 40; ++x) {
+                const unsigned r = next() % 10;
+                if (r < 4) map->SetTile({x, y, 0}, block);
+                else if (r < 6) {
+                    map->SetTile({x, y, 0}, slope);
+                    map->SetTransformMatrix({x, y, 0}, Turn(90.0f * static_cast<float>(next() % 4)));
+                } else if (r == 6) {
+                    map->SetTile({x, y, 0}, deco);
+                }
+            }
+        const TileColliderSource& fast = *map;
+        const CellByCell slow(fast);
+        const Vector2Int mn = fast.colliderCellMin(), n = fast.colliderCellCount();
+        std::vector<TileColliderType> window(static_cast<std::size_t>(n.x + 6) * (n.y + 4));
+        fast.GetColliderTypes(mn.x - 3, mn.y - 2, n.x + 6, n.y + 4, window.data(), n.x + 6);
+        for (int y = 0; y < n.y + 4; ++y)
+            for (int x = 0; x < n.x + 6; ++x)
+                ASSERT_EQ(window[static_cast<std::size_t>(y * (n.x + 6) + x)],
+                          fast.GetColliderType(mn.x - 3 + x, mn.y - 2 + y))
+                    << x << "," << y;
+
+        detail::ChunkLayout layout{mn, n, 16, (n.x + 15) / 16};
+        const int chunks = layout.chunksX * ((n.y + 15) / 16);
+        auto same = [](const std::vector<detail::TileChain>& a, const std::vector<detail::TileChain>& b) {
+            if (a.size() != b.size()) return false;
+            for (std::size_t i = 0; i < a.size(); ++i)
+                if (a[i].chunk != b[i].chunk || a[i].loop != b[i].loop || a[i].points != b[i].points ||
+                    (!a[i].loop && (!(a[i].prev == b[i].prev) || !(a[i].next == b[i].next))))
+                    return false;
+            return true;
+        };
+        std::vector<detail::TileChain> quick, careful;
+        detail::Outline(fast, layout, {}, quick);
+        detail::Outline(slow, layout, {}, careful);
+        EXPECT_FALSE(quick.empty());
+        EXPECT_TRUE(same(quick, careful)) << "round " << round;
+        for (int c = 0; c < chunks; ++c) {
+            std::vector<detail::TileChain> one, oneSlow;
+            detail::Outline(fast, layout, {c}, one);
+            detail::Outline(slow, layout, {c}, oneSlow);
+            EXPECT_TRUE(same(one, oneSlow)) << "chunk " << c;
+        }
+    }
 }
 
 TEST_F(TilemapTest, ColliderSourceDescribesCellsInCellUnits) {
