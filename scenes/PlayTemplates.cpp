@@ -17,6 +17,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "scenes/EnemyTemplates.h"
 #include "scenes/GameLayers.h"
 
 using namespace kvx;
@@ -124,6 +125,7 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     auto templates = std::make_shared<ObjectTemplates>();
     templates->SetDefault(PlainPlayTemplate);
     for (const auto& [number, builder] : Kinds()) templates->Register(number, builder);
+    RegisterEnemyTemplates(*templates);
     return templates;
 }
 

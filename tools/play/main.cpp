@@ -2,7 +2,7 @@
 //
 //   kvx-play <level.kvx | fixture.txt> [options]
 //   kvx-play --scenario NAME [options]   a built-in hero scenario: walk, jump, walljump,
-//                                        slope, crusher (its level, script and length)
+//                                        slope, crusher, enemies (its level, script and length)
 //     --seconds S          how long to run (default 3)
 //     --step "T VERB ..."  one scripted input step (see below); repeatable
 //     --script FILE        steps from a file, one a line ('#' starts a comment)
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     const scenes::HeroScenario* scenario = nullptr;
     if (std::string(argv[1]) == "--scenario") {
         scenario = argc > 2 ? scenes::FindHeroScenario(argv[2]) : nullptr;
-        if (!scenario) return Usage("unknown scenario (walk, jump, walljump, slope, crusher)");
+        if (!scenario) return Usage("unknown scenario (walk, jump, walljump, slope, crusher, enemies)");
         seconds = scenario->seconds;
         steps = scenario->steps;
         ++argv;
@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "kvx-play: %s in \"%s\"\n", error.c_str(), s.c_str());
                 return 2;
             }
+        if (scenario && scenario->sceneHook) play.SetSceneHook(scenario->sceneHook);
         if (!play.Open(std::move(*level))) {
             std::fprintf(stderr, "kvx-play: the level did not start\n");
             result = 1;
