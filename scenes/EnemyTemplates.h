@@ -21,7 +21,7 @@ void RegisterEnemyTemplates(ObjectTemplates& templates);
 struct EnemyShape {
     float width = 0.9f, height = 0.9f;  // the body box, at scale 1
     std::shared_ptr<kvx::Sprite> picture;
-    float gravityScale = 3;
+    float gravityScale = 0;  // walkers fall through their air step, not before
     bool freezeRotation = false;
 };
 

@@ -18,8 +18,10 @@ class GameObject;
 class TestWalker : public Enemy {
     KVX_COMPONENT(TestWalker)
 public:
-    int steps = 0;  // EnemyUpdate calls, for tests of the step driver
+    int steps = 0;        // EnemyUpdate calls, for tests of the step driver
+    int pauseFrames = 0;  // EnemyPauseUpdate calls
     void EnemyUpdate() override;
+    void EnemyPauseUpdate() override { ++pauseFrames; }
 };
 
 class TestBoss final : public TestWalker {

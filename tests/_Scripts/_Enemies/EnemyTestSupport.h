@@ -78,3 +78,31 @@ protected:
 };
 
 } // namespace enemytest
+
+namespace enemytest {
+
+// Records what the play session asks of the boss bar.
+class RecordingBorders final : public IBorderControl {
+public:
+    float CalculateZoom(const kvx::Camera&) override { return -9.5f; }
+    void SetBorders(bool, bool, bool) override {}
+    void ResetBorders() override {}
+    void Resize() override {}
+    void SetBossBar(bool set) override { shown = set; }
+    void UpdateBossBar(int health) override { bar.push_back(health); }
+    void SetBossColor(kvx::Color c) override { color = c; }
+    bool shown = false;
+    std::vector<int> bar;
+    kvx::Color color;
+};
+
+inline std::unique_ptr<Placement> EnemyPlacement(int item, int enemyHP = 1, bool grown = false, bool shrunk = false) {
+    auto p = std::make_unique<Placement>();
+    p->type = item;
+    p->enemyHP = enemyHP;
+    p->grown = grown;
+    p->shrunk = shrunk;
+    return p;
+}
+
+} // namespace enemytest
