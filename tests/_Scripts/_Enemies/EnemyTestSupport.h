@@ -30,10 +30,6 @@ inline constexpr const char* kRoom =
 
 class EnemyTest : public herotest::HeroTest {
 protected:
-    void TearDown() override {
-        kvx::Physics::SetQueriesHitTriggers(true);
-        herotest::HeroTest::TearDown();
-    }
     // Opens the fixture with the test enemies installed; the hero is kept out of the way.
     bool OpenWithEnemies(const std::string& fixture, bool parkHero = true, int width = 320, int height = 180) {
         Session(width, height, false);
