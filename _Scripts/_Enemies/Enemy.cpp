@@ -222,8 +222,11 @@ void Enemy::FixedUpdate() {
     }
     stuckDelay = std::max(0.0f, stuckDelay - Time::fixedDeltaTime());
     if (frozen || boneSmashTime > 0) return;
-
     PlayObject* p = po.get();
+    // A boss out of view is held kinematic until it is back: moving it then would carry it
+    // through the ground.
+    if (p && p->suspended) return;
+
     if (p && p->hasSticky && grounder && !HasPropeller()) {
         grounder->gameObject().SetActive(false);
         CheckConnectedGround();

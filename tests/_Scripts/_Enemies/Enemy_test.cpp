@@ -134,6 +134,18 @@ TEST_F(EnemyTest, OneBossAtATimeWithItsBarAndMusic) {
     EXPECT_EQ(pm().prevMusic, 2);
     EXPECT_EQ(boss->GetBossName(), "TEST BOSS");
 
+    // Out of view it is held where it is, doing nothing, until the view comes back.
+    const Vector2 away = Cell(90, 20);
+    boss->rb->SetPosition(away);
+    boss->transform().SetPosition({away.x, away.y, 0});
+    play->RunFrames(15);  // past the start protection
+    ASSERT_TRUE(boss->po->suspended);
+    const int steps = boss->steps;
+    const Vector2 held = At(*boss);
+    play->RunSeconds(1);
+    EXPECT_EQ(boss->steps, steps);
+    EXPECT_LT(Vector2::Distance(At(*boss), held), 1e-3f);
+
     // Its object goes without the session being told: the next boss still registers.
     Destroy(&first->gameObject());
     play->RunFrames(1);
