@@ -31,7 +31,7 @@ class TestBoss final : public TestWalker {
 namespace scenes {
 
 // The catalogue items whose templates the test enemies take over.
-inline constexpr int kTestWalkerItem = 61;
+inline constexpr int kTestWalkerItem = 68;
 inline constexpr int kTestBossItem = 188;
 
 kvx::GameObject* TestWalkerTemplate(const Item& item);
