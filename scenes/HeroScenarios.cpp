@@ -108,6 +108,7 @@ const std::vector<HeroScenario>& HeroScenarios() {
              AddCrusher(p.x, p.y + 2.5f, 3);
          }},
         {"enemies", EnemyArenaFixture(), EnemyArenaSteps(), 30, {}, InstallTestEnemiesInScene},
+        {"walkers", WalkerArenaFixture(), EnemyArenaSteps(), 30, {}, {}},
     };
     return list;
 }

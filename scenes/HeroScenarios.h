@@ -20,7 +20,7 @@ struct HeroScenario {
 };
 
 // "walk" (hold right 1 s on flat ground), "jump", "walljump", "slope", "crusher", "enemies"
-// (the test enemies' arena, 30 s).
+// (the test enemies' arena, 30 s), "walkers" (the simple walkers' arena, 30 s).
 const std::vector<HeroScenario>& HeroScenarios();
 // Null for an unknown name.
 const HeroScenario* FindHeroScenario(const std::string& name);

@@ -44,6 +44,9 @@ void InstallTestEnemiesInScene();
 // A walled arena with a pit and a platform: four walkers, the hero, a boss and a second
 // boss that must leave at once.
 const std::string& EnemyArenaFixture();
+// The simple walkers' arena: beetles, coconut crabs and bone crabs on a floor with a pit and
+// two platforms (the kinds' own templates, no stand-ins).
+const std::string& WalkerArenaFixture();
 // The hero's keys in the arena: runs right and left across it, jumping now and then.
 std::vector<std::string> EnemyArenaSteps();
 

@@ -2,7 +2,8 @@
 //
 //   kvx-play <level.kvx | fixture.txt> [options]
 //   kvx-play --scenario NAME [options]   a built-in hero scenario: walk, jump, walljump,
-//                                        slope, crusher, enemies (its level, script and length)
+//                                        slope, crusher, enemies, walkers (its level, script
+//                                        and length)
 //     --seconds S          how long to run (default 3)
 //     --step "T VERB ..."  one scripted input step (see below); repeatable
 //     --script FILE        steps from a file, one a line ('#' starts a comment)
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     const scenes::HeroScenario* scenario = nullptr;
     if (std::string(argv[1]) == "--scenario") {
         scenario = argc > 2 ? scenes::FindHeroScenario(argv[2]) : nullptr;
-        if (!scenario) return Usage("unknown scenario (walk, jump, walljump, slope, crusher, enemies)");
+        if (!scenario) return Usage("unknown scenario (walk, jump, walljump, slope, crusher, enemies, walkers)");
         seconds = scenario->seconds;
         steps = scenario->steps;
         ++argv;

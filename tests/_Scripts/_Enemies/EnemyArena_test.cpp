@@ -40,6 +40,29 @@ TEST_F(EnemyTest, TheArenaRunsThirtySecondsCleanly) {
     EXPECT_GT(stomps, 0);
 }
 
+// The simple walkers' arena with the hero: 30 s without an error line.
+TEST_F(EnemyTest, TheWalkerArenaRunsThirtySecondsCleanly) {
+    const scenes::HeroScenario* s = scenes::FindHeroScenario("walkers");
+    ASSERT_NE(s, nullptr);
+    Session(1280, 720, false);
+    std::string error;
+    for (const std::string& step : s->steps) ASSERT_TRUE(scenes::AddScriptLine(play->script(), step, &error)) << error;
+    ASSERT_TRUE(Open(s->fixture));
+    Log::Clear();
+    std::size_t mostWalkers = 0;
+    play->RunSeconds(s->seconds, [&] { mostWalkers = std::max(mostWalkers, All<Enemy>().size()); });
+    for (const std::string& line : Log::Lines()) {
+        EXPECT_NE(line.rfind("error", 0), 0u) << line;
+        EXPECT_NE(line.rfind("warning", 0), 0u) << line;
+    }
+    EXPECT_GE(mostWalkers, 3u);
+    scenes::BuildEditorTemplates();
+    for (int item : {61, 63, 181}) {
+        EXPECT_NE(pr().templates->PlayTemplate(item)->GetComponent<Enemy>(), nullptr) << item;
+        EXPECT_NE(scenes::EditorTemplate(item), nullptr) << item;
+    }
+}
+
 TEST_F(EnemyTest, TestEnemiesHavePlayTemplatesAndEditorProxies) {
     ASSERT_TRUE(OpenWithEnemies(enemytest::kRoom));
     ObjectTemplates& templates = *pr().templates;
