@@ -13,7 +13,6 @@ using namespace kvx;
 
 namespace {
 constexpr float kShake = 0.07f;
-constexpr std::uint32_t kBoneExcluded = 0xffffu;  // layers 0 to 15
 } // namespace
 
 void ECocoCrab::EnemyUpdate() {
@@ -51,7 +50,7 @@ void ECocoCrab::BoneSmash() {
         body->SetAngularVelocity(0);
         boneType = body->bodyType();
         body->SetBodyType(RigidBodyType::Kinematic);
-        body->SetExcludeLayers(kBoneExcluded);
+        body->SetExcludeLayers(kBoneSmashExcluded);
     }
     boneSmashTime = kBoneSeconds;
     boneX = transform().position().x;

@@ -12,6 +12,7 @@
 // Every link to another object (play object, body, ground sensor, helmet, sticky block,
 // spawned objects) is a weak handle checked before use.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +131,7 @@ public:
     static constexpr int kSpawnDelaySteps = 5;
     static constexpr float kPoisonInterval = 2;
     static constexpr float kBoneSmashSeconds = 5;
+    static constexpr std::uint32_t kBoneSmashExcluded = 0xffffu;  // a smashed body skips layers 0 to 15
     static constexpr float kBossDeathSeconds = 4;
     static constexpr float kBossBurstInterval = 0.1f;
     static constexpr float kStompBounce = 8;

@@ -28,7 +28,6 @@ namespace {
 
 constexpr float kBurShake = 0.8f;
 constexpr float kBurInvulnerable = 3;
-constexpr float kBoneExcluded = 0xffff;  // layers 0 to 15
 
 // Placements taken out of the working level data during play (a released pocket item, a
 // defeated boss's cell). Spawned objects and the play objects of the field keep plain
@@ -262,7 +261,7 @@ void Enemy::BoneSmash() {
         body->SetAngularVelocity(0);
         boneType = body->bodyType();
         body->SetBodyType(RigidBodyType::Kinematic);
-        body->SetExcludeLayers(static_cast<std::uint32_t>(kBoneExcluded));
+        body->SetExcludeLayers(kBoneSmashExcluded);
     }
     boneSmashTime = kBoneSmashSeconds;
     boneX = transform().position().x;
