@@ -13,6 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "scenes/EditorScene.h"
 #include "scenes/TitleScene.h"
+#include "scenes/WorldEditScene.h"
 
 int main(int, char**) {
     StartUp::InstallHooks();
@@ -32,6 +33,7 @@ int main(int, char**) {
     }
     scenes::TitleScene::Register(*engine);
     scenes::RegisterEditorScene(*engine);
+    scenes::RegisterWorldEditScene(*engine);
     engine->LoadScene(scenes::TitleScene::kName);
     engine->Run();
     return 0;

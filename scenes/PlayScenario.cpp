@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
@@ -74,6 +75,11 @@ PlayScenario::PlayScenario(const PlayEngineOptions& options, const std::filesyst
       script_(std::make_shared<ScriptedInput>()),
       sounds_(std::make_shared<std::vector<int>>()) {
     SaveLoad::SetFolder(storage_.get());
+    // What the title screen copies from the profile before any play: the on-screen
+    // buttons' size and opacity, here a new player's.
+    const PlayerProfile settings;
+    GameVar::buttonScale = settings.buttonScale;
+    GameVar::buttonOp = settings.buttonOp;
     if (auto* input = engine_->GetSystem<InputSystem>()) input->SetScript(script_);
     render_ = engine_->GetSystem<RenderSystem>();
     if (render_ && !render_->isOpen()) render_ = nullptr;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "_Scripts/data/KVXText.h"
+#include "_Scripts/play/BorderControl.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
 #include "_Scripts/play/RainSky.h"
@@ -25,6 +26,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Typeface.h"
+#include "scenes/PlayScreenTemplates.h"
 #include "scenes/ScenePictures.h"
 
 using namespace kvx;
@@ -250,6 +252,114 @@ std::shared_ptr<Sprite> Fill() {
 
 } // namespace
 
+namespace {
+
+// A stretched rectangle under `parent`, with a picture, that never takes a touch.
+RectTransform* Band(const std::string& name, Transform* parent, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot,
+                    Vector2 size, std::shared_ptr<Sprite> sprite, Color color) {
+    RectTransform* rt = RectTransform::Create(name, parent);
+    rt->SetAnchors(anchorMin, anchorMax);
+    rt->SetPivot(pivot);
+    rt->SetSizeDelta(size);
+    auto* image = rt->gameObject().AddComponent<Image>();
+    image->SetSprite(std::move(sprite));
+    image->SetColor(color);
+    image->SetRaycastTarget(false);
+    return rt;
+}
+
+// The bars' inner edge: a thin light line along the side that faces the window.
+std::shared_ptr<Sprite> EdgeLine(bool vertical, bool atHighEnd) {
+    constexpr int kLong = 4, kAcross = 24;
+    const int w = vertical ? kAcross : kLong, hgt = vertical ? kLong : kAcross;
+    auto tex = Paint(w, hgt, [&](int x, int y) {
+        const int across = vertical ? x : y;
+        const bool line = atHighEnd ? across >= kAcross - 2 : across < 2;
+        return line ? Color32{70, 74, 90, 255} : Color32{0, 0, 0, 0};
+    });
+    return Sprite::Create(tex, {0.5f, 0.5f}, 4);
+}
+
+} // namespace
+
+BorderControl* BuildBorders(PlayMode& pm, Transform* parent) {
+    RectTransform* root = RectTransform::Create("Borders", parent);
+    root->SetAnchors({0, 0}, {1, 1});
+    root->SetSizeDelta({0, 0});
+    Transform* b = &root->gameObject().transform();
+    auto* bc = root->gameObject().AddComponent<BorderControl>();
+    bc->playMode = &pm;
+    const Color black{0, 0, 0, 1}, red{0.9f, 0.1f, 0.12f, 0.9f};
+    constexpr float kRed = 12;
+    const Vector2 closedSide{0, 3200}, closedTop{1800, 0};
+
+    // Each bar with its edge line; the red border hangs on the bar's inner edge, so it
+    // slides with it.
+    struct Side {
+        const char* name;
+        Vector2 anchor, redMin, redMax, redPivot, redSize;
+        bool vertical, highEnd;
+    };
+    const Side sides[] = {
+        {"Left", {0, 0.5f}, {1, 0}, {1, 1}, {0, 0.5f}, {kRed, 0}, true, true},
+        {"Right", {1, 0.5f}, {0, 0}, {0, 1}, {1, 0.5f}, {kRed, 0}, true, false},
+        {"Top", {0.5f, 1}, {0, 0}, {1, 0}, {0.5f, 1}, {0, kRed}, false, false},
+        {"Bottom", {0.5f, 0}, {0, 1}, {1, 1}, {0.5f, 0}, {0, kRed}, false, true},
+    };
+    for (const Side& s : sides) {
+        const Vector2 size = s.vertical ? closedSide : closedTop;
+        RectTransform* bar = Band(std::string("Black ") + s.name, b, s.anchor, s.anchor, s.anchor, size, Fill(), black);
+        RectTransform* edge = Band(std::string("Edge ") + s.name, b, s.anchor, s.anchor, s.anchor, size,
+                                   EdgeLine(s.vertical, s.highEnd), Color::white());
+        RectTransform* redBorder = Band(std::string("Red ") + s.name, &bar->gameObject().transform(), s.redMin, s.redMax,
+                                        s.redPivot, s.redSize, Fill(), red);
+        redBorder->gameObject().SetActive(false);
+        bc->redBorders.emplace_back(&redBorder->gameObject());
+        const std::string n = s.name;
+        if (n == "Left") bc->blackLeft = {bar, edge};
+        else if (n == "Right") bc->blackRight = {bar, edge};
+        else if (n == "Top") bc->blackTop = bar;
+        else bc->blackBottom = bar;
+    }
+
+    // The enemy counter and the boss bar share the place under the timer.
+    const Vector2 topCentre{0.5f, 1};
+    constexpr float kRowY = -kHudMargin - kIcon - 14;
+    RectTransform* counter = TopPlace("Enemy Count", b, topCentre, {0, kRowY}, {200, kIcon});
+    Picture("Enemy Icon", &counter->gameObject().transform(), {0, 1}, {0, 0}, {kIcon, kIcon}, Disc(0.55f),
+            {0.85f, 0.25f, 0.3f, 1});
+    bc->enemyText = ShadowedText("Enemies", &counter->gameObject().transform(), {0, 1}, {kIcon + 10, 0}, {120, kIcon},
+                                 TextAnchor::MiddleLeft);
+    counter->gameObject().SetActive(false);
+    bc->enemyCount = &counter->gameObject();
+
+    constexpr float kBarWidth = 620, kBarHeight = 30, kNameHeight = 44;
+    RectTransform* boss = TopPlace("Boss Bar", b, topCentre, {0, kRowY}, {kBarWidth, kNameHeight + kBarHeight + 6});
+    RectTransform* name = TopPlace("Boss Name", &boss->gameObject().transform(), topCentre, {0, 0}, {kBarWidth, kNameHeight});
+    auto* nameText = name->gameObject().AddComponent<Text>();
+    nameText->SetFont(Typeface::Latin());
+    nameText->SetFontSize(36);
+    nameText->SetFontStyle(FontStyle::Bold);
+    nameText->SetAlignment(TextAnchor::MiddleCenter);
+    nameText->SetColor(Color::white());
+    nameText->SetRaycastTarget(false);
+    auto* bossText = name->gameObject().AddComponent<KVXText>();
+    bossText->initText = false;
+    bc->bossText = bossText;
+    RectTransform* frame = Band("Frame", &boss->gameObject().transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0},
+                                {kBarWidth, kBarHeight}, Fill(), {0.05f, 0.05f, 0.08f, 0.85f});
+    RectTransform* fill = Band("Fill", &frame->gameObject().transform(), {0, 0}, {1, 1}, {0, 0.5f}, {-8, -8}, Fill(),
+                               {0.9f, 0.2f, 0.25f, 1});
+    fill->SetAnchoredPosition({4, 0});
+    bc->barRect = &fill->transform();
+    bc->barImage = fill->gameObject().GetComponent<Image>();
+    boss->gameObject().SetActive(false);
+    bc->bossBar = &boss->gameObject();
+
+    pm.bc = bc;
+    return bc;
+}
+
 void BuildHud(PlayMode& pm, Canvas& canvas) {
     Transform* t = &canvas.transform();
     RectTransform* root = RectTransform::Create("HUD", t);
@@ -257,6 +367,11 @@ void BuildHud(PlayMode& pm, Canvas& canvas) {
     root->SetSizeDelta({0, 0});
     Transform* h = &root->gameObject().transform();
     const Vector2 topLeft{0, 1}, topCentre{0.5f, 1};
+
+    pm.speechBubbleTemplate = SpeechBubbleTemplate();
+    // The borders under everything else of the canvas: the touch controls, counters and
+    // slots draw over the bars.
+    BuildBorders(pm, t)->transform().SetAsFirstSibling();
 
     // Health: twelve slots in a row along the top.
     for (int i = 0; i < PlayMode::kHealthSlots; ++i) {
@@ -415,9 +530,9 @@ void BuildPauseMenu(PlayMode& playMode, Canvas& canvas) {
     const float shared = next();
     playMode.saveButton = MenuButton("Save", p, shared, {"Save level", "ほぞんする", "Guardar nivel"}, pm, &PlayMode::SaveOnlineLevel);
     playMode.saveButtonScript = playMode.saveButton->GetComponent<Button>();
-    // The world map and skip leave play through the world and online hand-overs.
-    playMode.worldButton = MenuButton("World", p, shared, {"World map", "ワールドマップ", "Mapa del mundo"}, pm, nullptr);
-    playMode.skipButton = MenuButton("Skip", p, next(), {"Skip level", "スキップ", "Saltar nivel"}, pm, nullptr);
+    playMode.worldButton =
+        MenuButton("World", p, shared, {"World map", "ワールドマップ", "Mapa del mundo"}, pm, &PlayMode::ReturnToWorldMap);
+    playMode.skipButton = MenuButton("Skip", p, next(), {"Skip level", "スキップ", "Saltar nivel"}, pm, &PlayMode::SkipButton);
     for (GameObject* o : {playMode.saveButton.get(), playMode.skipButton.get(), playMode.worldButton.get()}) o->SetActive(false);
     playMode.pauseMenu = &menu->gameObject();
     menu->gameObject().SetActive(false);
@@ -434,6 +549,26 @@ std::shared_ptr<Sprite> ActionPicture(Color32 centre) {
         if (r > 0.97f) return Color32{0, 0, 0, 0};
         if (r > 0.88f) return Color32{235, 240, 250, 230};
         return r < 0.45f ? centre : Color32{40, 48, 64, 170};
+    });
+    tex->SetFilterMode(FilterMode::Bilinear);
+    return Sprite::Create(tex, {0.5f, 0.5f}, kSize);
+}
+
+// Two turning arrows on the pad: the next stored hand power.
+std::shared_ptr<Sprite> SwapPicture() {
+    constexpr int kSize = 96;
+    auto tex = Paint(kSize, kSize, [&](int x, int y) {
+        const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        if (r > 0.97f) return Color32{0, 0, 0, 0};
+        if (r > 0.88f) return Color32{235, 240, 250, 230};
+        // A ring broken at two places, with a head at each break.
+        const float a = std::atan2(dy, dx);
+        const bool ring = r > 0.38f && r < 0.56f && std::fabs(std::sin(a)) > 0.25f;
+        const bool head = (std::fabs(dy - 0.12f) < 0.2f - std::fabs(dx - 0.47f) && dx > 0.27f && dy > -0.08f) ||
+                          (std::fabs(dy + 0.12f) < 0.2f - std::fabs(dx + 0.47f) && dx < -0.27f && dy < 0.08f);
+        if (ring || head) return Color32{250, 250, 255, 255};
+        return Color32{40, 48, 64, 170};
     });
     tex->SetFilterMode(FilterMode::Bilinear);
     return Sprite::Create(tex, {0.5f, 0.5f}, kSize);
@@ -473,6 +608,26 @@ void BuildActionButtons(PlayMode& pm, Transform* canvas) {
     pm.bombButton = &bomb->gameObject();
     pm.bombImage = bombImage;
     bomb->gameObject().SetActive(false);
+
+    // The swap button left of the action column, at the bomb button's height.
+    RectTransform* swap = RectTransform::Create("Swap", canvas);
+    swap->SetAnchors({1, 0}, {1, 0});
+    swap->SetPivot({1, 0});
+    swap->SetSizeDelta({kBombSize, kBombSize});
+    swap->SetAnchoredPosition({-kColumn - kActionSize - 24, kMargin});
+    auto* swapImage = swap->gameObject().AddComponent<Image>();
+    swapImage->SetSprite(SwapPicture());
+    swapImage->SetColor(kButtonColor);
+    pm.swapButton = &swap->gameObject();
+    swap->gameObject().SetActive(false);
+
+    Handle<PlayMode> h(&pm);
+    const std::pair<RectTransform*, void (PlayMode::*)()> presses[] = {
+        {action, &PlayMode::ActionButton}, {bomb, &PlayMode::BombButton}, {swap, &PlayMode::SwapButton}};
+    for (const auto& [rt, press] : presses)
+        rt->gameObject().AddComponent<Button>()->onClick().AddListener([h, press] {
+            if (PlayMode* p = h.get()) (p->*press)();
+        });
 }
 
 } // namespace
@@ -486,10 +641,27 @@ Canvas* BuildTouchControls(PlayMode& pm, Game& g) {
     canvas->SetSortingOrder(kControlsOrder);
     auto* raycaster = o->AddComponent<GraphicRaycaster>();
     Transform* t = &o->transform();
-    TouchButton* left = TouchControl("Move Left", t, Glyph::Left, {0, 0}, {kMargin, kMargin});
-    TouchButton* right = TouchControl("Move Right", t, Glyph::Right, {0, 0}, {kMargin * 2 + kButtonSize, kMargin});
-    TouchButton* jump = TouchControl("Jump", t, Glyph::Jump, {1, 0}, {-kMargin, kMargin});
-    BuildActionButtons(pm, t);
+    // Each corner's buttons hang in a holder that the button size setting scales across
+    // from the corner; each button is scaled up and down to match.
+    auto holder = [&](const char* name, Vector2 corner) {
+        RectTransform* h = RectTransform::Create(name, t);
+        h->SetAnchors({0, 0}, {1, 1});
+        h->SetPivot(corner);
+        h->SetSizeDelta({0, 0});
+        pm.hScales.emplace_back(&h->transform());
+        return &h->transform();
+    };
+    Transform* leftSide = holder("Left Controls", {0, 0});
+    Transform* rightSide = holder("Right Controls", {1, 0});
+    TouchButton* left = TouchControl("Move Left", leftSide, Glyph::Left, {0, 0}, {kMargin, kMargin});
+    TouchButton* right = TouchControl("Move Right", leftSide, Glyph::Right, {0, 0}, {kMargin * 2 + kButtonSize, kMargin});
+    TouchButton* jump = TouchControl("Jump", rightSide, Glyph::Jump, {1, 0}, {-kMargin, kMargin});
+    BuildActionButtons(pm, rightSide);
+    for (Component* b : std::initializer_list<Component*>{left, right, jump, pm.actionImage.get(), pm.bombImage.get(),
+                                                          pm.swapButton->GetComponent<Image>()}) {
+        pm.vScales.emplace_back(&b->transform());
+        pm.fadeImages.emplace_back(b->gameObject().GetComponent<Image>());
+    }
     pm.leftTouch = left;
     pm.rightTouch = right;
     pm.jumpTouch = jump;

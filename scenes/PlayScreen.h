@@ -6,7 +6,9 @@
 namespace kvx {
 class Canvas;
 class GameObject;
+class Transform;
 }
+class BorderControl;
 class Game;
 class PlayMode;
 class SoundPlayer;
@@ -22,6 +24,10 @@ kvx::Canvas* BuildTouchControls(PlayMode& playMode, Game& game);
 // The head-up display on the same canvas: health slots, coin and key counters, the
 // world-key icon and the timer, wired into the play session.
 void BuildHud(PlayMode& playMode, kvx::Canvas& canvas);
+// The lock frame under the rest of the head-up display: black bars, red borders, the
+// enemy counter and the boss bar, wired into the play session (its `bc`). BuildHud
+// builds it first.
+BorderControl* BuildBorders(PlayMode& playMode, kvx::Transform* parent);
 // The pause button and the pause menu (resume, restart, skip, save, world map) in the
 // three languages, on the same canvas.
 void BuildPauseMenu(PlayMode& playMode, kvx::Canvas& canvas);

@@ -19,6 +19,7 @@
 #include "engine/render/Texture.h"
 #include "scenes/EnemyTemplates.h"
 #include "scenes/GameLayers.h"
+#include "scenes/PlayScreenTemplates.h"
 
 using namespace kvx;
 
@@ -88,6 +89,7 @@ const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
         {112, [](const Item& i) { return DoorTemplate(i, "", false); }},
         {113, [](const Item& i) { return DoorTemplate(i, "Silver Lock", false); }},
         {114, [](const Item& i) { return DoorTemplate(i, "Gold Lock", false); }},
+        {213, CameraLockTemplate},
         {196, Modifier<HideObject>},
         {197, Modifier<Pointer>},
         {276, LoadZoneTemplate},

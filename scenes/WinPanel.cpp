@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "_Scripts/data/KVXText.h"
+#include "_Scripts/frontend/NextLevelFetch.h"
 #include "_Scripts/frontend/WinMenu.h"
 #include "_Scripts/play/PlayMode.h"
 #include "engine/core/GameObject.h"
@@ -125,6 +126,7 @@ WinMenu* BuildWinPanel(PlayMode& playMode, Canvas& canvas) {
                                   palette::kGreen, [h] { if (WinMenu* m = h.get()) m->MapButton(); }, 30)
                            ->gameObject();
 
+    NextLevelFetch::Install(*menu);
     playMode.winMenu = menu;
     cover->gameObject().SetActive(false);
     return menu;

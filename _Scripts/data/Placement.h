@@ -91,6 +91,8 @@ public:
     std::vector<ModifierPlacement>& Modifiers() { return modifiers; }
     const std::vector<ModifierPlacement>& Modifiers() const { return modifiers; }
     kvx::Vector2Int OtherPos() const { return {otherX, otherY}; }
+    // Option `i`, or 0 when the stored list is shorter (older files keep fewer options).
+    float Option(std::size_t i) const { return i < optionData.size() ? optionData[i] : 0.0f; }
     void SetOtherPos(kvx::Vector2Int pos) {
         otherX = pos.x;
         otherY = pos.y;

@@ -5,6 +5,7 @@
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/KVXText.h"
 #include "_Scripts/data/SaveLoad.h"
+#include "_Scripts/frontend/DownloadCheck.h"
 #include "_Scripts/frontend/LevelPanel.h"
 #include "_Scripts/frontend/SearchTab.h"
 #include "_Scripts/frontend/ServerProtocol.h"
@@ -260,10 +261,6 @@ kvx::Routine OnlineMenu::GetLevel(int index, int id) {
     const auto i = static_cast<std::size_t>(index);
     levelIds[i] = *reply.id;
     std::optional<LevelFile> file = ServerProtocol::DownloadedLevel(reply);
-    if (file && !UsableDownload(*file)) {
-        kvx::Log::Error("downloaded level " + std::to_string(*reply.id) + " is not usable");
-        file.reset();
-    }
     levels[i] = file ? std::make_shared<LevelFile>(std::move(*file)) : nullptr;
     StopLoading();
     if (levels[i]) {
@@ -272,26 +269,7 @@ kvx::Routine OnlineMenu::GetLevel(int index, int id) {
     }
 }
 
-namespace {
-// Every item layer holds -1 or a catalogue number.
-bool KnownItems(const LevelData& area) {
-    const auto count = static_cast<int>(GameVar::items.size());
-    if (count == 0) return true;  // no catalogue to judge by
-    for (std::size_t c = 0; c < LevelData::kCells; ++c) {
-        const int* cell = &area.blocks[c * static_cast<std::size_t>(LevelData::kLayers)];
-        for (const int layer : {0, 3, 6, 8})
-            if (cell[layer] < -1 || cell[layer] >= count) return false;
-    }
-    return true;
-}
-}  // namespace
-
-bool OnlineMenu::UsableDownload(const LevelFile& file) {
-    if (!file.mainData || !file.subData) return false;
-    const std::optional<LevelData> main = SaveLoad::DecompressLevelData(*file.mainData);
-    const std::optional<LevelData> sub = main ? SaveLoad::DecompressLevelData(*file.subData) : std::nullopt;
-    return main && sub && KnownItems(*main) && KnownItems(*sub);
-}
+bool OnlineMenu::UsableDownload(const LevelFile& file) { return DownloadCheck::UsableLevel(file); }
 
 void OnlineMenu::GenerateThumbnail(int index) {
     if (index < 0 || index >= kCards || !levels[static_cast<std::size_t>(index)]) return;

@@ -165,12 +165,15 @@ void OnlineMenu::AddToOnlineStat(int levelId, int stat, int amount) {
         if (Holds(GameVar::incLevels, levelId)) return;
         GameVar::incLevels.push_back(levelId);
     }
-    // Play hides this screen, which ends its routines: then the statistic runs on the
-    // title screen, which lives exactly as long (the same scene).
-    kvx::Component* host = this;
-    if (!gameObject().activeInHierarchy())
-        if (TitleScreen* t = titleScreen.get()) host = t;
-    host->StartRoutine(SendStat(levelId, stat, amount));
+    // Play hides this screen and then leaves the scene, which would end a routine and
+    // cancel its request before the server has it: the play is sent on its own, its
+    // reply not awaited (only the open information would show it).
+    if (!gameObject().activeInHierarchy()) {
+        // The client keeps the transfer going without an owner.
+        ServerProtocol::Get(ServerProtocol::AddLevelStat(levelId, stat, amount));
+        return;
+    }
+    StartRoutine(SendStat(levelId, stat, amount));
 }
 
 kvx::Routine OnlineMenu::SendStat(int levelId, int stat, int amount) {

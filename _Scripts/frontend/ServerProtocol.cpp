@@ -1,5 +1,7 @@
 #include "_Scripts/frontend/ServerProtocol.h"
 
+#include "_Scripts/frontend/DownloadCheck.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -35,7 +37,19 @@ std::span<const std::uint8_t> AsBytes(const std::vector<std::uint8_t>& bytes) { 
 #define KVX_VERSION_LABEL "1.6.1"
 #endif
 
-std::string ServerProtocol::DefaultBaseAddress() { return KVX_SERVER_URL; }
+namespace {
+std::string& RunBaseAddress() {
+    static std::string address;
+    return address;
+}
+} // namespace
+
+std::string ServerProtocol::DefaultBaseAddress() {
+    const std::string& run = RunBaseAddress();
+    return run.empty() ? std::string(KVX_SERVER_URL) : run;
+}
+
+void ServerProtocol::SetBaseAddressForRun(std::string address) { RunBaseAddress() = std::move(address); }
 std::string ServerProtocol::BuiltVersionLabel() { return KVX_VERSION_LABEL; }
 
 // ---- addresses -----------------------------------------------------------------------
@@ -249,12 +263,22 @@ ServerProtocol::DownloadReply ServerProtocol::ReadDownload(std::string_view repl
 
 std::optional<LevelFile> ServerProtocol::DownloadedLevel(const DownloadReply& reply) {
     if (!reply.id || *reply.id <= 0 || !reply.bytes || reply.bytes->empty()) return std::nullopt;
-    return SaveLoad::DeserializeLevelBytes(AsBytes(*reply.bytes));
+    std::optional<LevelFile> file = SaveLoad::DeserializeLevelBytes(AsBytes(*reply.bytes));
+    if (file && !DownloadCheck::UsableLevel(*file)) {
+        kvx::Log::Warning("downloaded level " + std::to_string(*reply.id) + " is not usable");
+        return std::nullopt;
+    }
+    return file;
 }
 
 std::optional<WorldFile> ServerProtocol::DownloadedWorld(const DownloadReply& reply) {
     if (!reply.id || *reply.id <= 0 || !reply.bytes || reply.bytes->empty()) return std::nullopt;
-    return SaveLoad::DeserializeWorldBytes(AsBytes(*reply.bytes));
+    std::optional<WorldFile> file = SaveLoad::DeserializeWorldBytes(AsBytes(*reply.bytes));
+    if (file && !DownloadCheck::UsableWorld(*file)) {
+        kvx::Log::Warning("downloaded world " + std::to_string(*reply.id) + " is not usable");
+        return std::nullopt;
+    }
+    return file;
 }
 
 std::optional<ServerProtocol::LevelCover> ServerProtocol::ReadLevelCover(std::string_view line) {
@@ -319,7 +343,12 @@ std::optional<::Challenge> ServerProtocol::ReadChallenge(std::string_view reply)
         return std::nullopt;
     }
     if (bytes.empty()) return std::nullopt;
-    return SaveLoad::DeserializeChallengeBytes(AsBytes(bytes));
+    std::optional<::Challenge> challenge = SaveLoad::DeserializeChallengeBytes(AsBytes(bytes));
+    if (challenge && !DownloadCheck::UsableChallenge(*challenge)) {
+        kvx::Log::Warning("challenge reply: not usable");
+        return std::nullopt;
+    }
+    return challenge;
 }
 
 std::optional<std::string> ServerProtocol::ReadVideoLink(std::string_view reply) {

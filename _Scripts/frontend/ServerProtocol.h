@@ -35,8 +35,10 @@ class HttpRequest;
 
 class ServerProtocol {
 public:
-    // The server base address the game is built with.
+    // The server base address: the one the game is built with, unless a test has set
+    // another for the run (a local server on a free port); empty restores the built one.
     static std::string DefaultBaseAddress();
+    static void SetBaseAddressForRun(std::string address);
     // The version label the game is built with (the title's label; the version check
     // looks for it in the server's list).
     static std::string BuiltVersionLabel();

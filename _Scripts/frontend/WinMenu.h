@@ -35,8 +35,8 @@ public:
     kvx::Handle<PlayMode> playMode;   // the session the buttons drive
 
     // Fetches another random online level with this screen as the caller and calls
-    // NextLevelFinish when it arrives (back to the title when it fails). Installed by the
-    // random-level flow; until then the next button only logs.
+    // NextLevelFinish when it arrives (back to the title when it fails). The scene
+    // installs NextLevelFetch here; unset, the next button only logs.
     std::function<void(WinMenu&)> fetchAnotherLevel;
 
     float likeDelay = 0;  // seconds before the star takes another touch

@@ -164,6 +164,22 @@ public:
     void UpdateButtons();
     void ButtonAction(kvx::Vector2 position);
 
+    // ---- random online level and play statistics (GameOnline.cpp) ----
+    static constexpr int kOnlineTries = 3;
+    // Fetches a random online level for the screen on `callObject`, try `tryNum` first (0
+    // for a new fetch) and up to the third: a reply that is "0", malformed or holds a file
+    // that does not verify costs a try; a failed request gives up at once. The level goes
+    // to GameVar::level and is handed over by `type`: FromLevel to the end-of-level screen
+    // (WinMenu), FromSkip to the challenge screen (IChallengeScreen), FromTitle to the
+    // online menu (IChallengeStarter); the fetch runs on that component and ends with it.
+    // Giving up leaves play for the title (FromLevel, FromSkip) or tells the online menu.
+    static void LoadOnlineLevel(OnlineLoadType type, int tryNum, kvx::GameObject* callObject);
+    // Sends statistic `stat` (1 play, 2 like, 3 clear) of online level `level`; a play
+    // counts once per level and run. A like, unlike or clear that the server took is
+    // written into the profile as it is in its file when the reply arrives, so requests
+    // pending together never undo each other.
+    void AddToOnlineStat(int level, int stat, int amount);
+
     // Hooks kept for callers; they have nothing to do.
     void SetTileUpdate() {}
     void UpdateTiles() {}
@@ -174,6 +190,12 @@ public:
     const kvx::TileBase* IconTile(int n) const;
 
 private:
+    static kvx::Component* OnlineCaller(OnlineLoadType type, kvx::GameObject* callObject);
+    static kvx::Routine FetchRandomLevel(OnlineLoadType type, int tryNum, kvx::Handle<kvx::GameObject> callObject);
+    static void FinishOnlineLevel(OnlineLoadType type, kvx::GameObject* callObject);
+    static void FailedOnlineLevel(OnlineLoadType type, kvx::GameObject* callObject);
+    kvx::Routine SendStat(int level, int stat, int amount);
+
     // One log line per unknown number and table for the life of the hub.
     void ReportUnknown(const char* table, int number);
 

@@ -78,6 +78,13 @@ public:
     virtual bool CanDespawn() const = 0;
 };
 
+// Told when its object, moving on arrows, came to rest on a stopper tile.
+class IStopperListener {
+public:
+    virtual ~IStopperListener() = default;
+    virtual void OnStopper() = 0;
+};
+
 // A ride that carries a rider (mine carts): the rider is let go when the ride despawns.
 class IRide {
 public:

@@ -43,8 +43,10 @@ class TouchButton;
 class PlayRenderer;
 class Water;
 class Enemy;
+class PlayObject;
+class SpeechBubble;
 
-class PlayMode final : public kvx::Component {
+class PlayMode final : public kvx::Component, public IActionButtons {
     KVX_COMPONENT(PlayMode)
 public:
     static constexpr int kSize = 250;
@@ -119,12 +121,17 @@ public:
     // Every touch button of the play screen, and the hero's three among them.
     std::vector<kvx::Handle<TouchButton>> touchButtons;
     kvx::Handle<TouchButton> leftTouch, rightTouch, jumpTouch;
+    // The settings' button size and opacity: holders scaled across (each button in them is
+    // scaled up and down, so buttons keep their shape) and the buttons' pictures faded.
+    std::vector<kvx::Handle<kvx::Transform>> hScales, vScales;
+    std::vector<kvx::Handle<kvx::Image>> fadeImages;
 
     // ---- head-up display (PlayModeHud.cpp) ----
     static constexpr int kMaxCount = 99;
     static constexpr int kHealthSlots = 12;
     static constexpr int kWaterLever = 78;  // the item whose cell offers the water level action
     static constexpr float kActionHeight = 125, kActionHeightWithBomb = 175;
+    static constexpr float kLikeDelay = 2;  // seconds before the like controls take another press
     // Each counter and the timer: the text and its shadow copy.
     std::vector<kvx::Handle<kvx::Text>> coinText, silverKeyText, goldKeyText, timerText;
     kvx::Handle<kvx::GameObject> worldKeyIcon;
@@ -138,6 +145,11 @@ public:
     kvx::Handle<kvx::Image> actionImage;
     kvx::Handle<kvx::RectTransform> actionTransform;
     std::vector<std::shared_ptr<kvx::Sprite>> actionSprites;
+    kvx::Handle<kvx::GameObject> swapButton;
+    // What the bomb button throws (an IBomb on a placed object); none in scenes without bombs.
+    kvx::Handle<kvx::GameObject> bombTemplate;
+    static constexpr float kBombFuse = 6, kBombThrow = 0.75f;
+    static constexpr int kWaterLeverSound = 24, kSwapSound = 18;
     kvx::Handle<kvx::GameObject> bombButton;
     kvx::Handle<kvx::Image> bombImage;
     std::vector<std::shared_ptr<kvx::Sprite>> bombSprites;  // 0 throw, 1 detonate
@@ -226,6 +238,20 @@ public:
     // After every frame: shows the action button for the current code and the bomb
     // button while the hero carries bombs.
     void UpdateActionButton();
+    // The current action (PlayModeActions.cpp): opens a lock, enters a door, buys, opens
+    // ladders, sets the water level or fires the hand power.
+    void ActionButton() override;
+    // Detonates the bomb out, or throws a new one while the hero carries bombs.
+    void BombButton() override;
+    // The next stored hand power, after the last the first.
+    void SwapButton();
+    // The speech bubble of a placed object (made on its first use) with `speech` for
+    // `timing` seconds; none for a missing object.
+    SpeechBubble* ObjectSpeechBubble(PlayObject* obj, const std::string& speech, float timing);
+    // The hero's bubble, shown 5 seconds.
+    SpeechBubble* PlayerSpeechBubble(const std::string& speech);
+    static constexpr float kPlayerSpeechSeconds = 5;
+    kvx::Handle<kvx::GameObject> speechBubbleTemplate;
 
     // Opens the sign panel on the first text of the placed object at (x, y), if it has one.
     void ShowSign(int x, int y);
@@ -242,6 +268,16 @@ public:
     void RestartButton();
     // Keeps a local copy of the online level; the control is spent only when it was kept.
     void SaveOnlineLevel();
+    // A challenge level is skipped: the challenge screen shows while another random online
+    // level is fetched (the title when none comes).
+    void SkipButton();
+    // The end-of-level screen's next level: another random online level, outside a
+    // challenge as a plain online play. The screen restarts the scene when it arrives.
+    void AnotherLevelButton();
+    // Likes the online level once (not within 2 seconds of the last like request, not when
+    // the profile already likes it); the profile changes when the server took it.
+    void LikeLevel();
+    void UnlikeLevel();
     // The escape key after every frame: opens or closes the menu; true when it did.
     bool EscapeKey();
 
@@ -269,6 +305,10 @@ public:
     void EndCameraLock();
     void CancelCameraLock();
     ICameraLock* CameraZone() const;
+    // An enemy counts (or stops counting) for the lock zone the hero stands in, wherever
+    // it goes meanwhile; nothing outside a zone.
+    void AddExtraEnemyCount(kvx::GameObject& enemy);
+    void RemoveExtraEnemyCount(kvx::GameObject& enemy);
     void FixCameraZoom();
     void CalibrateScreen();
     void MoveCamera(float dt);

@@ -298,6 +298,21 @@ void PlayMode::CheckForResize(float dt) {
 
 ICameraLock* PlayMode::CameraZone() const { return dynamic_cast<ICameraLock*>(cameraObject.get()); }
 
+namespace {
+ICameraLock* HeroZone(const Handle<PlayHero>& player) {
+    const PlayHero* hero = player.get();
+    return hero ? dynamic_cast<ICameraLock*>(hero->camLock.get()) : nullptr;
+}
+} // namespace
+
+void PlayMode::AddExtraEnemyCount(GameObject& enemy) {
+    if (ICameraLock* zone = HeroZone(player)) zone->AddExtraCount(enemy);
+}
+
+void PlayMode::RemoveExtraEnemyCount(GameObject& enemy) {
+    if (ICameraLock* zone = HeroZone(player)) zone->RemoveExtraCount(enemy);
+}
+
 void PlayMode::SetCameraLock(Component* camObj) {
     auto* zone = dynamic_cast<ICameraLock*>(camObj);
     Camera* cam = mCamera.get();

@@ -202,8 +202,7 @@ void PlayMode::ClearLevel() {
     const PlayerProfile profile = SaveLoad::LoadProfile();
     const auto& cleared = profile.ClearedLevels();
     if (std::find(cleared.begin(), cleared.end(), GameVar::onlineId) != cleared.end()) return;
-    // The clear statistic goes out with the play scene's online requests.
-    Log::Info("Level " + std::to_string(GameVar::onlineId) + " cleared; its statistic is not sent by this build");
+    if (Game* g = hub()) g->AddToOnlineStat(GameVar::onlineId, 3, 1);
 }
 
 // ---- leaving ------------------------------------------------------------------------------

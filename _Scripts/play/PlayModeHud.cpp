@@ -117,6 +117,9 @@ void PlayMode::UpdateActionButton() {
         SetShown(bombButton, false);
         if (at) at->SetAnchoredPosition({at->anchoredPosition().x, kActionHeight});
     }
+    if (auto* bomb = newBomb ? newBomb->gameObject().GetComponent<IBomb>() : nullptr) bomb->Light();
+    const bool storing = mainData && mainData->playerStatus && mainData->playerStatus->storeHands;
+    SetShown(swapButton, storing && hero->storedHands.size() > 1);
 }
 
 void PlayMode::ShowSign(int x, int y) {

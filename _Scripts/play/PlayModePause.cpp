@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
@@ -78,4 +79,43 @@ void PlayMode::SaveOnlineLevel() {
         GameVar::savedLevels.push_back(id);
     GameVar::level->saved = true;
     if (Button* b = saveButtonScript.get()) b->SetInteractable(false);
+}
+
+void PlayMode::SkipButton() {
+    SetShown(pauseMenu, false);
+    if (!challengeScreen) return;
+    challengeScreen->ClearTexts();
+    challengeScreen->OpenSkip();
+    auto* screen = dynamic_cast<Component*>(challengeScreen);
+    Game::LoadOnlineLevel(OnlineLoadType::FromSkip, 0, screen ? &screen->gameObject() : nullptr);
+}
+
+void PlayMode::AnotherLevelButton() {
+    if (!GameVar::challengeMode) {
+        GameVar::challengeMode = false;
+        GameVar::onlyPlay = true;
+        GameVar::levelNumber = 0;
+        GameVar::playFromWorld = GameVar::worldPlay = GameVar::wOnlyPlay = false;
+    }
+    checkPoint = {-1, -1};
+    auto* screen = dynamic_cast<Component*>(winMenu);
+    Game::LoadOnlineLevel(OnlineLoadType::FromLevel, 0, screen ? &screen->gameObject() : nullptr);
+}
+
+void PlayMode::LikeLevel() {
+    Game* g = hub();
+    const int id = GameVar::onlineId;
+    if (!g || g->likeDelay > 0 || id <= 0) return;
+    const PlayerProfile profile = SaveLoad::LoadProfile();
+    const auto& liked = profile.LikedLevels();
+    if (std::find(liked.begin(), liked.end(), id) != liked.end()) return;
+    g->AddToOnlineStat(id, 2, 1);
+    g->likeDelay = kLikeDelay;
+}
+
+void PlayMode::UnlikeLevel() {
+    Game* g = hub();
+    if (!g || GameVar::onlineId <= 0) return;
+    g->AddToOnlineStat(GameVar::onlineId, 2, -1);
+    g->likeDelay = kLikeDelay;
 }

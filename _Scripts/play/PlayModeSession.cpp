@@ -17,11 +17,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Mathf.h"
+#include "engine/input/Input.h"
 #include "scenes/GameLayers.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tilemap/Tilemap.h"
+#include "engine/ui/Image.h"
 
 using namespace kvx;
 
@@ -48,6 +50,7 @@ Game* PlayMode::hub() const { return GameVar::g.get(); }
 // ---- opening a level ------------------------------------------------------------------
 
 void PlayMode::Start() {
+    actionKeys = this;  // the hero's action and bomb keys press the session's buttons
     Game* g = hub();
     if (g) player = g->player;
     checkPoint = {-1, -1};
@@ -252,6 +255,12 @@ void PlayMode::StartPlayMode(bool useCheckpoint) {
     SetWater();
 
     if (GameVar::buttonScale < 0.5f) GameVar::buttonScale = 1;
+    for (const auto& h : hScales)
+        if (Transform* t = h.get()) t->SetLocalScale({GameVar::buttonScale, 1, 1});
+    for (const auto& h : vScales)
+        if (Transform* t = h.get()) t->SetLocalScale({1, GameVar::buttonScale, 1});
+    for (const auto& h : fadeImages)
+        if (Image* image = h.get()) image->SetColor({1, 1, 1, GameVar::buttonOp});
     g->UpdateTiles();
     reallyStarted = false;
     StartRoutine(SetupRoutine(p));
@@ -508,6 +517,9 @@ void PlayMode::LateUpdate() {
     if (EscapeKey()) return;
     UpdateTimer(Time::deltaTime());
     UpdateActionButton();
+    if (swapButton && swapButton->activeSelf() &&
+        (Input::GetKeyDown(static_cast<KeyCode>(C_Swap_1)) || Input::GetKeyDown(static_cast<KeyCode>(C_Swap_2))))
+        SwapButton();
 }
 
 void PlayMode::FixedUpdate() {

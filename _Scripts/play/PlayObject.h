@@ -117,6 +117,7 @@ public:
         {-0.707f, 0.707f, 0}, {0.707f, 0.707f, 0}, {0.707f, -0.707f, 0}, {-0.707f, -0.707f, 0}};
     bool despawned = false;
     float despawnProtect = 0;
+    kvx::Handle<kvx::Component> speechBubble;  // a SpeechBubble, made on the object's first line
     float selfSpringDelay = 0;
     bool started = false;
 

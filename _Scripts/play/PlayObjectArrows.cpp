@@ -5,6 +5,7 @@
 #include "_Scripts/data/LevelData.h"
 #include "_Scripts/play/ChunkMap.h"
 #include "_Scripts/play/Game.h"
+#include "_Scripts/play/ObjectHooks.h"
 #include "_Scripts/play/PlayMode.h"
 #include "_Scripts/play/PlayObject.h"
 #include "engine/core/GameObject.h"
@@ -79,6 +80,7 @@ void PlayObject::CheckForArrows() {
         hasBoost = false;
         boosterVel = {0, 0};
         moveToCentre();
+        for (auto* listener : gameObject().GetComponents<IStopperListener>()) listener->OnStopper();
         return;
     }
     const int v = pm->levelData->Block(tempCoords.x, tempCoords.y, 6);

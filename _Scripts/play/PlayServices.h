@@ -5,6 +5,7 @@
 // plain stand-ins.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -43,6 +44,19 @@ public:
     virtual void OpenSkip() = 0;
     virtual void Hide() = 0;
     virtual bool IsShown() const = 0;
+    // The skip's random online level has arrived in GameVar::level: the scene restarts on it.
+    virtual void NextLevelFinish() {}
+    // The name and creator lines of the intro (emptied while the skip fetches).
+    virtual void ClearTexts() {}
+};
+
+// The online menu starting a challenge with a random online level: told when the level
+// has arrived in GameVar::level, or that the fetch gave up (back to its main buttons).
+class IChallengeStarter {
+public:
+    virtual ~IChallengeStarter() = default;
+    virtual void FinishChallenge() = 0;
+    virtual void ChallengeFetchFailed() = 0;
 };
 
 // A camera-lock zone as the camera drives toward it: its centre, its own motion (a zone
@@ -56,6 +70,9 @@ public:
     virtual int ReleaseType() const = 0;  // 2: released when its enemies are gone
     // Gives the camera back (the zone is no longer fit for the screen).
     virtual void Release() = 0;
+    // An enemy inside starts or stops counting wherever it goes (a jumping boss, a barrel).
+    virtual void AddExtraCount(kvx::GameObject& /*enemy*/) {}
+    virtual void RemoveExtraCount(kvx::GameObject& /*enemy*/) {}
 };
 
 // The screen borders around a locked view.
@@ -71,6 +88,8 @@ public:
     virtual void SetBossBar(bool /*set*/) {}
     virtual void UpdateBossBar(int /*health*/) {}
     virtual void SetBossColor(kvx::Color /*color*/) {}
+    // The enemies left in a counting lock.
+    virtual void UpdateEnemyCount(int /*count*/) {}
 };
 
 // The action and bomb buttons of the head-up display, which the hero's keys also press.
@@ -79,6 +98,28 @@ public:
     virtual ~IActionButtons() = default;
     virtual void ActionButton() = 0;
     virtual void BombButton() = 0;
+};
+
+// What the action and bomb buttons act on, implemented by those objects: a door the hero
+// goes through, the merchant that sells, the bomb the hero has out.
+class IDoorway {
+public:
+    virtual ~IDoorway() = default;
+    virtual void Open() = 0;
+};
+class IMerchant {
+public:
+    virtual ~IMerchant() = default;
+    virtual void Purchase() = 0;
+};
+class IBomb {
+public:
+    virtual ~IBomb() = default;
+    virtual void Detonate() = 0;
+    // Burning (its fuse runs).
+    virtual void Light() = 0;
+    // Just thrown: explosion radius in cells and fuse seconds; lit and animating.
+    virtual void Arm(int radius, float fuse) = 0;
 };
 
 // The end-of-level screen and the kinds it opens as.
@@ -98,6 +139,15 @@ public:
     virtual void ForcedUnRender() = 0;
 };
 
+class PlayHero;
+// A power-up: puts its upgrade into the hero's slot (showing overlay frame `currentSprite`).
+// The level's upgrade slots and the swap button call it on the template of the item.
+class IPowerup {
+public:
+    virtual ~IPowerup() = default;
+    virtual void AddPlayerPower(PlayHero& hero, int currentSprite) = 0;
+};
+
 // The hero as the session reads and drives it. The player character derives from it.
 class PlayHero : public kvx::Component {
 public:
@@ -115,12 +165,17 @@ public:
     int health = 3;
     int maxHealth = 3;
     std::string handUpgrade, bottomUpgrade, armorUpgrade, jumpUpgrade, wheelUpgrade;
+    // The hand powers kept (catalogue numbers, in the order taken) and the one in hand.
+    std::vector<int> storedHands;
+    int currentHand = -1;
     // The on-screen left, right and jump controls are held; the hub writes them after
     // every frame and the hero reads them like held keys.
     bool moveLeft = false, moveRight = false, jumpButton = false;
     // What the camera follows horizontally instead of the hero (a ride, a vine); may be unset.
     kvx::Handle<kvx::Transform> minecart;
     kvx::Handle<kvx::Transform> mount;
+    // The hero's speech bubble (a SpeechBubble), made on its first line.
+    kvx::Handle<kvx::Component> speechBubble;
     // The lock zone the hero stands in; unset outside one. A component implementing ICameraLock.
     kvx::Handle<kvx::Component> camLock;
 
@@ -131,6 +186,17 @@ public:
     virtual void RemoveAllPowers() {}
     // The hero stands at ladders it can open (the action button offers them).
     virtual bool HasLadders() const { return false; }
+    // Opens every ladder the hero stands at and forgets them.
+    virtual void OpenLadders() {}
+    // The hand powers the action button fires.
+    virtual void ShootFire() {}
+    virtual void ShootIce() {}
+    virtual void ShootAcid() {}
+    virtual void Magnet() {}
+    virtual void Boomerang() {}
+    virtual void SwingSword() {}
+    // While false nothing crushes the hero (going through a door).
+    virtual void SetCanBeCrushed(bool /*newValue*/) {}
     // Puts on the hat worn at the start: `image` on the normal-size hat and its second
     // renderer, `smolImage` on the small ones. Two nulls take the hat off.
     virtual void WearHat(std::shared_ptr<kvx::Sprite> image, std::shared_ptr<kvx::Sprite> smolImage) {

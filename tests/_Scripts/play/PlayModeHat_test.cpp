@@ -3,7 +3,10 @@
 
 #include <memory>
 
+#include "_Scripts/data/AssetCatalogue.h"
+#include "_Scripts/data/ChallengeProgress.h"
 #include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/player/Hat.h"
 #include "_Scripts/player/PlayerController.h"
 #include "engine/core/GameObject.h"
@@ -82,6 +85,35 @@ TEST_F(PlayHatTest, TheChosenHatIsOnTheHeroAtTheStart) {
         EXPECT_TRUE(hero->hat->enabled());
         EXPECT_FALSE(hero->smHat->enabled());
     }
+}
+
+TEST_F(PlayHatTest, AnEarnedHatFromItsFileIsWornAtTheStart) {
+    Session();
+    // Earned hats are stored as raw pixels of the hat templates' sizes.
+    const auto big = AssetCatalogue::LoadTexture(AssetCatalogue::kHatTemplate);
+    const auto small = AssetCatalogue::LoadTexture(AssetCatalogue::kSmallHatTemplate);
+    ASSERT_TRUE(big && small);
+    auto pixels = [](const kvx::Texture& t) {
+        return Json::Bytes(static_cast<std::size_t>(t.width()) * t.height() * 4, 200);
+    };
+    ChallengeHat earned;
+    earned.hatName = "Goggles";
+    earned.hatNumber = 5;
+    earned.hatBytes = pixels(*big);
+    earned.hasSmol = true;
+    earned.smolBytes = pixels(*small);
+    ASSERT_TRUE(SaveLoad::SaveSpecialHat(earned));
+
+    GameVar::currentHat = 5;
+    GameVar::specialHat = true;
+    Session();
+    ASSERT_TRUE(Open(kFlat));
+    auto* hero = dynamic_cast<PlayerController*>(pm().player.get());
+    ASSERT_NE(hero, nullptr);
+    ASSERT_TRUE(Shows(hero->hat));
+    EXPECT_EQ(hero->hat->sprite()->texture()->width(), big->width());
+    ASSERT_TRUE(hero->smHat->sprite());
+    EXPECT_EQ(hero->smHat->sprite()->texture()->width(), small->width());
 }
 
 } // namespace

@@ -85,15 +85,22 @@ TEST_F(OnlineMenuTest, CardOpensTheDownloadedLevelWithItsInformation) {
     EXPECT_EQ(GameVar::onlineId, id);
     EXPECT_FALSE(Shown(menu->loadCanvas));
 
-    // Playing hands the level to the play scene and remembers the order.
-    menu->OpenPlayMode();
+    // Playing hands the level to the play scene and remembers the order; the play
+    // statistic reaches the server though the title scene is gone at once.
+    engine->RegisterScene("Editor Scene", [] {});
+    kvx::GameObject* play = nullptr;
+    for (auto* r : menu->levelInfo->GetComponentsInChildren<kvx::RectTransform>())
+        if (r->gameObject().name() == "Play") play = &r->gameObject();
+    ASSERT_NE(play, nullptr);
+    Tap(*play);  // the tap's frame ends with the scene changing
     EXPECT_TRUE(GameVar::online && GameVar::onlyPlay);
     ASSERT_TRUE(GameVar::level.has_value());
     EXPECT_EQ(GameVar::level->levelName.value_or(""), "HILLS");
     EXPECT_EQ(GameVar::returnType, ReturnType::OnlineLevels);
     EXPECT_EQ(GameVar::returnSort, static_cast<int>(LevelSortType::Newest));
-    ASSERT_TRUE(PumpRequests("/KVX/Levels/add_stat.php", 1));
-    EXPECT_EQ((*local.store.Stats(Kind::Level, id))[0], 1);
+    Frames(3);
+    EXPECT_EQ(TitleScreen::Current(), nullptr);
+    ASSERT_TRUE(Pump([&] { return (*local.store.Stats(Kind::Level, id))[0] == 1; }));
 }
 
 TEST_F(OnlineMenuTest, UnusableDownloadOpensNothing) {

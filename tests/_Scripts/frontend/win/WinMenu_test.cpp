@@ -10,6 +10,7 @@
 #include "_Scripts/data/KVXText.h"
 #include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
+#include "_Scripts/frontend/NextLevelFetch.h"
 #include "_Scripts/frontend/WinMenu.h"
 #include "_Scripts/play/PlayMode.h"
 #include "_Scripts/player/Hat.h"
@@ -263,6 +264,24 @@ TEST_F(WinMenuTest, NextLevelArrivalMarksTheOneMoreIntroOutsideChallenges) {
     EXPECT_LT(GameVar::playCount, 260);
     GameVar::playCount = 0;
     GameVar::challengeMode = false;
+}
+
+// The scene's screen asks the connected random-level request, for its own object, with
+// the checkpoint forgotten; with none connected it is a failed fetch: back to the title.
+TEST_F(WinMenuTest, NextButtonAsksTheConnectedFetchForThisScreen) {
+    kvx::GameObject* asked = nullptr;
+    NextLevelFetch::Connect([&](kvx::GameObject& caller) { asked = &caller; });
+    pm->checkPoint = {5, 5};
+    menu->OpenMenu(WinType::Online);
+    menu->NextButton();
+    EXPECT_EQ(asked, &menu->gameObject());
+    EXPECT_EQ(pm->checkPoint, kvx::Vector2Int(-1, -1));
+
+    NextLevelFetch::Connect(nullptr);
+    GameVar::onlyPlay = true;
+    menu->NextButton();
+    EXPECT_FALSE(GameVar::onlyPlay) << "left for the title";
+    EXPECT_FALSE(GameVar::paused);
 }
 
 TEST_F(WinMenuTest, Screenshots) {

@@ -137,4 +137,26 @@ TEST_F(PauseMenuTest, TheMenuIsDrawn) {
     ASSERT_TRUE(play->Screenshot("artefacts/pause_menu.png", true));
 }
 
+// The challenge and world variants, to look at beside the online one above.
+TEST_F(PauseMenuTest, TheVariantsAreDrawn) {
+    struct Shot {
+        bool challenge, fromWorld;
+        const char* file;
+    };
+    for (const Shot s : {Shot{true, false, "artefacts/pause_menu_challenge.png"}, Shot{false, true, "artefacts/pause_menu_world.png"}}) {
+        Session(1280, 720, true);
+        ASSERT_TRUE(Open(kFlatField));
+        if (!play->render()) GTEST_SKIP() << "no offscreen target";
+        play->RunSeconds(0.5f);
+        GameVar::online = true;
+        GameVar::challengeMode = s.challenge;
+        GameVar::playFromWorld = s.fromWorld;
+        pm().PauseButton();
+        play->RunFrames(2);
+        std::filesystem::create_directories("artefacts");
+        ASSERT_TRUE(play->Screenshot(s.file, true));
+        pm().ClosePauseMenu();
+    }
+}
+
 } // namespace

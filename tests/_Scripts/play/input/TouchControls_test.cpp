@@ -172,4 +172,30 @@ TEST_F(TouchControlsTest, TheTouchButtonsAreDrawn) {
     }
 }
 
+TEST_F(TouchControlsTest, TheButtonSizeSettingScalesTheButtonsFromTheirCornersAndTheOpacityFadesThem) {
+    struct Case {
+        float scale, opacity;
+        float factor;  // the size the buttons take
+    };
+    float baseWidth = 0;
+    for (const Case c : {Case{1, 0.75f, 1}, Case{1.5f, 0.4f, 1.5f}, Case{0.3f, 1, 1}}) {
+        Session();
+        GameVar::buttonScale = c.scale;
+        GameVar::buttonOp = c.opacity;
+        ASSERT_TRUE(Open(kOpenField));
+        play->RunSeconds(0.3f);
+        const Rect jump = pm().jumpTouch->gameObject().GetComponent<RectTransform>()->worldRect();
+        const Rect left = pm().leftTouch->gameObject().GetComponent<RectTransform>()->worldRect();
+        if (baseWidth == 0) baseWidth = jump.width;
+        EXPECT_NEAR(jump.width, baseWidth * c.factor, 0.5f) << c.scale;
+        EXPECT_NEAR(jump.height, jump.width, 0.5f) << "buttons keep their shape";
+        EXPECT_NEAR(left.width, jump.width, 0.5f);
+        const Camera& cam = *pm().mCamera;
+        EXPECT_LE(jump.xMax(), static_cast<float>(cam.pixelWidth()) + 0.5f) << "the right corner's buttons stay on screen";
+        EXPECT_GE(left.xMin(), -0.5f);
+        for (const auto& image : pm().fadeImages) EXPECT_FLOAT_EQ(image->color().a, c.opacity);
+    }
+    EXPECT_EQ(GameVar::buttonScale, 1) << "a size below 0.5 is taken as 1";
+}
+
 } // namespace

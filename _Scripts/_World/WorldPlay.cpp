@@ -1,0 +1,273 @@
+#include "_Scripts/_World/WorldPlay.h"
+
+#include <cstdio>
+
+#include "_Scripts/_World/WorldEditor.h"
+#include "_Scripts/_World/WorldGame.h"
+#include "_Scripts/_World/WorldObject.h"
+#include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/SaveLoad.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/tilemap/Tilemap.h"
+
+using namespace kvx;
+
+namespace {
+
+constexpr std::size_t U(int v) { return static_cast<std::size_t>(v); }
+constexpr int kSize = WorldData::kSize;
+
+WorldGame* Hub() { return GameVar::wg.get(); }
+
+} // namespace
+
+WorldPlay::WorldPlay(const WorldPlay& other)
+    : Component(other), onlyPlay(other.onlyPlay), smokeEffect(other.smokeEffect), wEditor(other.wEditor) {}
+
+// ---- starts --------------------------------------------------------------------------------
+
+void WorldPlay::StartEditPlay() {
+    WorldEditor* e = wEditor.get();
+    if (!e) return;
+    onlyPlay = false;
+    if (WorldGame* hub = Hub()) hub->playing = true;
+    blackLevel = 0;
+    worldDatas.clear();
+    for (const auto& m : e->worldDatas) worldDatas.push_back(m ? std::make_unique<WorldData>(*m) : nullptr);
+    SetWorld(e->worldDataIndex);
+    InitializeNewProgress(e->lives);
+    (*progress.visitedWorld)[U(worldDataIndex)] = true;
+    CloseAndSpreadFromStart();
+    StartPlayMode();
+}
+
+void WorldPlay::StartOnlyPlay() {
+    WorldEditor* e = wEditor.get();
+    onlyPlay = true;
+    if (WorldGame* hub = Hub()) hub->playing = true;
+    blackLevel = 0;
+    const std::optional<WorldProgress> saved = SaveLoad::LoadWorldProgress(GameVar::worldNumber, GameVar::worldOnline);
+    std::optional<WorldFile> file;
+    if (GameVar::worldOnline && GameVar::onlineWorld) {
+        file.emplace(std::move(*GameVar::onlineWorld));
+        GameVar::onlineWorld.reset();
+    } else if (!GameVar::worldOnline) {
+        file = SaveLoad::LoadWorld(GameVar::worldNumber);
+    }
+    std::string fault;
+    if (!file || !file->datas || !file->Map(0) || !ValidateWorld(*file, &fault)) {
+        Log::Error("The world to play does not load" + (fault.empty() ? std::string() : ": " + fault));
+        if (Engine::Current().HasScene("Title Screen")) Engine::Current().LoadScene("Title Screen");
+        return;
+    }
+    worldDatas.clear();
+    for (const auto& m : *file->datas) worldDatas.push_back(m ? std::make_unique<WorldData>(*m) : nullptr);
+    if (e) {
+        for (std::size_t i = 0; i < e->worldDatas.size(); ++i)
+            e->worldDatas[i] = i < worldDatas.size() && worldDatas[i] ? std::make_unique<WorldData>(*worldDatas[i]) : nullptr;
+    }
+    if (saved && Resumable(*saved, *file)) {
+        progress = *saved;
+        SetWorld(progress.currentWorld);
+        SetAllPaths();
+        SetAllCleared();
+    } else {
+        SetWorld(0);
+        InitializeNewProgress(file->lives);
+        (*progress.visitedWorld)[0] = true;
+        CloseAndSpreadFromStart();
+    }
+    StartPlayMode();
+}
+
+bool WorldPlay::Resumable(const WorldProgress& saved, const WorldFile& file) const {
+    if (saved.worldGuid != file.worldGuid) return false;
+    // A record that does not fit the world's maps is another world's, whatever its guid.
+    if (saved.currentWorld < 0 || saved.currentWorld >= WorldProgress::kMaps || !file.Map(saved.currentWorld)) return false;
+    if (!saved.pathWalk || !saved.visitedWorld) return false;
+    return WorldData::OnGrid(saved.playerPosX, saved.playerPosY);
+}
+
+void WorldPlay::InitializeNewProgress(int newLives) {
+    progress = WorldProgress();
+    progress.currentWorld = 0;
+    progress.lives = newLives;
+    progress.worldKeys = onlyPlay ? 0 : kTestKeys;
+    progress.pathWalk.emplace();
+    for (auto& map : *progress.pathWalk)
+        for (auto& column : map) column.fill(false);
+    progress.visitedWorld.emplace();
+    progress.visitedWorld->fill(false);
+    if (worldData) {
+        progress.playerPosX = worldData->startX;
+        progress.playerPosY = worldData->startY;
+    }
+}
+
+void WorldPlay::CloseAndSpreadFromStart() {
+    fancy = false;
+    SetAllPaths(false);
+    if (worldData) SpreadPath(worldData->startX, worldData->startY, false, 0);
+}
+
+void WorldPlay::SetWorld(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= worldDatas.size() || !worldDatas[U(index)]) {
+        Log::Error("World play has no map " + std::to_string(index));
+        return;
+    }
+    worldDataIndex = index;
+    worldData = worldDatas[U(index)].get();
+    if (WorldEditor* e = wEditor.get()) e->SetWorldPlay(index);
+}
+
+void WorldPlay::StartPlayMode() {
+    if (WorldGame* hub = Hub()) hub->playing = true;
+    if (WorldEditor* e = wEditor.get()) {
+        e->SetGridActive(false);
+        e->gameObject().SetActive(false);
+    }
+    gameObject().SetActive(true);
+}
+
+void WorldPlay::SwitchToEditor() {
+    SetAllPaths(true);
+    if (WorldGame* hub = Hub()) hub->playing = false;
+    gameObject().SetActive(false);
+    if (WorldEditor* e = wEditor.get()) {
+        e->SetGridActive(true);
+        e->gameObject().SetActive(true);
+        e->ContinueEditor();
+    }
+}
+
+void WorldPlay::SaveProgress() {
+    if (onlyPlay) SaveLoad::SaveWorldProgress(progress, GameVar::worldOnline);
+}
+
+// ---- open cells ---------------------------------------------------------------------------
+
+int WorldPlay::TopPath(int x, int y) const {
+    if (!worldData) return -1;
+    for (int z = 4; z >= 1; --z)
+        if (const int p = worldData->Path(x, y, z); p >= 0) return p;
+    return -1;
+}
+
+bool WorldPlay::IsOpen(int x, int y) const {
+    return progress.pathWalk && WorldData::OnGrid(x, y) && (*progress.pathWalk)[U(worldDataIndex)][U(x)][U(y)];
+}
+
+void WorldPlay::SetPathWalkable(int x, int y, bool walkable) {
+    if (!WorldData::OnGrid(x, y)) return;
+    const bool secret = TopPath(x, y) == kSecretPath;
+    const Color c = walkable ? Color(1, 1, 1, 1) : secret ? Color(0, 0, 0, 0) : Color(1, 1, 1, 0.5f);
+    if (WorldEditor* e = wEditor.get())
+        for (const auto& map : e->pathMaps)
+            if (Tilemap* m = map.get()) {
+                // Tiles lock their colour unless told otherwise.
+                m->SetTileFlags({x, y, 0}, TileFlags::None);
+                m->SetColor({x, y, 0}, c);
+            }
+    if (progress.pathWalk) (*progress.pathWalk)[U(worldDataIndex)][U(x)][U(y)] = walkable;
+}
+
+void WorldPlay::SetAllPaths() {
+    if (!progress.pathWalk) return;
+    const auto stored = (*progress.pathWalk)[U(worldDataIndex)];
+    for (int x = 0; x < kSize; ++x)
+        for (int y = 0; y < kSize; ++y) SetPathWalkable(x, y, stored[U(x)][U(y)]);
+}
+
+void WorldPlay::SetAllPaths(bool walkable) {
+    for (int x = 0; x < kSize; ++x)
+        for (int y = 0; y < kSize; ++y) SetPathWalkable(x, y, walkable);
+}
+
+void WorldPlay::SpreadPath(int x, int y, bool secret, int depth) {
+    if (!worldData || !WorldData::OnGrid(x, y)) return;
+    if (depth > 0 && IsOpen(x, y)) return;
+    if (TopPath(x, y) == kSecretPath && !secret) return;
+    SetPathWalkable(x, y, true);
+    WorldGame* hub = Hub();
+    if (fancy && hub)
+        if (const GameObject* smoke = smokeEffect.get()) {
+            GameObject* puff = Instantiate(*smoke, hub->TileToWorldPos(Vector2Int{x, y}), Quaternion::identity());
+            if (puff) {
+                puff->SetActive(true);
+                if (auto* r = puff->GetComponentInChildren<SpriteRenderer>(true)) r->SetSortingOrder(50);
+                puff->transform().SetLocalScale({1.5f, 1.5f, 1});
+            }
+        }
+    if (hub && depth > 0)
+        if (const WorldObject* o = hub->GetWorldObject(x, y); o && o->stopPath) return;
+    const WorldData& d = *worldData;
+    if (y + 1 < kSize && (d.ConnectUp(x, y) || d.ConnectDown(x, y + 1))) SpreadPath(x, y + 1, secret, depth + 1);
+    if (y - 1 >= 0 && (d.ConnectDown(x, y) || d.ConnectUp(x, y - 1))) SpreadPath(x, y - 1, secret, depth + 1);
+    if (x - 1 >= 0 && (d.ConnectLeft(x, y) || d.ConnectRight(x - 1, y))) SpreadPath(x - 1, y, secret, depth + 1);
+    if (x + 1 < kSize && (d.ConnectRight(x, y) || d.ConnectLeft(x + 1, y))) SpreadPath(x + 1, y, secret, depth + 1);
+}
+
+// ---- cleared dots, keys and maps --------------------------------------------------------------
+
+void WorldPlay::ClearLevelInstant(int x, int y) {
+    WorldGame* hub = Hub();
+    WorldObject* o = hub ? hub->GetWorldObject(x, y) : nullptr;
+    if (!o) return;
+    const GameObject* marker = nullptr;
+    const Vector3Int pos = o->pos;
+    if (auto* dot = dynamic_cast<WLevelDot*>(o)) marker = dot->clearedLevel.get();
+    hub->DespawnWorldObject(o);
+    if (marker) hub->SpawnWorldObject(*marker, pos, -1);
+}
+
+void WorldPlay::SetAllCleared() {
+    for (const std::string& entry : progress.ClearedNormal()) {
+        int m = -1, x = -1, y = -1;
+        if (std::sscanf(entry.c_str(), "%d,%d,%d", &m, &x, &y) == 3 && m == worldDataIndex) ClearLevelInstant(x, y);
+    }
+}
+
+void WorldPlay::ClearLevel(int x, int y, bool secret) {
+    ClearLevelInstant(x, y);
+    progress.ClearNormal(worldDataIndex, x, y);
+    if (secret) progress.ClearSecret(worldDataIndex, x, y);
+    fancy = true;
+    GameVar::Sound(28);
+    GameVar::Sound(49);
+    SpreadPath(x, y, secret, 0);
+    SaveProgress();
+}
+
+void WorldPlay::UnlockGate() {
+    if (progress.worldKeys <= 0) return;
+    --progress.worldKeys;
+    const int x = progress.playerPosX, y = progress.playerPosY;
+    ClearLevelInstant(x, y);
+    progress.ClearNormal(worldDataIndex, x, y);
+    fancy = true;
+    GameVar::Sound(28);
+    GameVar::Sound(49);
+    SpreadPath(x, y, false, 0);
+    SaveProgress();
+}
+
+void WorldPlay::MoveToWorld(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= worldDatas.size() || !worldDatas[U(index)]) return;
+    SetWorld(index);
+    const bool visited = progress.visitedWorld && (*progress.visitedWorld)[U(index)];
+    if (visited) {
+        SetAllPaths();
+        SetAllCleared();
+    } else {
+        CloseAndSpreadFromStart();
+    }
+    if (progress.visitedWorld) (*progress.visitedWorld)[U(index)] = true;
+    progress.playerPosX = worldData->startX;
+    progress.playerPosY = worldData->startY;
+    progress.currentWorld = index;
+    SaveProgress();
+    blackLevel = 0;
+}
