@@ -443,6 +443,7 @@ TEST_F(EnemyDamageTest, TheBoneVariantIsSmashedByAStompAndRecovers) {
 TEST_F(EnemyDamageTest, ABossDiesInBurstsAndTakesItsPlacementWithIt) {
     ASSERT_TRUE(OpenWithEnemies(kRoom));
     RecordingBorders bars;
+    IBorderControl* const sceneBars = pm().bc;
     pm().bc = &bars;
     game().musicNum = 2;
     pm().levelData->SetPlacement(10, 2, EnemyPlacement(scenes::kTestBossItem));
@@ -471,7 +472,7 @@ TEST_F(EnemyDamageTest, ABossDiesInBurstsAndTakesItsPlacementWithIt) {
     EXPECT_EQ(pm().boss.get(), nullptr);
     EXPECT_FALSE(bars.shown);
     EXPECT_EQ(game().musicNum, 2);
-    pm().bc = nullptr;
+    pm().bc = sceneBars;
 }
 
 } // namespace

@@ -117,6 +117,7 @@ TEST_F(EnemyTest, AFrozenEnemyRunsNoStepLogicAndStaysFrozen) {
 TEST_F(EnemyTest, OneBossAtATimeWithItsBarAndMusic) {
     ASSERT_TRUE(OpenWithEnemies(kRoom));
     RecordingBorders bars;
+    IBorderControl* const sceneBars = pm().bc;
     pm().bc = &bars;
     game().musicNum = 2;
     PlayObject* first = pr().GenerateObject(scenes::kTestBossItem, 8, 3, 0);
@@ -153,7 +154,7 @@ TEST_F(EnemyTest, OneBossAtATimeWithItsBarAndMusic) {
     PlayObject* third = pr().GenerateObject(scenes::kTestBossItem, 14, 3, 0);
     play->RunFrames(2);
     EXPECT_EQ(pm().boss.get(), third->GetComponent<TestBoss>());
-    pm().bc = nullptr;
+    pm().bc = sceneBars;
 }
 
 TEST_F(EnemyTest, ObjectsTheEnemyMadeLeaveWithIt) {
