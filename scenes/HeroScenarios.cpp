@@ -10,6 +10,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "scenes/PlayScenario.h"
+#include "scenes/TestEnemies.h"
 
 using namespace kvx;
 
@@ -132,6 +133,8 @@ const std::vector<HeroScenario>& HeroScenarios() {
              const Vector3 p = h->transform().position();
              AddCrusher(p.x, p.y + 2.5f, 3);
          }},
+        {"enemies", EnemyArenaFixture(), EnemyArenaSteps(), 30, {}, InstallTestEnemiesInScene},
+        {"walkers", WalkerArenaFixture(), EnemyArenaSteps(), 30, {}, {}},
     };
     return list;
 }

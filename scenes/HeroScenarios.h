@@ -16,10 +16,12 @@ struct HeroScenario {
     std::vector<std::string> steps;  // AddScriptLine steps, times from the start of play
     float seconds = 3;
     std::function<void(PlayScenario&)> setup;  // after the level opened; may be empty
+    std::function<void()> sceneHook;           // PlayScenario::SetSceneHook before opening; may be empty
 };
 
 // "walk" (hold right 1 s on flat ground), "jump", "walljump", "slope", "crusher",
-// "powers" (a run past every kind of pickup, then three shots at an enemy).
+// "powers" (a run past every kind of pickup, then three shots at an enemy), "enemies"
+// (the test enemies' arena, 30 s), "walkers" (the simple walkers' arena, 30 s).
 const std::vector<HeroScenario>& HeroScenarios();
 // Null for an unknown name.
 const HeroScenario* FindHeroScenario(const std::string& name);

@@ -17,6 +17,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "scenes/EnemyTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/PickupTemplates.h"
 #include "scenes/PlayScreenTemplates.h"
@@ -128,6 +129,7 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     templates->SetDefault(PlainPlayTemplate);
     for (const auto& [number, builder] : Kinds()) templates->Register(number, builder);
     RegisterPickupTemplates(*templates);
+    RegisterEnemyTemplates(*templates);
     return templates;
 }
 

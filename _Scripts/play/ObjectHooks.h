@@ -112,3 +112,20 @@ public:
     virtual ~IFreezable() = default;
     virtual void Freeze() = 0;
 };
+
+// A carrier holding an enemy (balloon, propeller): what the carried enemy asks of it.
+class ICarrier {
+public:
+    virtual ~ICarrier() = default;
+    // The carrier lets go and leaves (a propeller hit on a 1-point enemy).
+    virtual void Break() {}
+    // The carried body was made kinematic (frozen).
+    virtual void CarryKinematic() {}
+};
+
+// A sticky assembly laid over an object: the world centre of mass of the assembly.
+class IStickyAssembly {
+public:
+    virtual ~IStickyAssembly() = default;
+    virtual kvx::Vector2 GetAverageCom() const = 0;
+};

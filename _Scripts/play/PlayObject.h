@@ -86,6 +86,9 @@ public:
     kvx::Handle<kvx::Component> modif;  // the PlayModifier on the same object, if any
     std::vector<kvx::Handle<kvx::Component>> modifs;  // the PlayModifiers attached to this object, in attach order
     kvx::Handle<kvx::Component> pointer;              // the Pointer turning this object, if any
+    // Carriers and modifiers holding the object (an ICarrier for the balloon and propeller).
+    kvx::Handle<kvx::Component> balloon, propeller, pin, pogoStick;
+    bool hasSticky = false;  // part of a sticky assembly
     bool invisible = false;
     int tagNum = 0;
     std::vector<kvx::Handle<PlayObject>> childObjects;

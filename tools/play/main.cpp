@@ -2,7 +2,8 @@
 //
 //   kvx-play <level.kvx | fixture.txt> [options]
 //   kvx-play --scenario NAME [options]   a built-in hero scenario: walk, jump, walljump,
-//                                        slope, crusher, powers (its level, script and length)
+//                                        slope, crusher, powers, enemies, walkers (its level,
+//                                        script and length)
 //     --give POWER         the hero starts with that power ("Fire", "Sword", "Jet", "Plus 3"...);
 //                          repeatable
 //     --seconds S          how long to run (default 3)
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
     const scenes::HeroScenario* scenario = nullptr;
     if (std::string(argv[1]) == "--scenario") {
         scenario = argc > 2 ? scenes::FindHeroScenario(argv[2]) : nullptr;
-        if (!scenario) return Usage("unknown scenario (walk, jump, walljump, slope, crusher, powers)");
+        if (!scenario) return Usage("unknown scenario (walk, jump, walljump, slope, crusher, powers, enemies, walkers)");
         seconds = scenario->seconds;
         steps = scenario->steps;
         ++argv;
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "kvx-play: %s in \"%s\"\n", error.c_str(), s.c_str());
                 return 2;
             }
+        if (scenario && scenario->sceneHook) play.SetSceneHook(scenario->sceneHook);
         if (!play.Open(std::move(*level))) {
             std::fprintf(stderr, "kvx-play: the level did not start\n");
             result = 1;

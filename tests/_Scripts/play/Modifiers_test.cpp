@@ -146,6 +146,7 @@ TEST_F(ModifierTest, ABouncingEnemyTurnsToTheHeroAfterFacingAwayAQuarterSecond) 
     PlayObject* po = Object(kBombo, 0, 6, 3);
     Enemy* e = po->GetComponent<Enemy>();
     e->pointerBounce = true;
+    play->RunFrames(1);  // an enemy starts facing the hero
     e->direction = 1;  // facing right, the hero is to the left
     Modify(*po, kPointer);
     play->RunSeconds(0.1f + 0.2f);

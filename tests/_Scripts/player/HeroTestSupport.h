@@ -27,6 +27,7 @@ protected:
         EXPECT_TRUE(s) << name;
         if (!s) return false;
         Session(320, 180, false);
+        if (s->sceneHook) play->SetSceneHook(s->sceneHook);
         std::string error;
         if (withSteps) {
             for (const std::string& step : s->steps) {

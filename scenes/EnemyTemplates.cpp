@@ -1,0 +1,234 @@
+#include "scenes/EnemyTemplates.h"
+
+#include <string>
+#include <unordered_map>
+
+#include "_Scripts/_Enemies/EBeetle.h"
+#include "_Scripts/_Enemies/ECocoCrab.h"
+#include "_Scripts/_Enemies/Enemy.h"
+#include "_Scripts/play/SpriteAnimation.h"
+#include "engine/physics/CircleCollider.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
+#include "_Scripts/data/Item.h"
+#include "_Scripts/play/ObjectTemplates.h"
+#include "_Scripts/play/PlayObject.h"
+#include "_Scripts/player/Grounder.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsMaterial.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/SpriteRenderer.h"
+#include "scenes/GameLayers.h"
+
+using namespace kvx;
+
+namespace scenes {
+namespace {
+
+constexpr int kEnemyOrder = 12;  // above the placed objects, below the hero
+constexpr int kPixels = 16;      // pictures are drawn 16 pixels a cell
+
+// A picture drawn pixel by pixel: `paint` gives the colour of (x, y), y up.
+template <class Paint>
+std::shared_ptr<Sprite> Draw(int w, int h, Paint paint) {
+    auto tex = Texture::Create(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) tex->SetPixel32(x, y, paint(x, y));
+    tex->SetFilterMode(FilterMode::Point);
+    tex->Apply();
+    return Sprite::Create(tex, {0.5f, 0.5f}, static_cast<float>(kPixels));
+}
+
+bool InEllipse(float x, float y, float cx, float cy, float rx, float ry) {
+    const float dx = (x - cx) / rx, dy = (y - cy) / ry;
+    return dx * dx + dy * dy <= 1;
+}
+
+// Walking frames: a shell on legs whose feet step with the frame; frames 0-4 face left,
+// 5-9 right.
+SpriteList BeetleFrames(Color32 shell) {
+    SpriteList frames;
+    for (int f = 0; f < 10; ++f) {
+        const bool right = f >= 5;
+        const int step = f % 5;
+        frames.push_back(Draw(kPixels, kPixels, [&](int x, int y) -> Color32 {
+            const float fx = right ? static_cast<float>(x) : static_cast<float>(kPixels - 1 - x);
+            if (InEllipse(fx, static_cast<float>(y), 7, 8, 6.5f, 5)) return shell;
+            if (InEllipse(fx, static_cast<float>(y), 13, 7, 2.5f, 2.5f)) return {40, 40, 40, 255};  // head
+            if (y <= 3 && (x % 4 == (step % 2 ? 1 : 3))) return {30, 30, 30, 255};            // legs
+            return {0, 0, 0, 0};
+        }));
+    }
+    return frames;
+}
+
+SpriteList CrabFrames(Color32 body, Color32 claws) {
+    SpriteList frames;
+    for (int f = 0; f < 2; ++f)
+        frames.push_back(Draw(kPixels, kPixels, [&](int x, int y) -> Color32 {
+            const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+            if (InEllipse(fx, fy, 7.5f, 7, 6, 4.5f)) return body;
+            if (InEllipse(fx, fy, 2, 10 + f, 2, 2) || InEllipse(fx, fy, 13, 10 + f, 2, 2)) return claws;
+            if (y <= 2 && (x % 3 == f)) return {60, 30, 20, 255};
+            if ((x == 5 || x == 10) && y == 8) return {0, 0, 0, 255};
+            return {0, 0, 0, 0};
+        }));
+    return frames;
+}
+
+// Sprites and animation of a walking kind: `sr` shows frame 0.
+void Animated(GameObject& t, Enemy& e, const SpriteList& frames) {
+    auto* r = t.GetComponent<SpriteRenderer>();
+    if (!r) {
+        r = t.AddComponent<SpriteRenderer>();
+        r->SetSortingOrder(kEnemyOrder);
+    }
+    r->SetSprite(frames.front());
+    e.sr = r;
+    auto* anim = t.AddComponent<SpriteAnimation>();
+    anim->sprites = frames;
+    anim->sr = r;
+}
+
+GameObject* BeetleTemplate(const Item& item) {
+    const EnemyShape shape{0.85f, 0.7f, nullptr};
+    GameObject* t = EnemyObject(item, shape);
+    auto* e = t->AddComponent<EBeetle>();
+    e->type = item.type;
+    e->walkSpeed = 1.5f;
+    e->health = 1;
+    e->enemyBounce = true;
+    e->com = {0, -0.15f};
+    // Held upright until its start delay runs out.
+    t->GetComponent<RigidBody>()->SetFreezeRotation(true);
+    AttachGrounder(*t, *e, shape);
+    Animated(*t, *e, BeetleFrames({70, 120, 200, 255}));
+    return t;
+}
+
+GameObject* CoconutTemplate() {
+    static Handle<GameObject> made;
+    if (made) return made.get();
+    GameObject* t = GameObject::CreateTemplate("Coconut");
+    t->SetLayer(GameLayers::Dynamic);
+    auto* body = t->AddComponent<RigidBody>();
+    body->SetGravityScale(3);
+    t->AddComponent<CircleCollider>()->SetRadius(0.3f);
+    auto* r = t->AddComponent<SpriteRenderer>();
+    r->SetSprite(Draw(10, 10, [](int x, int y) -> Color32 {
+        if (!InEllipse(static_cast<float>(x), static_cast<float>(y), 4.5f, 4.5f, 4.6f, 4.6f)) return {0, 0, 0, 0};
+        return (x + y) % 5 == 0 ? Color32{70, 40, 20, 255} : Color32{120, 75, 40, 255};
+    }));
+    r->SetSortingOrder(kEnemyOrder);
+    made = t;
+    return t;
+}
+
+GameObject* SkullTemplate() {
+    static Handle<GameObject> made;
+    if (made) return made.get();
+    GameObject* t = GameObject::CreateTemplate("Crab Skull");
+    t->SetLayer(GameLayers::Dynamic);
+    auto* body = t->AddComponent<RigidBody>();
+    body->SetGravityScale(3);
+    body->SetFreezeRotation(true);
+    t->AddComponent<BoxCollider>()->SetSize({0.6f, 0.45f});
+    GameObject* pic = GameObject::Create("Picture", &t->transform());
+    auto* r = pic->AddComponent<SpriteRenderer>();
+    r->SetSprite(Draw(12, 10, [](int x, int y) -> Color32 {
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        if (!InEllipse(fx, fy, 5.5f, 5, 5.5f, 4.5f)) return {0, 0, 0, 0};
+        if (InEllipse(fx, fy, 3.5f, 5.5f, 1.3f, 1.3f) || InEllipse(fx, fy, 7.5f, 5.5f, 1.3f, 1.3f)) return {20, 20, 20, 255};
+        return {235, 230, 215, 255};
+    }));
+    r->SetSortingOrder(kEnemyOrder);
+    auto* skull = t->AddComponent<Skull>();
+    skull->sprite = &pic->transform();
+    auto* po = t->AddComponent<PlayObject>();
+    skull->po = po;
+    made = t;
+    return t;
+}
+
+GameObject* CocoCrabTemplate(const Item& item, bool bone) {
+    const EnemyShape shape{0.9f, 0.7f, nullptr};
+    GameObject* t = EnemyObject(item, shape);
+    auto* e = t->AddComponent<ECocoCrab>();
+    e->type = item.type;
+    e->walkSpeed = 1.8f;
+    e->health = 1;
+    e->enemyBounce = true;
+    e->wallBounce = true;
+    e->boneMode = bone;
+    e->com = {0, -0.15f};
+    e->coconutTemplate = CoconutTemplate();
+    e->skullTemplate = SkullTemplate();
+    AttachGrounder(*t, *e, shape);
+    const Color32 body = bone ? Color32{225, 220, 205, 255} : Color32{200, 90, 50, 255};
+    Animated(*t, *e, CrabFrames(body, bone ? Color32{180, 175, 160, 255} : Color32{230, 120, 70, 255}));
+    e->smashSprite = Draw(kPixels, kPixels, [](int x, int y) -> Color32 {
+        if (y <= 4 && InEllipse(static_cast<float>(x), static_cast<float>(y), 7.5f, 1.5f, 7, 3)) return {205, 200, 185, 255};
+        return {0, 0, 0, 0};
+    });
+    return t;
+}
+
+// Enemy kinds with their own template, by item number.
+const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
+    static const std::unordered_map<int, ObjectTemplates::Builder> kinds = {
+        {61, BeetleTemplate},
+        {63, [](const Item& i) { return CocoCrabTemplate(i, false); }},
+        {181, [](const Item& i) { return CocoCrabTemplate(i, true); }},
+    };
+    return kinds;
+}
+
+} // namespace
+
+void RegisterEnemyTemplates(ObjectTemplates& templates) {
+    for (const auto& [number, builder] : Kinds()) templates.Register(number, builder);
+}
+
+GameObject* EnemyObject(const Item& item, const EnemyShape& shape) {
+    GameObject* t = GameObject::CreateTemplate(item.playObject.empty() ? item.type : item.playObject);
+    t->SetTag("Enemy");
+    t->SetLayer(GameLayers::DynamicEnemy);
+    auto* body = t->AddComponent<RigidBody>();
+    body->SetBodyType(RigidBodyType::Dynamic);
+    body->SetGravityScale(shape.gravityScale);
+    body->SetFreezeRotation(shape.freezeRotation);
+    auto* box = t->AddComponent<BoxCollider>();
+    box->SetSize({shape.width, shape.height});
+    // Walkers set their own speed; friction would only make them catch on walls.
+    static const PhysicsMaterialRef slippery = PhysicsMaterial::Create("Enemy Body", 0.0f);
+    box->SetSharedMaterial(slippery);
+    if (shape.picture) {
+        auto* r = t->AddComponent<SpriteRenderer>();
+        r->SetSprite(shape.picture);
+        r->SetSortingOrder(kEnemyOrder);
+    }
+    auto* po = t->AddComponent<PlayObject>();
+    po->spawnOffset = {item.spawnOffset.x, item.spawnOffset.y, 0};
+    po->spawnable = item.containable;
+    return t;
+}
+
+void AttachGrounder(GameObject& templ, Enemy& enemy, const EnemyShape& shape) {
+    enemy.width = shape.width;
+    enemy.height = shape.height;
+    GameObject* sensor = GameObject::Create("Grounder", &templ.transform());
+    sensor->SetLayer(GameLayers::DynamicEnemy);
+    sensor->transform().SetLocalPosition({0, -shape.height * 0.5f, 0});
+    auto* trigger = sensor->AddComponent<BoxCollider>();
+    trigger->SetSize({shape.width * 0.8f, 0.12f});
+    trigger->SetIsTrigger(true);
+    auto* grounder = sensor->AddComponent<Grounder>();
+    grounder->enemy = &enemy;
+    grounder->trigger = trigger;
+    grounder->col = trigger;
+    enemy.grounder = grounder;
+}
+
+} // namespace scenes

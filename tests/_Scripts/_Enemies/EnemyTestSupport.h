@@ -1,0 +1,104 @@
+#pragma once
+// A play session with the real hero and the test walker and test boss in place of their
+// catalogue items, with helpers to find, make and touch enemies.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../player/HeroTestSupport.h"
+#include "_Scripts/_Enemies/Enemy.h"
+#include "_Scripts/data/GameVar.h"
+#include "_Scripts/play/PlayObject.h"
+#include "engine/core/Collision.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "scenes/TestEnemies.h"
+
+namespace enemytest {
+
+// A floor eighteen cells wide, the hero on the left; walled at both ends.
+inline constexpr const char* kRoom =
+    "map 0 0\n"
+    "#..................#\n"
+    "#..................#\n"
+    "#..................#\n"
+    "#..................#\n"
+    "#.@................#\n"
+    "####################\n"
+    "####################\n"
+    "end\n";
+
+class EnemyTest : public herotest::HeroTest {
+protected:
+    // Opens the fixture with the test enemies installed; the hero is kept out of the way.
+    bool OpenWithEnemies(const std::string& fixture, bool parkHero = true, int width = 320, int height = 180) {
+        Session(width, height, false);
+        play->SetSceneHook(scenes::InstallTestEnemiesInScene);
+        if (!Open(fixture)) return false;
+        if (parkHero) ParkHero({2.5f, 12.5f, 0});
+        return true;
+    }
+    template <class T = Enemy>
+    std::vector<T*> All() {
+        std::vector<T*> out;
+        for (T* e : kvx::GameObject::FindObjectsOfType<T>())
+            if (!e->gameObject().destroyed()) out.push_back(e);
+        return out;
+    }
+    // A test walker placed at cell (x, y) as the level would place it.
+    TestWalker* PlaceWalker(int x, int y) {
+        PlayObject* po = pr().GenerateObject(scenes::kTestWalkerItem, x, y, 0);
+        return po ? po->GetComponent<TestWalker>() : nullptr;
+    }
+    kvx::Vector2 At(const kvx::Component& c) const {
+        const kvx::Vector3 p = c.transform().position();
+        return {p.x, p.y};
+    }
+    kvx::Vector2 Cell(int x, int y) const {
+        const kvx::Vector3 o = play->playMode()->GridOrigin();
+        return {o.x + x + 0.5f, o.y + y + 0.5f};
+    }
+    // The hero's body touching the enemy's body, the hero at `angle` degrees and 1 unit
+    // from the enemy's centre.
+    void Touch(Enemy& e, float angle, kvx::Collider* heroCollider = nullptr) {
+        PlayerController& h = *hero();
+        const float r = angle * 3.14159265f / 180.0f;
+        const kvx::Vector2 c = At(e) + kvx::Vector2(std::cos(r), std::sin(r));
+        h.transform().SetPosition({c.x, c.y, 0});
+        kvx::Collision contact;
+        contact.collider = heroCollider ? heroCollider : h.gameObject().GetComponent<kvx::Collider>();
+        contact.otherCollider = e.GetComponent<kvx::Collider>();
+        contact.gameObject = &contact.collider->gameObject();
+        e.OnCollisionEnter(contact);
+    }
+};
+
+} // namespace enemytest
+
+namespace enemytest {
+
+// Records what the play session asks of the boss bar.
+class RecordingBorders final : public IBorderControl {
+public:
+    float CalculateZoom(const kvx::Camera&) override { return -9.5f; }
+    void SetBorders(bool, bool, bool) override {}
+    void ResetBorders() override {}
+    void Resize() override {}
+    void SetBossBar(bool set) override { shown = set; }
+    void UpdateBossBar(int health) override { bar.push_back(health); }
+    void SetBossColor(kvx::Color c) override { color = c; }
+    bool shown = false;
+    std::vector<int> bar;
+    kvx::Color color;
+};
+
+inline std::unique_ptr<Placement> EnemyPlacement(int item, int enemyHP = 1, bool grown = false, bool shrunk = false) {
+    auto p = std::make_unique<Placement>();
+    p->type = item;
+    p->enemyHP = enemyHP;
+    p->grown = grown;
+    p->shrunk = shrunk;
+    return p;
+}
+
+} // namespace enemytest
