@@ -1,5 +1,6 @@
 #include "scenes/LevelEditorScene.h"
 
+#include "_Scripts/data/KVXText.h"
 #include "_Scripts/editor/LevelEditor.h"
 #include "_Scripts/editor/Keyboard.h"
 #include "_Scripts/editor/KeyboardNameEntry.h"
@@ -9,7 +10,9 @@
 #include "engine/core/GameObject.h"
 #include "scenes/GameLayers.h"
 #include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/tilemap/Grid.h"
+#include "engine/ui/Text.h"
 #include "engine/tilemap/Tilemap.h"
 #include "engine/tilemap/TilemapRenderer.h"
 #include "scenes/EditorCanvas.h"
@@ -66,6 +69,34 @@ LevelEditor* AddLevelEditor(Game& game, PlayMode& playMode) {
         k->maxLength = maxLength;
         return std::make_shared<KeyboardNameEntry>(*k);
     };
+    editor->modifierTemplate = [](int item) { return ModifierTemplate(item); };
+    editor->editorSprite = InnerMarkerTemplate();
+    editor->spawnFreeKeyboard = [keyboards]() { return keyboards->Spawn(); };
+    // The picture of a dragged block, the paste preview and the copy rectangle's edges.
+    if (const GameObject* piece = PieceTemplate()) {
+        GameObject* grab = Instantiate(*piece);
+        grab->SetName("Grab Sprite");
+        grab->GetComponent<SpriteRenderer>()->SetSortingOrder(30);
+        grab->SetActive(false);
+        editor->grabSprite = grab->GetComponent<SpriteRenderer>();
+        Handle<GameObject>* bars[] = {&editor->cSpriteUp, &editor->cSpriteDown, &editor->cSpriteLeft, &editor->cSpriteRight};
+        for (Handle<GameObject>* bar : bars) {
+            GameObject* b = Instantiate(*piece);
+            b->SetName("Copy Edge");
+            auto* sr = b->GetComponent<SpriteRenderer>();
+            sr->SetColor({1, 0.85f, 0.2f, 0.55f});
+            sr->SetSortingOrder(41);
+            b->SetActive(false);
+            *bar = b;
+        }
+    }
+    GameObject* pasteGroup = GameObject::Create("Paste Preview");
+    pasteGroup->SetActive(false);
+    editor->pasteSpriteGroup = pasteGroup;
+    // The hidden text a sign's keyboard types into.
+    GameObject* hidden = GameObject::Create("Sign Entry");
+    hidden->AddComponent<Text>();
+    editor->hiddenEntryText = hidden->AddComponent<KVXText>();
     BuildEditorCanvas(*editor);
     (void)playMode;
     return editor;
