@@ -9,6 +9,7 @@
 #include "_Scripts/editor/Undo.h"
 #include "_Scripts/play/Game.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Quaternion.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -50,7 +51,7 @@ bool LevelEditor::CheckForGrab() {
         const Item* it = KnownItem(p->type);
         if (it && it->canGrab) {
             grabObject = proxy;
-            grabPlacement = *p;
+            grabPlacement = p->Clone();
             if (::Undo* u = undo.get()) {
                 u->StartStep();
                 u->StoreData(*levelData, c.x, c.y);
@@ -128,7 +129,7 @@ void LevelEditor::EndGrab() {
         grabbing = false;
         return;
     }
-    const Placement dragged = *grabPlacement;
+    const Placement dragged = grabPlacement->Clone();
     const Item* dItem = KnownItem(dragged.type);
     const Vector2Int pointer = GetGridedPos(GetPointerPos());
     // The pointer may be over the palette strip: the nearest cell of the grid.
@@ -230,13 +231,14 @@ void LevelEditor::EndGrab() {
 }
 
 void LevelEditor::DropObject(::EditorObject& eo, Vector2Int pos) {
-    const Placement moved = grabObject.get() == &eo && grabPlacement ? *grabPlacement
-                            : levelData->Placement(eo.cell.x, eo.cell.y) ? *levelData->Placement(eo.cell.x, eo.cell.y)
+    // Clone: a plain copy drops the door's link.
+    const Placement moved = grabObject.get() == &eo && grabPlacement ? grabPlacement->Clone()
+                            : levelData->Placement(eo.cell.x, eo.cell.y) ? levelData->Placement(eo.cell.x, eo.cell.y)->Clone()
                                                                          : Placement();
     if (auto found = editorObjectPos.find(CellKey(eo.cell)); found != editorObjectPos.end() && found->second.get() == &eo)
         editorObjectPos.erase(found);
     eo.cell = pos;
-    levelData->SetPlacement(pos.x, pos.y, std::make_unique<Placement>(moved));
+    levelData->SetPlacement(pos.x, pos.y, std::make_unique<Placement>(moved.Clone()));
     editorObjectPos[CellKey(pos)] = &eo;
     if (std::none_of(editorObjects.begin(), editorObjects.end(), [&](const Handle<::EditorObject>& h) { return h.get() == &eo; }))
         editorObjects.emplace_back(&eo);
