@@ -9,7 +9,6 @@
 #include "_Scripts/editor/Undo.h"
 #include "_Scripts/play/Game.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
 #include "engine/core/Quaternion.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"

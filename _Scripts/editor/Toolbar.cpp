@@ -37,6 +37,10 @@ void Toolbar::Build() {
     open = false;
     if (RectTransform* a = toolUpArrow.get()) upY = a->anchoredPosition().y;
     if (RectTransform* a = toolDownArrow.get()) downY = a->anchoredPosition().y;
+    // The layout follows the screen the palette is built for; the shared ratio may still
+    // hold the last scene's.
+    if (const EventSystem* es = EventSystem::current(); es && es->screenSize().x > 0 && es->screenSize().y > 0)
+        GameVar::aspectRatio = static_cast<float>(es->screenSize().x) / static_cast<float>(es->screenSize().y);
     wide = WideLayout(GameVar::aspectRatio);
     maxWidth = wide ? 1640 : 1200;
     if (RectTransform* i = infoBack.get()) i->SetSizeDelta(wide ? Vector2{685, 188} : Vector2{590, 220});

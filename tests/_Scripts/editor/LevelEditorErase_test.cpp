@@ -36,15 +36,15 @@ TEST_F(EditorEraseTest, ErasePairTable) {
         std::function<void()> build;
         Vector2Int erase;
         std::vector<Vector2Int> gone;  // cells left without a placement
-        bool potsGone;                 // the warp pot of both areas at (40, 6)
+        bool potsGone;                 // the warp pot of both areas at (13, 5)
     } cases[] = {
-        {"left door half", [this] { Door({20, 6}); }, {20, 6}, {{20, 6}, {21, 6}}, false},
-        {"right door half", [this] { Door({20, 6}); }, {21, 6}, {{20, 6}, {21, 6}}, false},
+        {"left door half", [this] { Door({9, 5}); }, {9, 5}, {{9, 5}, {10, 5}}, false},
+        {"right door half", [this] { Door({9, 5}); }, {10, 5}, {{9, 5}, {10, 5}}, false},
         {"warp pot", [this] {
-             ed().mainData->SetPlacement(40, 6, std::make_unique<Placement>(GameVar::GetItem(Item::kWarpPotMain)->GetDefaultPlacement()));
-             ed().subData->SetPlacement(40, 6, std::make_unique<Placement>(GameVar::GetItem(Item::kWarpPotSub)->GetDefaultPlacement()));
-         }, {40, 6}, {{40, 6}}, true},
-        {"plain object beside another", [this] { Put({30, 6}, kSpring); Put({31, 6}, kSpring); }, {30, 6}, {{30, 6}}, false},
+             ed().mainData->SetPlacement(13, 5, std::make_unique<Placement>(GameVar::GetItem(Item::kWarpPotMain)->GetDefaultPlacement()));
+             ed().subData->SetPlacement(13, 5, std::make_unique<Placement>(GameVar::GetItem(Item::kWarpPotSub)->GetDefaultPlacement()));
+         }, {13, 5}, {{13, 5}}, true},
+        {"plain object beside another", [this] { Put({15, 5}, kSpring); Put({16, 5}, kSpring); }, {15, 5}, {{15, 5}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -59,10 +59,10 @@ TEST_F(EditorEraseTest, ErasePairTable) {
             EXPECT_EQ(e.GetEditorObject(g), nullptr);
         }
         if (c.potsGone) {
-            EXPECT_EQ(e.mainData->Placement(40, 6), nullptr);
-            EXPECT_EQ(e.subData->Placement(40, 6), nullptr);
+            EXPECT_EQ(e.mainData->Placement(13, 5), nullptr);
+            EXPECT_EQ(e.subData->Placement(13, 5), nullptr);
         }
-        if (std::string(c.what) == "plain object beside another") EXPECT_NE(area().Placement(31, 6), nullptr);
+        if (std::string(c.what) == "plain object beside another") EXPECT_NE(area().Placement(16, 5), nullptr);
         // One undo brings back what the stroke took from the shown area.
         e.Undo();
         for (const Vector2Int g : c.gone) EXPECT_NE(area().Placement(g.x, g.y), nullptr);
@@ -71,21 +71,21 @@ TEST_F(EditorEraseTest, ErasePairTable) {
 
 TEST_F(EditorEraseTest, EraseByLayerKeepsTheOtherSide) {
     LevelEditor& e = Open();
-    int* cell = area().Cell(25, 8);
+    int* cell = area().Cell(11, 7);
     cell[0] = kStone;
     cell[3] = kStone;
     cell[6] = kArrowIcon;
     cell[8] = Item::kFirstFluid;
     e.RenderFullScreen();
     e.SetTool(LevelEditor::kErase, nullptr);
-    session->Click({25, 8});
-    EXPECT_EQ(Layer({25, 8}, 0), -1);
-    EXPECT_EQ(Layer({25, 8}, 6), -1);
-    EXPECT_EQ(Layer({25, 8}, 8), -1);
-    EXPECT_EQ(Layer({25, 8}, 3), kStone) << "the back block belongs to the back side";
+    session->Click({11, 7});
+    EXPECT_EQ(Layer({11, 7}, 0), -1);
+    EXPECT_EQ(Layer({11, 7}, 6), -1);
+    EXPECT_EQ(Layer({11, 7}, 8), -1);
+    EXPECT_EQ(Layer({11, 7}, 3), kStone) << "the back block belongs to the back side";
     e.SetLayer(false);
-    session->Click({25, 8});
-    EXPECT_EQ(Layer({25, 8}, 3), -1);
+    session->Click({11, 7});
+    EXPECT_EQ(Layer({11, 7}, 3), -1);
 }
 
 // Which thing a tap turns, in order of precedence; the tool is a placing tool that cannot
@@ -107,7 +107,7 @@ TEST_F(EditorEraseTest, RotatePrecedenceTable) {
         session.reset();
         LevelEditor& e = Open();
         e.SelectItem(kDoor);
-        const Vector2Int p{22, 7};
+        const Vector2Int p{10, 6};
         int* cell = area().Cell(p.x, p.y);
         cell[0] = c.block;
         cell[6] = c.icon;
@@ -123,46 +123,46 @@ TEST_F(EditorEraseTest, RotatePrecedenceTable) {
 TEST_F(EditorEraseTest, FourTapsTurnAnObjectRoundAndSpeakerOnlyPlays) {
     LevelEditor& e = Open();
     e.SelectItem(kDoor);
-    Put({22, 7}, kSpring);
-    Placement& speaker = Put({26, 7}, Item::kSpeaker);
+    Put({10, 6}, kSpring);
+    Placement& speaker = Put({14, 6}, Item::kSpeaker);
     speaker.optionData = {1.0f, 5.0f, 1.0f};
     std::vector<std::array<int, 3>> notes;
     e.speakerSound = [&](int s, int n, int o, float) { notes.push_back({s, n, o}); };
     e.RenderFullScreen();
     for (int i = 1; i <= 4; ++i) {
-        session->Click({22, 7});
-        EXPECT_EQ(area().Placement(22, 7)->rotation, i % 4);
+        session->Click({10, 6});
+        EXPECT_EQ(area().Placement(10, 6)->rotation, i % 4);
     }
-    session->Click({26, 7});
+    session->Click({14, 6});
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0], (std::array<int, 3>{1, 5, 1}));
-    EXPECT_EQ(area().Placement(26, 7)->rotation, 0);
+    EXPECT_EQ(area().Placement(14, 6)->rotation, 0);
 }
 
 TEST_F(EditorEraseTest, SignTapTypesIntoThePlacement) {
     LevelEditor& e = Open();
     e.SelectItem(kDoor);
-    Put({22, 7}, kSign);
+    Put({10, 6}, kSign);
     e.RenderFullScreen();
-    session->Click({22, 7});
+    session->Click({10, 6});
     Keyboard* k = e.freeKeyboard.get();
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->maxLength, GameVar::GetItem(kSign)->textMax);
-    ASSERT_TRUE(area().Placement(22, 7)->texts.has_value());
+    ASSERT_TRUE(area().Placement(10, 6)->texts.has_value());
     e.hiddenEntryText->SetText("HELLO");
     session->RunFrames(1);
-    EXPECT_EQ((*area().Placement(22, 7)->texts)[0].value_or(""), "HELLO");
+    EXPECT_EQ((*area().Placement(10, 6)->texts)[0].value_or(""), "HELLO");
     // A second tap while typing opens no second keyboard.
-    session->Click({22, 7});
+    session->Click({10, 6});
     EXPECT_EQ(e.freeKeyboard.get(), k);
 }
 
 TEST_F(EditorEraseTest, EditToolOnNothingEditableSavesNothing) {
     LevelEditor& e = Open();
-    area().Cell(22, 7)[0] = kStone;  // a stone block has nothing to edit
+    area().Cell(10, 6)[0] = kStone;  // a stone block has nothing to edit
     e.RenderFullScreen();
     e.SetTool(LevelEditor::kEditObjects, nullptr);
-    session->Click({22, 7});
+    session->Click({10, 6});
     EXPECT_FALSE(e.editMenu.get() && e.editMenu->IsShown());
     ASSERT_FALSE(e.undo->Stack().empty());
     EXPECT_FALSE(e.undo->Stack().back().hasCells);

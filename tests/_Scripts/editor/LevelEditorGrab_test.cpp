@@ -119,36 +119,36 @@ TEST_F(EditorGrabTest, DoorHalvesFollowAndDropOnPartnerRemovesDoor) {
     LevelEditor& e = Open();
     e.SelectItem(kSpring);
     auto door = [&] {
-        Placement& p = Put({20, 6}, kDoor);
-        Placement& q = Put({21, 6}, kDoor);
+        Placement& p = Put({9, 5}, kDoor);
+        Placement& q = Put({10, 5}, kDoor);
         p.linked = q.linked = true;
-        p.SetOtherPos({21, 6});
-        q.SetOtherPos({20, 6});
+        p.SetOtherPos({10, 5});
+        q.SetOtherPos({9, 5});
         e.RenderFullScreen();
     };
     door();
-    DragHeld({20, 6}, {25, 9});
-    ASSERT_NE(area().Placement(25, 9), nullptr);
-    EXPECT_EQ(area().Placement(21, 6)->OtherPos(), (Vector2Int{25, 9}));
+    DragHeld({9, 5}, {14, 7});
+    ASSERT_NE(area().Placement(14, 7), nullptr);
+    EXPECT_EQ(area().Placement(10, 5)->OtherPos(), (Vector2Int{14, 7}));
     e.Undo();
-    EXPECT_EQ(area().Placement(21, 6)->OtherPos(), (Vector2Int{20, 6}));
-    EXPECT_EQ(area().Placement(25, 9), nullptr);
+    EXPECT_EQ(area().Placement(10, 5)->OtherPos(), (Vector2Int{9, 5}));
+    EXPECT_EQ(area().Placement(14, 7), nullptr);
     e.RenderFullScreen();
-    DragHeld({20, 6}, {21, 6});
-    EXPECT_EQ(area().Placement(20, 6), nullptr);
-    EXPECT_EQ(area().Placement(21, 6), nullptr);
+    DragHeld({9, 5}, {10, 5});
+    EXPECT_EQ(area().Placement(9, 5), nullptr);
+    EXPECT_EQ(area().Placement(10, 5), nullptr);
 }
 
 TEST_F(EditorGrabTest, WarpPotMovesItsOtherHalfAndStartBlockMoves) {
     LevelEditor& e = Open();
     e.SelectItem(kSpring);
-    e.mainData->SetPlacement(20, 6, std::make_unique<Placement>(GameVar::GetItem(Item::kWarpPotMain)->GetDefaultPlacement()));
-    e.subData->SetPlacement(20, 6, std::make_unique<Placement>(GameVar::GetItem(Item::kWarpPotSub)->GetDefaultPlacement()));
+    e.mainData->SetPlacement(10, 4, std::make_unique<Placement>(GameVar::GetItem(Item::kWarpPotMain)->GetDefaultPlacement()));
+    e.subData->SetPlacement(10, 4, std::make_unique<Placement>(GameVar::GetItem(Item::kWarpPotSub)->GetDefaultPlacement()));
     e.RenderFullScreen();
-    DragHeld({20, 6}, {24, 6});
-    EXPECT_EQ(e.subData->Placement(20, 6), nullptr);
-    ASSERT_NE(e.subData->Placement(24, 6), nullptr);
-    EXPECT_EQ(e.subData->Placement(24, 6)->type, Item::kWarpPotSub);
+    DragHeld({10, 4}, {14, 4});
+    EXPECT_EQ(e.subData->Placement(10, 4), nullptr);
+    ASSERT_NE(e.subData->Placement(14, 4), nullptr);
+    EXPECT_EQ(e.subData->Placement(14, 4)->type, Item::kWarpPotSub);
 
     const Vector2Int start = e.startPoint, to{start.x + 6, start.y + 2};
     DragHeld(start, to);
@@ -160,9 +160,9 @@ TEST_F(EditorGrabTest, WarpPotMovesItsOtherHalfAndStartBlockMoves) {
 
 TEST_F(EditorGrabTest, RayQueriesSkipTheDraggedAndRemovedProxies) {
     LevelEditor& e = Open();
-    Put({20, 6}, kSpring);
+    Put({10, 6}, kSpring);
     e.RenderFullScreen();
-    const Vector2 at = session->CellToScreen({20, 6});
+    const Vector2 at = session->CellToScreen({10, 6});
     EditorObject* proxy = e.GetProxy(at);
     ASSERT_NE(proxy, nullptr);
     e.grabObject = proxy;
