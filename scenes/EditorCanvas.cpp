@@ -132,18 +132,16 @@ void BuildEditorCanvas(LevelEditor& editor) {
     tool({"Paste", "はる", "Pegar"}, button, [](LevelEditor& e) { e.PasteButton(); });
     editor.pasteButton = &tb.GetChild(tb.childCount() - 1)->gameObject();
 
-    // Tool name and save status.
-    RectTransform* status = RectTransform::Create("Status", &b);
-    status->SetAnchors({1, 0}, {1, 1});
-    status->SetPivot({1, 0});
-    status->SetAnchoredPosition({-10, 0});
-    status->SetSizeDelta({420, 0});
-    editor.toolText = Label(status->transform(), "", kFont, TextAnchor::MiddleLeft);
-    RectTransform* saved = RectTransform::Create("Save Status", &b);
-    saved->SetAnchors({1, 0}, {1, 1});
-    saved->SetPivot({1, 0});
-    saved->SetAnchoredPosition({-440, 0});
-    saved->SetSizeDelta({180, 0});
+    // Tool name and save status, under the tool column: the bar has no room left at 4:3.
+    RectTransform* status = Box(top, "Status", {1, 1}, {1, 1}, {-10, -520}, {420, 60}, panel);
+    status->SetPivot({1, 1});
+    status->gameObject().GetComponent<Image>()->SetRaycastTarget(false);  // shows only; touches go through
+    editor.toolText = Label(status->transform(), "", 26);
+    RectTransform* saved = RectTransform::Create("Save Status", &top);
+    saved->SetAnchors({1, 1}, {1, 1});
+    saved->SetPivot({1, 1});
+    saved->SetAnchoredPosition({-10, -585});
+    saved->SetSizeDelta({420, 50});
     editor.saveText = Label(saved->transform(), "", 24);
 
     // Markers of the back side and the sub area.

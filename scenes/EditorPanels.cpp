@@ -53,6 +53,7 @@ RectTransform* Box(Transform& parent, const std::string& name, Vector2 pos, Vect
     r->SetSizeDelta(size);
     auto* image = r->gameObject().AddComponent<Image>();
     image->SetSprite(RoundedSprite());
+    image->SetType(Image::Type::Sliced);
     image->SetColor(color);
     image->SetRaycastTarget(true);
     return r;
@@ -355,6 +356,7 @@ void BuildSettingsMenus(LevelEditor& editor, Transform& canvas) {
         r->SetSizeDelta(size);
         auto* i = r->gameObject().AddComponent<Image>();
         i->SetSprite(RoundedSprite());
+        i->SetType(Image::Type::Sliced);
         i->SetColor(kPanel);
         i->SetRaycastTarget(true);
         r->gameObject().SetActive(false);
@@ -498,6 +500,7 @@ void BuildCopyControls(LevelEditor& editor, Transform& canvas) {
         r->SetSizeDelta({900, 90});
         auto* i = r->gameObject().AddComponent<Image>();
         i->SetSprite(RoundedSprite());
+        i->SetType(Image::Type::Sliced);
         i->SetColor(kPanel);
         Label(r->transform(), Say(w), 34);
         r->gameObject().SetActive(false);
@@ -513,6 +516,7 @@ void BuildCopyControls(LevelEditor& editor, Transform& canvas) {
         r->SetSizeDelta({260, 110});
         auto* i = r->gameObject().AddComponent<Image>();
         i->SetSprite(RoundedSprite());
+        i->SetType(Image::Type::Sliced);
         i->SetColor(c);
         i->SetRaycastTarget(true);
         auto* b = r->gameObject().AddComponent<Button>();

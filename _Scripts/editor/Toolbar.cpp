@@ -43,7 +43,11 @@ void Toolbar::Build() {
         GameVar::aspectRatio = static_cast<float>(es->screenSize().x) / static_cast<float>(es->screenSize().y);
     wide = WideLayout(GameVar::aspectRatio);
     maxWidth = wide ? 1640 : 1200;
-    if (RectTransform* i = infoBack.get()) i->SetSizeDelta(wide ? Vector2{685, 188} : Vector2{590, 220});
+    if (RectTransform* i = infoBack.get()) {
+        i->SetSizeDelta(wide ? Vector2{685, 188} : Vector2{590, 220});
+        // Against the panel's right edge, whichever its width.
+        i->SetAnchoredPosition({static_cast<float>(maxWidth) - i->sizeDelta().x - 30, i->anchoredPosition().y});
+    }
     if (RectTransform* p = itemPanel.get()) {
         p->SetAnchoredPosition(wide ? Vector2{0, -250} : Vector2{0, -295});
         p->SetSizeDelta(wide ? Vector2{1590, 3000} : Vector2{1150, 3000});
