@@ -40,7 +40,8 @@ AutoSavePanel* BuildAutoSavePanel(kvx::Transform* library, LevelMenu& menu, Titl
     view->SetSizeDelta({0, -110});
     view->SetAnchoredPosition({0, -55});
     view->gameObject().AddComponent<kvx::RectMask2D>();
-    kvx::RectTransform* origin = Rect("Origin", &view->transform(), {0, -115}, {0, 0}, {0.5f, 1});
+    // Low enough that the first row shows whole under the header.
+    kvx::RectTransform* origin = Rect("Origin", &view->transform(), {0, -165}, {0, 0}, {0.5f, 1});
     panel->levelSquares = Rect("Autosave Squares", &origin->transform(), {0, AutoSavePanel::kTop}, {0, 0});
 
     kvx::RectTransform* square = Rect("Autosave Square", t, {0, 0}, {240, 255});
