@@ -90,6 +90,22 @@ LevelEditor* AddLevelEditor(Game& game, PlayMode& playMode) {
             *bar = b;
         }
     }
+    // The line that marks the area's fluid level, one per fluid: water, lava, acid,
+    // poison, sand. A thin bar wider than any view; the editor places the shown one.
+    if (const GameObject* piece = PieceTemplate()) {
+        const Color colors[] = {{0.3f, 0.6f, 1, 0.8f}, {1, 0.4f, 0.1f, 0.8f}, {0.5f, 1, 0.2f, 0.8f}, {0.7f, 0.3f, 0.9f, 0.8f},
+                                {0.9f, 0.8f, 0.5f, 0.8f}};
+        for (std::size_t i = 0; i < editor->fluidLines.size(); ++i) {
+            GameObject* line = Instantiate(*piece);
+            line->SetName("Fluid Line");
+            line->transform().SetLocalScale({200, 0.12f, 1});
+            auto* sr = line->GetComponent<SpriteRenderer>();
+            sr->SetColor(colors[i]);
+            sr->SetSortingOrder(45);
+            line->SetActive(false);
+            editor->fluidLines[i] = line;
+        }
+    }
     GameObject* pasteGroup = GameObject::Create("Paste Preview");
     pasteGroup->SetActive(false);
     editor->pasteSpriteGroup = pasteGroup;

@@ -12,7 +12,6 @@
 #include "_Scripts/editor/Toolbar.h"
 #include "_Scripts/editor/ToolButton.h"
 #include "_Scripts/play/Game.h"
-#include "_Scripts/play/PlayMode.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
@@ -214,8 +213,8 @@ void LevelEditor::MoveWaterLine(int amount) {
 void LevelEditor::UpdateFluidLine() {
     if (!levelData) return;
     const int type = levelData->waterType;
-    const PlayMode* pm = playMode();
-    const float gridY = pm && pm->mainGrid ? pm->mainGrid->position().y : (mainGrid ? mainGrid->position().y : 0);
+    // The editor's own grid: this scene scrolls it, not the play session's.
+    const float gridY = mainGrid ? mainGrid->position().y : 0;
     const float camX = camera ? camera->transform().position().x : 0;
     for (std::size_t i = 0; i < fluidLines.size(); ++i) {
         GameObject* line = fluidLines[i].get();

@@ -123,3 +123,24 @@ TEST_F(EditorSettingsTest, EscapeSequenceOverThePanels) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace kvx;
+
+class EditorFluidLineTest : public editortest::EditorTest {};
+
+// The line of the shown area's fluid follows its level; no fluid shows none.
+TEST_F(EditorFluidLineTest, LineFollowsTypeAndLevel) {
+    LevelEditor& e = Open();
+    e.SetWaterType(1);
+    e.levelData->waterLevel = 7;
+    session->RunFrames(1);
+    for (std::size_t i = 0; i < e.fluidLines.size(); ++i) EXPECT_EQ(e.fluidLines[i]->activeSelf(), i == 1) << i;
+    EXPECT_NEAR(e.fluidLines[1]->transform().position().y, e.mainGrid->position().y + 7.5f, 1e-3f);
+    e.SetWaterType(-1);
+    session->RunFrames(1);
+    for (auto& l : e.fluidLines) EXPECT_FALSE(l->activeSelf());
+}
+
+} // namespace
