@@ -7,7 +7,9 @@
 
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/Item.h"
+#include "_Scripts/editor/EditorModifier.h"
 #include "_Scripts/editor/EditorObject.h"
+#include "_Scripts/editor/EditorSprite.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/physics/BoxCollider.h"
@@ -101,8 +103,13 @@ void BuildEditorTemplates() {
     }
     r.modifiers.clear();
     for (const Item& it : GameVar::items)
-        if (!it.editorModifier.empty()) r.modifiers[it.number] = Picture("Modifier " + it.type, plain, kProxyOrder + 1);
+        if (!it.editorModifier.empty()) {
+            GameObject* m = Picture("Modifier " + it.type, plain, kProxyOrder + 1);
+            m->AddComponent<EditorModifier>();
+            r.modifiers[it.number] = m;
+        }
     r.innerMarker = Picture("Inner Marker", plain, kProxyOrder + 2);
+    r.innerMarker->AddComponent<EditorSprite>();
     r.piece = Picture("Piece", plain, kProxyOrder + 5);
     r.built = true;
 }

@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "_Scripts/data/GameVar.h"
+#include "_Scripts/editor/EditorModifier.h"
 #include "_Scripts/editor/EditorObject.h"
+#include "_Scripts/editor/EditorSprite.h"
 #include "_Scripts/editor/LevelEditor.h"
 #include "_Scripts/editor/Undo.h"
 #include "_Scripts/play/Game.h"
@@ -340,7 +342,8 @@ GameObject* LevelEditor::AddEditorModifier(::EditorObject& container, int mType,
     o->transform().SetLocalPosition({0, 0, -0.01f});
     o->transform().SetLocalRotation(Quaternion::Euler(0, 0, static_cast<float>(mRot) * -90.0f));
     o->transform().SetLocalScale({0.8f, 0.8f, 1});
-    for (auto* r : o->GetComponentsInChildren<SpriteRenderer>()) r->SetColor(Thumb(it) * TileColor(mColor));
+    for (auto* r : o->GetComponentsInChildren<SpriteRenderer>()) r->SetColor(Thumb(it));
+    if (auto* m = o->GetComponent<EditorModifier>()) m->SetType(mType, mRot, mColor);
     container.AddModifier(mType, mRot, o);
     return o;
 }
@@ -353,6 +356,7 @@ GameObject* LevelEditor::AddEditorSprite(::EditorObject& container, const Placem
     o->transform().SetLocalScale({0.55f, 0.55f, 1});
     for (auto* r : o->GetComponentsInChildren<SpriteRenderer>())
         r->SetColor(Thumb(KnownItem(placement.type)) * TileColor(placement.color));
+    if (auto* marker = o->GetComponent<EditorSprite>()) marker->editor = this;
     if (GameObject* old = container.editorSprite.get()) Destroy(old);
     container.editorSprite = o;
     return o;

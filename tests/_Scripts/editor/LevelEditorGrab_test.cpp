@@ -2,6 +2,9 @@
 
 #include "EditorTestSupport.h"
 #include "_Scripts/editor/EditorObject.h"
+#include "engine/core/GameObject.h"
+
+#include <cmath>
 
 namespace {
 
@@ -156,6 +159,37 @@ TEST_F(EditorGrabTest, WarpPotMovesItsOtherHalfAndStartBlockMoves) {
     EXPECT_EQ(e.startPoint, to);
     EXPECT_EQ(Layer(to, 0), Item::kStartBlock);
     EXPECT_EQ(e.mainData->startPos, to);
+}
+
+// Pictures of what a proxy carries: the inner marker pulses upright, a modifier keeps its
+// own turn on a turned object.
+TEST_F(EditorGrabTest, MarkersStayUprightAndPulse) {
+    LevelEditor& e = Open();
+    Placement& spring = Put({10, 6}, kSpring);
+    spring.rotation = 1;
+    const Placement key = GameVar::GetItem(kKey)->GetDefaultPlacement();
+    spring.SetInner(&key);
+    spring.AddModifier(kWeight, 0, 0, nullptr);
+    e.RenderFullScreen();
+    EditorObject* proxy = e.GetEditorObject({10, 6});
+    ASSERT_NE(proxy, nullptr);
+    GameObject* marker = proxy->editorSprite.get();
+    ASSERT_NE(marker, nullptr);
+    ASSERT_EQ(proxy->modifs.size(), 1u);
+    GameObject* weight = proxy->modifs.begin()->second.get();
+    float low = 1, high = 0;
+    for (int i = 0; i < 30; ++i) {
+        session->RunFrames(1);
+        const float s = marker->transform().localScale().x;
+        low = std::min(low, s);
+        high = std::max(high, s);
+    }
+    EXPECT_GE(low, 0.5f - 1e-4f);
+    EXPECT_LE(high, 0.6f + 1e-4f);
+    EXPECT_GT(high - low, 0.05f) << "it pulses";
+    EXPECT_NEAR(marker->transform().eulerAngles().z, 0, 1e-3f);
+    const float z = weight->transform().eulerAngles().z;
+    EXPECT_TRUE(std::fabs(z) < 1e-3f || std::fabs(z - 360) < 1e-3f) << z;
 }
 
 TEST_F(EditorGrabTest, RayQueriesSkipTheDraggedAndRemovedProxies) {
