@@ -321,6 +321,7 @@ void Toolbar::AddItem(const Item& item) {
     if (!top) return;
     top->SetPlacement(newPlacement);
     top->Activate();
+    if (Text* t = infoText.get()) t->SetText(item.GetType() + "\n" + item.GetDescription());
     UpdateInteractable();
 }
 

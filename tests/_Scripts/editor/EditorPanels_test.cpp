@@ -73,6 +73,31 @@ TEST_F(EditorPanelsTest, QuickColumnMoveToFront) {
     EXPECT_EQ(Column().back(), 3) << "a full column drops its bottom entry";
 }
 
+// A drag on the inventory scrolls it and chooses nothing; a tap chooses.
+TEST_F(EditorPanelsTest, InventoryScrollsByDragAndATapChooses) {
+    LevelEditor& e = Open();
+    Bar().OpenToolbar();
+    session->RunFrames(20);
+    ToolButton* b = Bar().blockButtons[1].get();
+    const Vector2 at = RectTransform::Ensure(b->gameObject()).worldRect().center();
+    const std::string before = e.tool;
+    const int f = session->script().frame();
+    session->script().At(f).MouseMove(at).MouseDown(0, at);
+    for (int i = 1; i <= 10; ++i) session->script().At(f + i).MouseMove({at.x, at.y + 30.0f * static_cast<float>(i)});
+    session->script().At(f + 11).MouseUp(0, {at.x, at.y + 300});
+    session->RunFrames(13);
+    EXPECT_GT(Bar().toolInventory->anchoredPosition().y, 100) << "scrolled up";
+    EXPECT_EQ(e.tool, before) << "the drag chose nothing";
+    Bar().SetToBlock(false);
+    session->RunFrames(1);
+    const Vector2 tap = RectTransform::Ensure(b->gameObject()).worldRect().center();
+    const int g = session->script().frame();
+    session->script().At(g).MouseMove(tap).MouseDown(0, tap).At(g + 1).MouseUp(0, tap);
+    session->RunFrames(3);
+    EXPECT_EQ(e.tool, std::to_string(b->itemIndex));
+    EXPECT_EQ(Column().front(), b->itemIndex);
+}
+
 TEST_F(EditorPanelsTest, SlideTurnsRoundAndBackSideGreysBlocks) {
     LevelEditor& e = Open();
     Bar().OpenToolbar();
