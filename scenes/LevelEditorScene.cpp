@@ -1,5 +1,8 @@
 #include "scenes/LevelEditorScene.h"
 
+#include <cmath>
+
+#include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/KVXText.h"
 #include "_Scripts/editor/LevelEditor.h"
 #include "_Scripts/editor/Keyboard.h"
@@ -7,6 +10,7 @@
 #include "_Scripts/editor/Undo.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
+#include "engine/audio/AudioSourceComponent.h"
 #include "engine/core/GameObject.h"
 #include "scenes/GameLayers.h"
 #include "engine/render/Camera.h"
@@ -70,6 +74,18 @@ LevelEditor* AddLevelEditor(Game& game, PlayMode& playMode) {
         return std::make_shared<KeyboardNameEntry>(*k);
     };
     editor->modifierTemplate = [](int item) { return ModifierTemplate(item); };
+    // A speaker's note: its instrument's clip, raised by the note in semitones and the octave.
+    auto* speaker = editorObj->AddComponent<AudioSourceComponent>();
+    editor->speakerSound = [h = Handle<AudioSourceComponent>(speaker)](int sample, int note, int octave, float) {
+        GameVar::LoadSamples();
+        AudioSourceComponent* s = h.get();
+        if (!s || sample < 0 || sample >= static_cast<int>(GameVar::samples.size())) return;
+        const auto& clip = GameVar::samples[static_cast<std::size_t>(sample)].clip;
+        if (!clip) return;
+        s->source().SetClip(clip);
+        s->source().SetPitch(std::pow(2.0f, static_cast<float>(octave) + static_cast<float>(note) / 12.0f));
+        GameVar::PlaySound(s->source());
+    };
     editor->editorSprite = InnerMarkerTemplate();
     editor->spawnFreeKeyboard = [keyboards]() { return keyboards->Spawn(); };
     // The picture of a dragged block, the paste preview and the copy rectangle's edges.
