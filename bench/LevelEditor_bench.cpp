@@ -104,3 +104,37 @@ void BM_GroundStroke(benchmark::State& state) {
 BENCHMARK(BM_GroundStroke)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// Opening "Editor Scene" on a new level: the scene with its palette of every catalogue
+// item, the property menu and the settings menus, up to the first drawn frame.
+void BM_OpenEditor(benchmark::State& state) {
+    Session session(0);
+    for (auto _ : state) {
+        session.s->Open(-1);
+        benchmark::DoNotOptimize(session.s->editor());
+    }
+}
+BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond);
+
+// One paste of a full 19 x 19 clipboard into a dense level: the writes, the redraw of the
+// view and the re-tiling of the pasted rectangle.
+void BM_PasteFull(benchmark::State& state) {
+    Session session(1.0);
+    LevelEditor& e = *session.s->editor();
+    e.mainGrid->SetPosition(e.gridZero[1]);
+    e.CheckScreenBounds();
+    e.RenderFullScreen();
+    e.cPos1 = {2, 2};
+    e.cPos2 = {20, 20};
+    e.CopyData();
+    int x = 5;
+    for (auto _ : state) {
+        e.pastePos = {x, 4};
+        e.PasteData();
+        x = x == 5 ? 6 : 5;
+        state.PauseTiming();
+        session.s->RunFrames(1);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_PasteFull)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,8 @@
 #include "scenes/EditorCanvas.h"
 
+#include "_Scripts/editor/Toolbar.h"
+#include "scenes/EditorPanels.h"
+
 #include <string>
 
 #include "_Scripts/data/GameVar.h"
@@ -86,32 +89,13 @@ void BuildEditorCanvas(LevelEditor& editor) {
     Transform& top = root->transform();
     const Color panel{0.12f, 0.14f, 0.2f, 0.92f}, button{0.25f, 0.32f, 0.5f, 1}, accent{0.2f, 0.55f, 0.3f, 1};
 
-    // The palette strip: a plain list of tools until the item palette comes.
-    RectTransform* strip = Box(top, "Tool Strip", {0, 0}, {0, 1}, {0, 0}, {kStrip, 0}, panel);
-    editor.toolCanvas = &strip->gameObject();
-    float y = -20;
-    for (const int number : kEditorToolList) {
-        const Item* it = number >= 0 ? GameVar::GetItem(number) : nullptr;
-        if (number >= 0 && !it) continue;
-        const std::string name = it ? it->GetType() : Say({"Erase", "けす", "Borrar"});
-        RectTransform* b = Box(strip->transform(), "Tool", {0, 1}, {0, 1}, {10, y - 80}, {kStrip - 20, 80},
-                               it ? Color(it->thumbnailColor.r * 0.7f, it->thumbnailColor.g * 0.7f,
-                                          it->thumbnailColor.b * 0.7f, 1)
-                                  : Color(0.55f, 0.2f, 0.2f, 1));
-        auto* btn = b->gameObject().AddComponent<Button>();
-        btn->SetTargetGraphic(b->gameObject().GetComponent<Image>());
-        btn->onClick().AddListener([ed, number] {
-            if (LevelEditor* e = ed.get()) {
-                if (number < 0) e->SetTool(LevelEditor::kErase, nullptr);
-                else e->SelectItem(number);
-            }
-        });
-        Label(b->transform(), name, 22);
-        y -= 90;
-    }
-
     // The command bar along the top of the editing area.
-    RectTransform* bar = Box(top, "Command Bar", {0, 1}, {1, 1}, {kStrip, 0}, {-kStrip, 90}, panel);
+    // It starts right of a two-row quick-tool column, whichever the layout.
+    RectTransform* commands = RectTransform::Create("Commands", &top);
+    commands->SetAnchors({0, 0}, {1, 1});
+    commands->SetSizeDelta({0, 0});
+    editor.editorButtons = &commands->gameObject();
+    RectTransform* bar = Box(commands->transform(), "Command Bar", {0, 1}, {1, 1}, {2 * kStrip, 0}, {-2 * kStrip, 90}, panel);
     Transform& b = bar->transform();
     const Vector2 left{0, 0};
     float x = 10;
@@ -127,20 +111,37 @@ void BuildEditorCanvas(LevelEditor& editor) {
     command({"Area", "エリア", "Zona"}, 130, button, [](LevelEditor& e) { e.SwitchWorld(); });
     command({"Side", "おく/てまえ", "Capa"}, 150, button, [](LevelEditor& e) { e.SwitchLayer(); });
     command({"Undo", "もどす", "Deshacer"}, 160, button, [](LevelEditor& e) { e.Undo(); });
-    command({"Exit", "おわる", "Salir"}, 130, Color(0.55f, 0.2f, 0.2f, 1), [](LevelEditor& e) { e.ExitEditor(); });
+    command({"Menu", "メニュー", "Menú"}, 130, Color(0.55f, 0.2f, 0.2f, 1), [](LevelEditor& e) { e.EscapeKey(); });
 
-    // Tool name and save status.
-    RectTransform* status = RectTransform::Create("Status", &b);
-    status->SetAnchors({1, 0}, {1, 1});
-    status->SetPivot({1, 0});
-    status->SetAnchoredPosition({-10, 0});
-    status->SetSizeDelta({420, 0});
-    editor.toolText = Label(status->transform(), "", kFont, TextAnchor::MiddleLeft);
-    RectTransform* saved = RectTransform::Create("Save Status", &b);
-    saved->SetAnchors({1, 0}, {1, 1});
-    saved->SetPivot({1, 0});
-    saved->SetAnchoredPosition({-440, 0});
-    saved->SetSizeDelta({180, 0});
+    // The tool column at the right edge under it: the special tools, the tool's
+    // properties, copy and paste. The corner of the grid where a level starts stays free.
+    RectTransform* toolsBar = Box(commands->transform(), "Tool Bar", {1, 1}, {1, 1}, {-10, -100}, {210, 410}, panel);
+    toolsBar->SetPivot({1, 1});
+    Transform& tb = toolsBar->transform();
+    float ty = 10 + 4 * 80;
+    auto tool = [&](const Words& w, Color c, std::function<void(LevelEditor&)> f) {
+        ButtonBox(tb, w.en, left, {10, ty}, {190, 70}, Say(w), c, [ed, f] {
+            if (LevelEditor* e = ed.get()) f(*e);
+        });
+        ty -= 80;
+    };
+    tool({"Erase", "けす", "Borrar"}, Color(0.55f, 0.2f, 0.2f, 1), [](LevelEditor& e) { e.SetTool(LevelEditor::kErase, nullptr); });
+    tool({"Edit", "へんしゅう", "Editar"}, button, [](LevelEditor& e) { e.SetTool(LevelEditor::kEditObjects, nullptr); });
+    tool({"Properties", "せってい", "Ajustes"}, button, [](LevelEditor& e) { e.OpenToolEditMenu(); });
+    tool({"Copy", "コピー", "Copiar"}, button, [](LevelEditor& e) { e.CopyButton(); });
+    tool({"Paste", "はる", "Pegar"}, button, [](LevelEditor& e) { e.PasteButton(); });
+    editor.pasteButton = &tb.GetChild(tb.childCount() - 1)->gameObject();
+
+    // Tool name and save status, under the tool column: the bar has no room left at 4:3.
+    RectTransform* status = Box(top, "Status", {1, 1}, {1, 1}, {-10, -520}, {420, 60}, panel);
+    status->SetPivot({1, 1});
+    status->gameObject().GetComponent<Image>()->SetRaycastTarget(false);  // shows only; touches go through
+    editor.toolText = Label(status->transform(), "", 26);
+    RectTransform* saved = RectTransform::Create("Save Status", &top);
+    saved->SetAnchors({1, 1}, {1, 1});
+    saved->SetPivot({1, 1});
+    saved->SetAnchoredPosition({-10, -585});
+    saved->SetSizeDelta({420, 50});
     editor.saveText = Label(saved->transform(), "", 24);
 
     // Markers of the back side and the sub area.
@@ -187,6 +188,12 @@ void BuildEditorCanvas(LevelEditor& editor) {
     editor.newSaveText = Label(entry->transform(), "", kFont);
     nameBox->gameObject().SetActive(false);
     editor.newSaveMenu = &nameBox->gameObject();
+
+    BuildItemPalette(editor, top);
+    editor.toolCanvas = editor.toolBarMenu ? &editor.toolBarMenu->gameObject() : nullptr;
+    BuildPropertyMenu(editor, top);
+    BuildSettingsMenus(editor, top);
+    BuildCopyControls(editor, top);
 }
 
 } // namespace scenes

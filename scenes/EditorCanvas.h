@@ -1,13 +1,12 @@
 #pragma once
-// The level editor's screen as scene data: the palette strip with a plain list of tools,
-// the command bar (save, test play, area, side, undo, menu), the tool and save status,
-// the move buttons and the level-name box, in English, Japanese and Spanish.
+// The level editor's screen as scene data: the command bar (save, test play, area, side,
+// undo, menu) and the tool bar (eraser, edit tool, the tool's properties, copy, paste), the
+// tool and save status, the move buttons, the level-name box, and the panels of
+// EditorPanels (item palette, property menu, settings menus, copy and paste controls), in
+// English, Japanese and Spanish.
 class LevelEditor;
 
 namespace scenes {
-
-// The tools of the plain list, top to bottom: catalogue numbers, -1 the eraser.
-inline constexpr int kEditorToolList[] = {0, 1, 2, 4, 48, 108, 125, 110, 112, 121, -1};
 
 void BuildEditorCanvas(LevelEditor& editor);
 

@@ -7,7 +7,9 @@
 
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/Item.h"
+#include "_Scripts/editor/EditorModifier.h"
 #include "_Scripts/editor/EditorObject.h"
+#include "_Scripts/editor/EditorSprite.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/physics/BoxCollider.h"
@@ -44,8 +46,20 @@ std::shared_ptr<Sprite> Panel(bool door) {
 
 struct Registry {
     std::unordered_map<int, Handle<GameObject>> templates;
+    std::unordered_map<int, Handle<GameObject>> modifiers;
+    Handle<GameObject> innerMarker, piece;
     bool built = false;
 };
+
+// A small picture template on the default layer: no collider, so the pointer never finds it.
+GameObject* Picture(const std::string& name, const std::shared_ptr<Sprite>& sprite, int order) {
+    GameObject* t = GameObject::CreateTemplate(name);
+    t->SetLayer(GameLayers::Default);
+    auto* sr = t->AddComponent<SpriteRenderer>();
+    sr->SetSprite(sprite);
+    sr->SetSortingOrder(order);
+    return t;
+}
 
 Registry& TheRegistry() {
     static Registry r;
@@ -87,6 +101,16 @@ void BuildEditorTemplates() {
         pic->AddComponent<BoxCollider>()->SetSize({1, 1});
         r.templates[it.number] = t;
     }
+    r.modifiers.clear();
+    for (const Item& it : GameVar::items)
+        if (!it.editorModifier.empty()) {
+            GameObject* m = Picture("Modifier " + it.type, plain, kProxyOrder + 1);
+            m->AddComponent<EditorModifier>();
+            r.modifiers[it.number] = m;
+        }
+    r.innerMarker = Picture("Inner Marker", plain, kProxyOrder + 2);
+    r.innerMarker->AddComponent<EditorSprite>();
+    r.piece = Picture("Piece", plain, kProxyOrder + 5);
     r.built = true;
 }
 
@@ -95,5 +119,18 @@ const GameObject* EditorTemplate(int item) {
     const auto found = r.templates.find(item);
     return found == r.templates.end() ? nullptr : found->second.get();
 }
+
+} // namespace scenes
+
+namespace scenes {
+
+const GameObject* ModifierTemplate(int item) {
+    const Registry& r = TheRegistry();
+    const auto found = r.modifiers.find(item);
+    return found == r.modifiers.end() ? nullptr : found->second.get();
+}
+
+const GameObject* InnerMarkerTemplate() { return TheRegistry().innerMarker.get(); }
+const GameObject* PieceTemplate() { return TheRegistry().piece.get(); }
 
 } // namespace scenes

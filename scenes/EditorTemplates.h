@@ -11,5 +11,12 @@ namespace scenes {
 void BuildEditorTemplates();
 // The template of an item, or none (an item drawn as a tile, or one the catalogue lacks).
 const kvx::GameObject* EditorTemplate(int item);
+// The picture a modifier item shows on the object it is attached to, or none for an item
+// that is no modifier.
+const kvx::GameObject* ModifierTemplate(int item);
+// The marker of an object's inner object.
+const kvx::GameObject* InnerMarkerTemplate();
+// A plain square picture, for the dragged block and the paste preview.
+const kvx::GameObject* PieceTemplate();
 
 } // namespace scenes

@@ -1,6 +1,7 @@
 // The local library's screen: tabs, the level grid with its square template, the info
 // box with its dialogues, the refresh box and the loading overlay.
 #include "_Scripts/data/KVXText.h"
+#include "_Scripts/editor/AutoSavePanel.h"
 #include "_Scripts/frontend/LevelMenu.h"
 #include "_Scripts/frontend/LevelSquare.h"
 #include "_Scripts/frontend/TitleScreen.h"
@@ -12,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "scenes/AutoSaveScreen.h"
 #include "scenes/TitleScene.h"
 #include "scenes/TitleWidgets.h"
 
@@ -219,6 +221,10 @@ LevelMenu* BuildLibrary(kvx::Transform* canvas, kvx::Transform* overlayCanvas, T
     BuildInfo(t, *m);
     BuildRefresh(t, *m);
     BuildOverlay(overlayCanvas, *m);
+    // The autosave screen, over the library and opened from its header.
+    AutoSavePanel* autosaves = BuildAutoSavePanel(t, *m, title);
+    MakeButton(&header->transform(), "Autosaves", {"AUTOSAVES", "オートセーブ", "AUTOGUARDADOS"}, {110, 0}, {300, 84},
+               palette::kGreen, [h = kvx::Handle<AutoSavePanel>(autosaves)] { if (h) h->OpenButton(); }, 30);
     root->gameObject().SetActive(false);
     return m;
 }

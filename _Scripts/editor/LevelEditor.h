@@ -6,8 +6,10 @@
 // One class over several files by concern: LevelEditorSession.cpp (start, frame, after
 // frame, areas and sides), LevelEditorInput.cpp (pointer, gestures, keys, camera and
 // view bounds), LevelEditorTools.cpp (tool choice, placing tools, occupancy, erasing),
-// LevelEditorMaps.cpp (lazy drawing and auto-tiling) and LevelEditorSaving.cpp (opening,
-// saving, autosave, test play).
+// LevelEditorMaps.cpp (lazy drawing and auto-tiling), LevelEditorSaving.cpp (opening,
+// saving, autosave, test play), LevelEditorErase.cpp (erasing, turning by tap, sign texts,
+// the edit tool), LevelEditorGrab.cpp (picking up, moving and dropping), LevelEditorPaste.cpp
+// (copy and paste) and LevelEditorSettings.cpp (the level settings menus and the escape key).
 #include <array>
 #include <functional>
 #include <memory>
@@ -29,13 +31,21 @@
 
 namespace kvx {
 class Camera;
+class SpriteRenderer;
+class Toggle;
 class TileBase;
 class Tilemap;
 class Text;
 } // namespace kvx
 
+class EditMenu;
 class EditorObject;
 class Game;
+class Keyboard;
+class KVXText;
+class PowerButton;
+class Toolbar;
+class ToolButton;
 class PlayMode;
 class Undo;
 
@@ -73,6 +83,42 @@ public:
     std::function<std::shared_ptr<INameEntry>(int maxLength)> spawnKeyboard;
     // Proxy templates by catalogue number, and the generic one.
     std::function<const kvx::GameObject*(int item)> editorTemplate;
+    // Modifier proxy templates by catalogue number (items that are modifiers), and the
+    // marker of an inner object.
+    std::function<const kvx::GameObject*(int item)> modifierTemplate;
+    const kvx::GameObject* editorSprite = nullptr;
+    // A free-mode keyboard for a sign text, and the note of a speaker (sample, note,
+    // octave, seconds); both wired by the scene.
+    std::function<Keyboard*()> spawnFreeKeyboard;
+    std::function<void(int sample, int note, int octave, float seconds)> speakerSound;
+    kvx::Handle<Toolbar> toolBarMenu;
+    kvx::Handle<::EditMenu> editMenu;
+    kvx::Handle<ToolButton> toolButton;  // the quick-tool button of the current tool
+
+    // ---- sign text ----
+    kvx::Handle<KVXText> hiddenEntryText;
+    kvx::Handle<Keyboard> freeKeyboard;
+    int signX = -1, signY = -1;
+
+    // ---- copy and paste (LevelEditorPaste.cpp) ----
+    static constexpr int kCopyReach = 9;  // the rectangle is at most 19 x 19 cells
+    kvx::Vector2Int cPos1, cPos2;
+    int copyW = 0, copyH = 0;
+    std::vector<std::array<int, 12>> copyBlocks;            // [i * copyH + j]
+    std::vector<std::optional<Placement>> copyPlacements;   // [i * copyH + j]
+    int copyDelay = 0, copyDelay2 = 0, pasteDelay = 0;
+    kvx::Vector2Int pastePos;
+    kvx::Handle<kvx::GameObject> cSpriteUp, cSpriteDown, cSpriteLeft, cSpriteRight, pasteSpriteGroup;
+    std::vector<kvx::Handle<kvx::GameObject>> pasteSprites;
+    kvx::Handle<kvx::GameObject> copyText, pasteText, copyCancelButton, pasteFinalButton, editorButtons, pasteButton;
+
+    // ---- level settings (LevelEditorSettings.cpp) ----
+    kvx::Handle<kvx::GameObject> mainMenu, waterMenu, backgroundMenu, timerMenu, exitMenu, renameButton;
+    kvx::Handle<kvx::Text> musicText, gravityText, darknessText, weatherText;
+    std::array<kvx::Handle<kvx::Text>, 2> timerText, healthText;
+    std::vector<kvx::Handle<PowerButton>> powerButtons;
+    kvx::Handle<kvx::Toggle> multiToggle;
+    std::array<kvx::Handle<kvx::GameObject>, 5> fluidLines;  // water, lava, acid, poison, sand
 
     // ---- view ----
     std::array<kvx::Vector3, 2> gridZero{};
@@ -104,7 +150,10 @@ public:
     bool nextTo = false;
     bool grabbing = false;
     kvx::Handle<::EditorObject> grabObject;
-    kvx::Vector2Int grabCell{-1, -1};
+    kvx::Handle<kvx::SpriteRenderer> grabSprite;
+    std::string grabType;  // "object" or "block"
+    std::optional<Placement> grabPlacement;
+    int grabLayer = 0;
     // Screen pixels; a test may point the gestures at a user-interface check of its own.
     std::function<bool(kvx::Vector2)> overUserInterface;
 
@@ -192,11 +241,10 @@ public:
     void UpdateTool();
     // A quick drag or a short hold: the moment a press may pick up what is under it.
     bool GrabGesture() const;
-    bool CheckForGrab();
-    void UpdateGrab();
     void UpdateKeyInput();
     void UpdateZoom();
     void CheckForResize();
+    bool OverInterface(kvx::Vector2 screen, int pointer) const;
     kvx::Vector2 ScreenToWorld(kvx::Vector2 screenPos) const;
     kvx::Vector2 GetPointerPos() const;
     kvx::Vector2 GetPointerCoords() const;
@@ -229,12 +277,12 @@ public:
     static std::string PlatformKey(kvx::Vector2Int a, kvx::Vector2Int b);
     void PotTool(kvx::Vector2Int p);
     void DoorTool(const Item& item, const Placement& placement, kvx::Vector2Int p);
-    void EraseTool();
     bool PlaceBlock(kvx::Vector2Int pos, Placement& placement, bool checkForFilled);
     ::EditorObject* PlaceObject(kvx::Vector2Int pos, const Placement& placement);
-    void EraseObjectAt(kvx::Vector2Int pos);
-    bool CheckForRotate(kvx::Vector2Int pos);
+    // The first proxy or map-less collider under a screen point; proxies being removed
+    // and the one being dragged are never found.
     kvx::GameObject* GetObject(kvx::Vector2 screenPos) const;
+    ::EditorObject* GetProxy(kvx::Vector2 screenPos) const;
     bool ObjectUnderPointer() const;
     bool IsTileFilled(kvx::Vector2Int pos) const;
     bool IsTileFilled(kvx::Vector2Int pos, int rot, kvx::Vector2Int lower, kvx::Vector2Int upper) const;
@@ -245,6 +293,87 @@ public:
     int GetWallRotation(kvx::Vector2Int pos) const;
     int GetArrowRotation(kvx::Vector2Int pos);
     void Undo();
+
+    // ---- erasing, turning, edit tool (LevelEditorErase.cpp) ----
+    void EraseTool();
+    void EditTool();
+    bool CheckForRotate(kvx::Vector2Int pos);
+    void RotateObject(::EditorObject& obj);
+    void RotateBlock(kvx::Vector2Int pos);
+    void RotateIcon(kvx::Vector2Int pos);
+    void EnterSignText(int x, int y);
+    void PollSignText();
+    void EraseFore(int xPos, int yPos, bool clearData);
+    void EraseBlock(int xPos, int yPos);
+    void EraseByLayer(int xPos, int yPos);
+    void EraseObject(::EditorObject& eraseObj);
+    void EraseObjectAt(kvx::Vector2Int pos);
+    void ClearEditorObject(::EditorObject* eo, kvx::Vector2Int pos);
+    void RemoveEditorObject(::EditorObject* eo);
+    ::EditorObject* GetEditorObject(kvx::Vector2Int pos) const;
+    void RefreshAround(kvx::Vector2Int pos, int offset);
+    void PlayNote(const Placement& speaker, float seconds);
+
+    // ---- grabbing (LevelEditorGrab.cpp) ----
+    bool CheckForGrab();
+    void UpdateGrabbing();
+    void EndGrab();
+    void DropObject(::EditorObject& eo, kvx::Vector2Int pos);
+    void DestroyGrabObject(::EditorObject* obj);
+    void InsertObject(int xPos, int yPos, const Placement& placement);
+    ::EditorObject* ConvertToPlacement(int xPos, int yPos);
+    void AttachModifier(int xPos, int yPos, const Placement& placement);
+    void AttachModifier(int xPos, int yPos, int mType, int mRot, int mColor, const Placement* mInner);
+    kvx::GameObject* AddEditorModifier(::EditorObject& container, int mType, int mRot, int mColor);
+    kvx::GameObject* AddEditorSprite(::EditorObject& container, const Placement& placement);
+    void DressProxy(::EditorObject& proxy, const Placement& placement);
+
+    // ---- copy and paste (LevelEditorPaste.cpp) ----
+    void CopyButton();
+    void PasteButton();
+    void EndCopy();
+    void UpdateCopy();
+    void CopyData();
+    void UpdatePaste();
+    void PasteData();
+    void CreatePasteSprite(int x, int y, int number, int rotation, int color);
+    void SetMoveButtons(bool newSet);
+
+    // ---- level settings (LevelEditorSettings.cpp) ----
+    void OpenMainMenu();
+    void CloseMainMenu();
+    void OpenExitMenu();
+    void CloseExitMenu();
+    void WaterMenuButton();
+    void OpenBackgroundMenu();
+    void OpenTimerMenu();
+    void CloseAllMenus();
+    void SetWaterType(int number);
+    void WaterButton();
+    void MoveWaterLine(int amount);
+    void SetWaterMid();
+    void ChangeBackground(int number);
+    void AddMusic(int amount);
+    void AddGravity(float amount);
+    void SetDark(int newSet);
+    void AddWeather(int amount);
+    void UpdateWaterUI();
+    void AddTime(int amount);
+    void UpdateTimerText();
+    void AddHealth(int amount);
+    void UpdateHealthText();
+    void SetPower(const PowerButton& button);
+    void UpdatePowerButtons();
+    void MultiChanged(bool on);
+    void EscapeKey();
+    void OpenToolEditMenu();
+    void UpdateFluidLine();
+    static std::string MusicName(int music, int language);
+    static std::string GravityName(float gravity, int language);
+    static std::string DarkName(bool dark, int language);
+    static std::string WeatherName(int weather, int language);
+    EnvironmentStatus& Environment();
+    PlayerStatus& Players();
 
     // ---- drawing (LevelEditorMaps.cpp) ----
     void SetMapTile(int xPos, int yPos);
@@ -293,7 +422,10 @@ private:
     void TakeLoadedFile(const LevelFile& file);
     void DrawRect(int x0, int y0, int x1, int y1);
     void EraseRect(int x0, int y0, int x1, int y1);
+public:
     void Sound(int number);
+
+private:
 
     std::vector<std::shared_ptr<kvx::TileBase>> tileCache_;
     std::vector<bool> tileCached_;

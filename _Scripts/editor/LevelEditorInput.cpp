@@ -5,6 +5,7 @@
 
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/editor/LevelEditor.h"
+#include "_Scripts/editor/Toolbar.h"
 #include "_Scripts/editor/Undo.h"
 #include "_Scripts/play/Game.h"
 #include "engine/core/Engine.h"
@@ -156,6 +157,7 @@ void LevelEditor::Zoom(int direction) {
 }
 
 void LevelEditor::UpdateZoom() {
+    if (const Toolbar* bar = toolBarMenu.get(); bar && bar->open) return;
     const float wheel = Input::mouseScrollDelta().y;
     if (wheel > 0) Zoom(1);
     else if (wheel < 0) Zoom(-1);
@@ -164,7 +166,7 @@ void LevelEditor::UpdateZoom() {
 // ---- keys ----------------------------------------------------------------------------------
 
 void LevelEditor::UpdateKeyInput() {
-    if (keyboard) return;
+    if (keyboard || freeKeyboard.get()) return;
     if (Input::GetKey(Key(C_Up_1)) || Input::GetKey(Key(C_Up_2))) Scroll({0, -1});
     if (Input::GetKey(Key(C_Down_1)) || Input::GetKey(Key(C_Down_2))) Scroll({0, 1});
     if (Input::GetKey(Key(C_Left_1)) || Input::GetKey(Key(C_Left_2))) Scroll({1, 0});
@@ -172,17 +174,29 @@ void LevelEditor::UpdateKeyInput() {
     if (Input::GetKeyDown(Key(C_Start_1))) PlayModeAtStart();
     else if (Input::GetKeyDown(Key(C_Here_1))) SwitchToPlayMode();
     if (Input::GetKeyDown(Key(C_Undo_1))) Undo();
+    if (Input::GetKeyDown(Key(C_Item_1)))
+        if (Toolbar* bar = toolBarMenu.get()) {
+            if (bar->open) bar->CloseToolbar();
+            else bar->OpenToolbar();
+        }
+    if (Input::GetKeyDown(Key(C_Copy_1))) {
+        if (copyMode || pasteMode) EndCopy();
+        else CopyButton();
+    }
+    if (Input::GetKeyDown(Key(C_Paste_1))) {
+        if (copyMode || pasteMode) EndCopy();
+        else PasteButton();
+    }
+    if (Input::GetKeyDown(KeyCode::Escape)) EscapeKey();
 }
 
 // ---- pointer -------------------------------------------------------------------------------
 
-namespace {
-bool OverInterface(const std::function<bool(Vector2)>& test, Vector2 screen, int pointer) {
-    if (test) return test(screen);
+bool LevelEditor::OverInterface(Vector2 screen, int pointer) const {
+    if (overUserInterface) return overUserInterface(screen);
     const EventSystem* es = EventSystem::current();
     return es && es->IsPointerOverGameObject(pointer);
 }
-} // namespace
 
 void LevelEditor::UpdateTouch() {
     const float dt = Time::deltaTime();
@@ -192,7 +206,7 @@ void LevelEditor::UpdateTouch() {
             return;
         }
         const Touch t = Input::GetTouch(0);
-        if (OverInterface(overUserInterface, t.position, t.fingerId)) {
+        if (OverInterface(t.position, t.fingerId)) {
             firstTouchFrame = touching = false;
             if (t.phase == TouchPhase::Began) pressOnGrid_ = false;
             return;
@@ -225,7 +239,7 @@ void LevelEditor::UpdateTouch() {
     const bool held = Input::GetMouseButton(0) || Input::GetMouseButton(1) || Input::GetMouseButton(2);
     const Vector2 mouse = Input::mousePosition();
     const bool down = Input::GetMouseButtonDown(0) || Input::GetMouseButtonDown(1) || Input::GetMouseButtonDown(2);
-    if (!held || OverInterface(overUserInterface, mouse, -1)) {
+    if (!held || OverInterface(mouse, -1)) {
         firstTouchFrame = touching = false;
         if (down) pressOnGrid_ = false;
         return;
@@ -270,7 +284,10 @@ void LevelEditor::UpdateTool() {
         EraseTool();
         return;
     }
-    if (tool == kEditObjects) return;  // the property menu comes with the palette
+    if (tool == kEditObjects) {
+        EditTool();
+        return;
+    }
     if (!usedTool && GrabGesture() && CheckForGrab()) touchTime = kHoldTo;
     if (grabbing) return;
     // A rotatable icon under the start never draws, so that releasing it turns it.

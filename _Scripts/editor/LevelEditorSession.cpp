@@ -5,7 +5,9 @@
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
+#include "_Scripts/editor/EditMenu.h"
 #include "_Scripts/editor/EditorObject.h"
+#include "_Scripts/editor/Toolbar.h"
 #include "_Scripts/editor/LevelEditor.h"
 #include "_Scripts/editor/Undo.h"
 #include "_Scripts/play/Game.h"
@@ -19,6 +21,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tilemap/Tilemap.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
 using namespace kvx;
@@ -135,7 +138,13 @@ void LevelEditor::StartEditor() {
     fore = true;
     GameVar::firstTime = false;
     if (Game* g = hub()) g->disableSound = true;
-    SelectItem(0);
+    if (Toolbar* bar = toolBarMenu.get()) {
+        bar->editor = this;
+        bar->Build();
+        for (int n : {48, 5, 3, 4, 2, 1, 0})
+            if (const Item* it = GameVar::GetItem(n)) bar->AddItem(*it);
+    }
+    if (!toolPlacement || toolPlacement->type != 0) SelectItem(0);
     lastTool = "0";
     toolPlacementL = toolPlacement;
     if (Game* g = hub()) g->disableSound = false;
@@ -153,11 +162,12 @@ void LevelEditor::Update() {
     sinAngle += 4 * Mathf::PI * dt;
     if (sinAngle > 2 * Mathf::PI) sinAngle -= 2 * Mathf::PI;
     commonSin = std::sin(sinAngle);
+    PollSignText();
     PollNameEntry();
     UpdateTouch();
     if (!copyMode && !pasteMode) {
         UpdateTool();
-        if (grabbing) UpdateGrab();
+        if (grabbing) UpdateGrabbing();
     }
     autoSaveTime -= dt;
     if (autoSaveTime < 0 && autoSaveInterval > 0) AutoSave();
@@ -180,8 +190,20 @@ void LevelEditor::LateUpdate() {
         const Vector3 d = newCameraPos - c;
         cam->transform().SetPosition(d.magnitude() <= step ? newCameraPos : c + d.normalized() * step);
     }
-    // The move buttons stay out of the way of a press on the grid.
-    if (GameObject* m = otherMoveButtons.get(); m && m->activeSelf() == touching) m->SetActive(!touching);
+    UpdateFluidLine();
+    if (copyMode || pasteMode) {
+        if (GameObject* b = editorButtons.get(); b && b->activeSelf()) b->SetActive(false);
+        if (copyMode) UpdateCopy();
+        else UpdatePaste();
+        return;
+    }
+    // The move buttons stay out of the way of a press on the grid, unless a panel has them.
+    const ::EditMenu* menu = editMenu.get();
+    const Toolbar* bar = toolBarMenu.get();
+    const bool panel = (menu && menu->IsShown()) || (bar && bar->open) || (mainMenu && mainMenu->activeSelf());
+    if (GameObject* m = otherMoveButtons.get(); !panel && m && m->activeSelf() == touching) SetMoveButtons(!touching);
+    if (GameObject* p = pasteButton.get())
+        if (Button* b = p->GetComponent<Button>()) b->SetInteractable(copyHasData);
     if (!touching && !grabbing) StartGuard();
 }
 
@@ -193,6 +215,7 @@ void LevelEditor::StartGuard() {
     if (pm && pm->playTesting) return;
     const int* cell = mainData->Cell(startPoint.x, startPoint.y);
     if (cell[0] == Item::kStartBlock && cell[6] < 0 && !mainData->Placement(startPoint.x, startPoint.y)) return;
+    EraseFore(startPoint.x, startPoint.y, true);
     if (mainData->Placement(startPoint.x, startPoint.y)) EraseObjectAt(startPoint);
     int* c = mainData->Cell(startPoint.x, startPoint.y);
     c[0] = Item::kStartBlock;
@@ -206,6 +229,7 @@ void LevelEditor::StartGuard() {
 void LevelEditor::SwitchWorld() {
     Sound(17);
     SetWorld(!main);
+    UpdateWaterUI();
 }
 
 void LevelEditor::SetWorld(bool newMain) {
@@ -232,6 +256,7 @@ void LevelEditor::SwitchLayer() {
         if (::EditorObject* o = h.get()) o->SetVisible(fore);
     for (auto& [key, h] : platformProxies)
         if (::EditorObject* o = h.get()) o->SetVisible(fore);
+    if (Toolbar* bar = toolBarMenu.get()) bar->UpdateInteractable();
     if (GameObject* l = layerSelector.get()) l->SetActive(!fore);
 }
 

@@ -1,10 +1,12 @@
-// LevelEditor: choosing a tool, the placing tools with their occupancy rules, the eraser,
-// turning by tap, picking up and dropping a proxy, and undo.
+// LevelEditor: choosing a tool, the placing tools with their occupancy rules, proxies by
+// cell, and undo.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "_Scripts/data/AssetCatalogue.h"
 #include "_Scripts/data/GameVar.h"
+#include "_Scripts/editor/EditMenu.h"
 #include "_Scripts/editor/EditorObject.h"
 #include "_Scripts/editor/LevelEditor.h"
 #include "_Scripts/editor/Undo.h"
@@ -30,6 +32,9 @@ const Item* KnownItem(int number) { return number >= 0 ? GameVar::GetItem(number
 
 void LevelEditor::SetTool(const std::string& newTool, const Placement* placement) {
     Sound(18);
+    const bool toggledBack = (newTool == kErase && tool == kErase) || (newTool == kEditObjects && tool == kEditObjects);
+    if (!toggledBack)
+        if (::EditMenu* m = editMenu.get()) m->CloseMenu();
     std::string next = newTool;
     std::optional<Placement> nextPlacement = placement ? std::optional<Placement>(*placement) : std::nullopt;
     const bool back = (newTool == kErase && tool == kErase) || (newTool == kEditObjects && tool == kEditObjects);
@@ -54,6 +59,7 @@ void LevelEditor::SelectItem(int number) {
     const Item* it = KnownItem(number);
     if (!it) return;
     const Placement p = it->GetDefaultPlacement();
+    toolButton.reset();
     SetTool(std::to_string(number), &p);
 }
 
@@ -121,8 +127,24 @@ GameObject* LevelEditor::GetObject(Vector2 screenPos) const {
         Physics::SyncTransforms();
         physicsDirty_ = false;
     }
-    Collider* c = Physics::OverlapPoint(ScreenToWorld(screenPos), mapMask);
-    return c ? &c->gameObject() : nullptr;
+    std::array<Collider*, 8> hits{};
+    ContactFilter filter;
+    filter.SetLayerMask(mapMask);
+    const int n = Physics::OverlapPoint(ScreenToWorld(screenPos), filter, hits);
+    const ::EditorObject* dragged = grabObject.get();
+    for (int i = 0; i < n; ++i) {
+        // A removed proxy lives until the end of the frame, and the dragged one sits
+        // under the pointer: neither is what the pointer is on.
+        const ::EditorObject* proxy = hits[static_cast<std::size_t>(i)]->GetComponentInParent<::EditorObject>();
+        if (proxy && (proxy->dead || proxy == dragged)) continue;
+        return &hits[static_cast<std::size_t>(i)]->gameObject();
+    }
+    return nullptr;
+}
+
+::EditorObject* LevelEditor::GetProxy(Vector2 screenPos) const {
+    GameObject* hit = GetObject(screenPos);
+    return hit ? hit->GetComponentInParent<::EditorObject>() : nullptr;
 }
 
 bool LevelEditor::ObjectUnderPointer() const { return GetObject(touchPos) != nullptr; }
@@ -497,154 +519,12 @@ EditorObject* LevelEditor::PlaceObject(Vector2Int pos, const Placement& placemen
     if (!proxy) proxy = obj->AddComponent<::EditorObject>();
     proxy->cell = pos;
     proxy->item = placement.type;
+    DressProxy(*proxy, placement);
     if (!fore) proxy->SetVisible(false);
     physicsDirty_ = true;
     editorObjects.emplace_back(proxy);
     editorObjectPos[key] = proxy;
     return proxy;
-}
-
-void LevelEditor::EraseObjectAt(Vector2Int pos) {
-    if (!levelData || !InGridBounds(pos.x, pos.y)) return;
-    const Placement* p = levelData->Placement(pos.x, pos.y);
-    if (p && p->linked) {
-        const Vector2Int other = p->OtherPos();
-        const Placement* q = levelData->Placement(other.x, other.y);
-        if (q && q->linked && q->OtherPos() == pos) {
-            if (::Undo* u = undo.get()) u->StoreData(*levelData, other.x, other.y);
-            levelData->SetPlacement(other.x, other.y, nullptr);
-            EraseProxyAt(other);
-            RefreshTile(other);
-        }
-    }
-    if (p && (p->type == Item::kWarpPotMain || p->type == Item::kWarpPotSub)) {
-        LevelData& other = main ? *subData : *mainData;
-        if (const Placement* o = other.Placement(pos.x, pos.y);
-            o && (o->type == Item::kWarpPotMain || o->type == Item::kWarpPotSub))
-            other.SetPlacement(pos.x, pos.y, nullptr);
-    }
-    levelData->SetPlacement(pos.x, pos.y, nullptr);
-    EraseProxyAt(pos);
-}
-
-// ---- erasing, turning, grabbing ------------------------------------------------------------
-
-void LevelEditor::EraseTool() {
-    const Vector2Int p = GetGridedPos(ScreenToWorld(touchPos));
-    if (!InGridBounds(p.x, p.y) || !levelData) return;
-    const int offset = fore ? 0 : 3;
-    if (GameObject* hit = GetObject(touchPos))
-        if (::EditorObject* proxy = hit->GetComponentInParent<::EditorObject>(); proxy && !proxy->platformKey.empty()) {
-            if (::Undo* u = undo.get()) u->StorePlatforms(*levelData);
-            RemovePlatform(proxy->platformKey);
-            MarkEdited();
-            usedTool = true;
-            Sound(19);
-            return;
-        }
-    int* cell = levelData->Cell(p.x, p.y);
-    const bool hasPlacement = fore && levelData->Placement(p.x, p.y);
-    const bool hasLayer = cell[offset] >= 0 || (fore && (cell[6] >= 0 || cell[8] >= 0));
-    if (!hasPlacement && !hasLayer) return;
-    if (fore && p == startPoint && main && !hasPlacement && cell[6] < 0 && cell[8] < 0) return;
-    if (::Undo* u = undo.get()) u->StoreData(*levelData, p.x, p.y);
-    if (hasPlacement) {
-        EraseObjectAt(p);
-    } else {
-        if (fore) {
-            cell[6] = cell[8] = -1;
-            cell[7] = 0;
-        }
-        if (!(fore && main && p == startPoint)) {
-            cell[offset] = -1;
-            cell[offset + 1] = cell[offset + 2] = 0;
-        }
-    }
-    MarkEdited();
-    usedTool = true;
-    Sound(19);
-    RefreshTile(p);
-    RefreshFluid({p.x, p.y - 1});
-}
-
-bool LevelEditor::CheckForRotate(Vector2Int pos) {
-    if (!InGridBounds(pos.x, pos.y) || !levelData || !fore) return false;
-    Placement* p = levelData->Placement(pos.x, pos.y);
-    int* cell = levelData->Cell(pos.x, pos.y);
-    const Item* it = p ? KnownItem(p->type) : KnownItem(cell[6]);
-    if (!it || !it->canRotate) {
-        it = KnownItem(cell[0]);
-        if (p || !it || !it->canRotate || it->itemType != ItemType::Block) return false;
-    }
-    if (::Undo* u = undo.get()) u->StoreData(*levelData, pos.x, pos.y);
-    if (p) p->rotation = (p->rotation + 1) % 4;
-    else if (cell[6] >= 0 && KnownItem(cell[6]) && KnownItem(cell[6])->canRotate) cell[7] = (cell[7] + 1) % 4;
-    else cell[1] = (cell[1] + 1) % 4;
-    MarkEdited();
-    Sound(31);
-    EraseProxyAt(pos);
-    RefreshTile(pos);
-    return true;
-}
-
-bool LevelEditor::CheckForGrab() {
-    GameObject* hit = GetObject(touchStart);
-    ::EditorObject* proxy = hit ? hit->GetComponentInParent<::EditorObject>() : nullptr;
-    if (!proxy || !levelData) return false;
-    const Placement* p = levelData->Placement(proxy->cell.x, proxy->cell.y);
-    // A proxy whose cell holds nothing stands for nothing: it is never picked up.
-    if (!p) return false;
-    const Item* it = KnownItem(p->type);
-    if (it && !it->canGrab) return false;
-    if (p->linked || p->type == Item::kWarpPotMain || p->type == Item::kWarpPotSub) return false;
-    if (::Undo* u = undo.get()) {
-        u->StartStep();
-        u->StoreData(*levelData, proxy->cell.x, proxy->cell.y);
-    }
-    grabbing = true;
-    grabObject = proxy;
-    grabCell = proxy->cell;
-    Sound(1);
-    return true;
-}
-
-void LevelEditor::UpdateGrab() {
-    ::EditorObject* proxy = grabObject.get();
-    if (!grabbing) return;
-    if (!proxy || !levelData) {
-        grabbing = false;
-        return;
-    }
-    const Vector2Int p = GetGridedPos(ScreenToWorld(touchPos));
-    if (touching) {
-        proxy->transform().SetLocalPosition({static_cast<float>(p.x) + 0.5f, static_cast<float>(p.y) + 0.5f, -0.1f});
-        physicsDirty_ = true;
-        return;
-    }
-    // Released (or dropped off the editing area): the object lands where it is, when it can.
-    grabbing = false;
-    rotDelay = 2;
-    Vector2Int target = grabCell;
-    Placement* held = levelData->Placement(grabCell.x, grabCell.y);
-    if (held && p != grabCell && InGridBounds(p.x, p.y) && TileHasSpace(p) &&
-        levelData->Block(p.x, p.y, 0) != Item::kStartBlock)
-        target = p;
-    if (held && target != grabCell) {
-        if (::Undo* u = undo.get()) u->StoreData(*levelData, target.x, target.y);
-        auto moved = std::make_unique<Placement>(*held);
-        levelData->SetPlacement(grabCell.x, grabCell.y, nullptr);
-        levelData->SetPlacement(target.x, target.y, std::move(moved));
-        MarkEdited();
-        Sound(31);
-    }
-    editorObjectPos.erase(CellKey(grabCell));
-    proxy->cell = target;
-    editorObjectPos[CellKey(target)] = proxy;
-    proxy->transform().SetLocalPosition({static_cast<float>(target.x) + 0.5f, static_cast<float>(target.y) + 0.5f, 0});
-    physicsDirty_ = true;
-    RefreshTile(grabCell);
-    RefreshTile(target);
-    grabObject.reset();
 }
 
 void LevelEditor::Undo() {

@@ -28,7 +28,7 @@ void Undo::StoreData(const LevelData& data, int x, int y) {
     if (step.cells.contains(key)) return;
     UndoCell cell;
     std::copy_n(data.Cell(x, y), LevelData::kLayers, cell.block.begin());
-    if (const Placement* p = data.Placement(x, y)) cell.placement = *p;
+    if (const Placement* p = data.Placement(x, y)) cell.placement = p->Clone();  // a plain copy drops a door half's link
     step.cells.emplace(key, std::move(cell));
     step.hasCells = true;
 }

@@ -96,12 +96,12 @@ TEST_F(EditorBuildTest, MoveButtonsScrollWhileHeld) {
     EXPECT_LT(e.mainGrid->position().x, start.x - 3) << "the view moved right over the grid";
     EXPECT_EQ(Layer({8, 8}, 0), -1) << "the press on the button drew nothing";
     const float moved = e.mainGrid->position().x;
-    // A tool chosen from the plain list.
-    const Vector2 stone{50, 720 - (140 + 2 * 90) * 720.0f / 1200.0f};  // the centre of the third entry
+    // A tool chosen from the quick-tool column (seeded 0, 1, 2, ... from the top).
+    const Vector2 stone{85 * 720.0f / 1200.0f, 720 - (20 + 2 * 165 + 70) * 720.0f / 1200.0f};  // its third button
     const int g = session->script().frame();
     session->script().At(g).MouseMove(stone).MouseDown(0, stone).At(g + 1).MouseUp(0, stone);
     session->RunFrames(3);
-    EXPECT_EQ(e.tool, "2") << "the third entry of the list is the stone block";
+    EXPECT_EQ(e.tool, "2") << "the third quick tool is the stone block";
     session->RunFrames(10);
     EXPECT_EQ(e.mainGrid->position().x, moved) << "released: it stops";
 }
