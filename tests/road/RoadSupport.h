@@ -22,6 +22,8 @@
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/editor/KeyboardKey.h"
 #include "_Scripts/editor/LevelEditor.h"
+#include "_Scripts/editor/ToolButton.h"
+#include "_Scripts/editor/Toolbar.h"
 #include "_Scripts/frontend/LevelMenu.h"
 #include "_Scripts/frontend/LevelSquare.h"
 #include "_Scripts/frontend/OnlineManager.h"
@@ -85,6 +87,9 @@ protected:
         FinishRun();
         folder = std::make_unique<kvx::Storage>(root / profileName);
         SaveLoad::SetFolder(folder.get());
+        // The device identifier sent with uploads is kept in this install's folder too.
+        device = std::make_unique<kvx::Platform>(*folder);
+        OnlineManager::SetPlatform(device.get());
         GameVar::returnType = ReturnType::None;
         GameVar::returnSort = 1;
         GameVar::levelNumber = -1;
@@ -115,6 +120,8 @@ protected:
         engine.reset();
         script.reset();
         SaveLoad::SetFolder(nullptr);
+        OnlineManager::SetPlatform(nullptr);
+        device.reset();
         folder.reset();
     }
 
@@ -204,19 +211,47 @@ protected:
         const kvx::Vector3 s = e->camera->WorldToScreenPoint(e->GetWorldPos(cell));
         return {s.x, s.y};
     }
-    // The tool list entry of a catalogue number.
+    // Chooses the tool of a catalogue number as a player does: from the quick-tool column
+    // when it is there, else from the item palette, scrolling its inventory to the item.
     void TapTool(int number) {
-        kvx::GameObject* strip = Editor()->toolCanvas.get();
-        ASSERT_NE(strip, nullptr);
-        int index = 0;
-        for (const int n : scenes::kEditorToolList) {
-            if (n == number) break;
-            if (n < 0 || GameVar::GetItem(n)) ++index;
+        Toolbar* bar = Editor()->toolBarMenu.get();
+        ASSERT_NE(bar, nullptr);
+        for (const auto& h : bar->toolButtons)
+            if (ToolButton* b = h.get(); b && b->gameObject().activeInHierarchy() && b->placement &&
+                                         b->placement->type == number) {
+                TapAt(kvx::RectTransform::Ensure(b->gameObject()).worldRect().center());
+                ASSERT_EQ(Editor()->tool, std::to_string(number));
+                return;
+            }
+        TapNamed(nullptr, "Open Items");
+        Frames(30);
+        ToolButton* entry = nullptr;
+        bool effect = false;
+        for (const auto* list : {&bar->blockButtons, &bar->effectButtons})
+            for (const auto& h : *list)
+                if (ToolButton* b = h.get(); b && b->itemIndex == number) {
+                    entry = b;
+                    effect = list == &bar->effectButtons;
+                }
+        ASSERT_NE(entry, nullptr) << "item " << number << " is not in the palette";
+        if (effect) TapNamed(nullptr, "Effects");
+        const kvx::Rect view = bar->itemPanel->worldRect();
+        for (int drag = 0; drag < 40; ++drag) {
+            const kvx::Vector2 at = kvx::RectTransform::Ensure(entry->gameObject()).worldRect().center();
+            if (view.Contains(at)) break;
+            // Drag the inventory up by a row and a half toward items further down.
+            const kvx::Vector2 from{view.center().x, view.center().y - 100};
+            const int f = script->frame();
+            script->At(f).MouseMove(from).MouseDown(0, from);
+            for (int i = 1; i <= 8; ++i)
+                script->At(f + i).MouseMove({from.x, from.y + 30.0f * static_cast<float>(i)});
+            script->At(f + 9).MouseUp(0, {from.x, from.y + 240});
+            Frames(40);  // the scroll's glide settles
         }
-        ASSERT_LT(index, strip->transform().childCount());
-        const kvx::GameObject& entry = strip->transform().GetChild(index)->gameObject();
-        TapAt(entry.GetComponent<kvx::RectTransform>()->worldRect().center());
+        TapAt(kvx::RectTransform::Ensure(entry->gameObject()).worldRect().center());
         ASSERT_EQ(Editor()->tool, std::to_string(number));
+        if (bar->open) TapNamed(nullptr, "Close");
+        Frames(30);
     }
     void Click(kvx::Vector2Int cell) {
         const kvx::Vector2 p = CellToScreen(cell);
@@ -299,6 +334,7 @@ protected:
     kvx::server::ProtocolServer server{store};
     std::filesystem::path root, shots;
     std::unique_ptr<kvx::Storage> folder;
+    std::unique_ptr<kvx::Platform> device;
     std::shared_ptr<kvx::ScriptedInput> script;
     std::unique_ptr<kvx::Engine> engine;
     std::string savedLanguage = "en";

@@ -68,7 +68,10 @@ TEST_F(RoadTest, OneLevelFromTheEditorToALikeOnTheServer) {
     const PlayerProfile afterSave = SaveLoad::LoadProfile();
     ASSERT_NE(afterSave.LevelList().Find(0), nullptr);
     EXPECT_EQ(*afterSave.LevelList().Find(0), "ROAD");
-    ASSERT_NO_FATAL_FAILURE(TapNamed(nullptr, "Exit"));
+    // Out through the editor's menu and its question.
+    ASSERT_NO_FATAL_FAILURE(TapNamed(nullptr, "Menu"));
+    ASSERT_NO_FATAL_FAILURE(TapNamed(nullptr, "EXIT"));
+    ASSERT_NO_FATAL_FAILURE(TapNamed(nullptr, "Yes"));
     ASSERT_TRUE(RunUntil([] { return TitleScreen::Current() != nullptr; }));
 
     // ---- the library: played to the exit, now beaten -----------------------------------
