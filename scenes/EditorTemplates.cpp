@@ -12,6 +12,7 @@
 #include "engine/core/Handle.h"
 #include "engine/physics/BoxCollider.h"
 #include "scenes/GameLayers.h"
+#include "scenes/PowerTemplates.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
@@ -87,6 +88,7 @@ void BuildEditorTemplates() {
         pic->AddComponent<BoxCollider>()->SetSize({1, 1});
         r.templates[it.number] = t;
     }
+    DressPowerProxies(r.templates);
     r.built = true;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "scenes/GameLayers.h"
+#include "scenes/PowerTemplates.h"
 
 using namespace kvx;
 
@@ -124,6 +125,7 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     auto templates = std::make_shared<ObjectTemplates>();
     templates->SetDefault(PlainPlayTemplate);
     for (const auto& [number, builder] : Kinds()) templates->Register(number, builder);
+    RegisterPowerTemplates(*templates);
     return templates;
 }
 

@@ -125,6 +125,18 @@ void ChunkMap::Dirty(int xMin, int yMin, int xMax, int yMax) const {
     if (TilemapCollider* c = collider()) c->MarkCellsDirty(xMin, yMin, xMax, yMax);
 }
 
+void ChunkMap::SwapTile(int x, int y, const std::shared_ptr<TileBase>& tile) {
+    Tilemap* m = MapOf(x, y);
+    if (!m) return;
+    const Vector3Int cell{x, y, 0};
+    if (m->PeekTile(cell) == tile.get()) return;
+    const TileColliderType before = m->GetColliderType(cell);
+    const Matrix4x4 turn = m->GetTransformMatrix(cell);
+    m->SetTile(cell, tile);
+    if (!(turn == Matrix4x4::identity())) m->SetTransformMatrix(cell, turn);
+    if (m->GetColliderType(cell) != before) Dirty(x, y, x, y);
+}
+
 void ChunkMap::RotateTile(int x, int y, float degrees) {
     if (Tilemap* m = MapOf(x, y)) {
         m->SetTransformMatrix({x, y, 0}, Matrix4x4::TRS({}, Quaternion::Euler(0, 0, degrees), Vector3::one()));

@@ -59,6 +59,9 @@ public:
     // The tile when it is a plain tile, else none.
     std::shared_ptr<kvx::TileBase> GetExactlyTile(int x, int y) const;
     std::shared_ptr<kvx::TileBase> GetExactlyTile(kvx::Vector3 worldPos) const;
+    // Another tile in a filled cell that keeps the cell's turn (a lit arrow still points
+    // its way); between tiles of one collider type the collider is left alone.
+    void SwapTile(int x, int y, const std::shared_ptr<kvx::TileBase>& tile);
     void RotateTile(int x, int y, float degrees);
     // Colour entry `colorNumber` of the hub's colour table; colour 0 locks the cell's colour
     // again. False (nothing written) for a number outside the table.
