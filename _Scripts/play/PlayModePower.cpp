@@ -1,6 +1,7 @@
 // PlayMode: the tile power flood. The lit state lives only in the two tile maps: a wire
 // carries power to its four neighbours, an arrow to the cell it points at. There is no
 // solver; every emitter floods again from its seeds each time it runs.
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -28,10 +29,43 @@ struct Frame {
     std::uint8_t next;  // 0..7: side = next / 2, layer = next % 2 (0 then 3)
 };
 
+// Cells (and layers) a walk is done with. Within one light walk tiles only go from unlit
+// to lit, within one reverse walk only from lit to unlit, so a cell that was lit by the
+// walk, or found without a tile it could change, never changes again in that walk: it is
+// read once instead of once per neighbour. A lit wire that a lit arrow still feeds, and an
+// arrow reached from the wrong side, may be entered again and are not marked.
+class DoneCells {
+public:
+    void Begin() {
+        if (cells_.empty()) cells_.assign(2u * LevelData::kWidth * LevelData::kHeight, 0);
+        if (++walk_ == 0) {  // every 255 walks: one clear
+            std::fill(cells_.begin(), cells_.end(), 0);
+            walk_ = 1;
+        }
+    }
+    // Both layers of a cell side by side, and a column's cells in a row: a step's
+    // neighbours share cache lines.
+    static std::size_t Index(int x, int y, int layer) {
+        return (static_cast<std::size_t>(x) * LevelData::kHeight + static_cast<std::size_t>(y)) * 2 + static_cast<std::size_t>(layer);
+    }
+    bool Done(int x, int y, int layer) const { return cells_[Index(x, y, layer)] == walk_; }
+    void Mark(int x, int y, int layer) { cells_[Index(x, y, layer)] = walk_; }
+
+private:
+    std::vector<std::uint8_t> cells_;  // small, so a walk's marks stay in the cache
+    std::uint8_t walk_ = 0;
+};
+
+DoneCells& Done() {
+    static DoneCells done;
+    return done;
+}
+
 // One walk over both maps with the hub's tiles; idle when the session lacks any of them.
 class TileFlood {
 public:
-    TileFlood(const PlayMode& pm, PlayMode::CellKeys* list) : list_(list) {
+    TileFlood(const PlayMode& pm, PlayMode::CellKeys* list) : list_(list), done_(Done()) {
+        done_.Begin();
         const Game* g = pm.hub();
         maps_[0] = pm.groundMap.get();
         maps_[1] = pm.backMap.get();
@@ -60,13 +94,17 @@ private:
     }
 
     bool FedBy(int x, int y, int inverseDir) const {
+        if (!LevelData::OnGrid(x, y)) return false;
         const TileBase* lit = on_[1].get();
-        return (Peek(0, x, y) == lit && Rotation(0, x, y) == inverseDir) || (Peek(1, x, y) == lit && Rotation(1, x, y) == inverseDir);
+        // The turn first: a plain array read that rules out most cells without a tile read.
+        for (int layer = 0; layer < 2; ++layer)
+            if (Rotation(layer, x, y) == inverseDir && !done_.Done(x, y, layer) && Peek(layer, x, y) == lit) return true;
+        return false;
     }
 
     // One step's test and write; the sides it opens (0: the walk goes no further here).
     std::uint8_t Enter(bool light, int x, int y, bool nested, int direction, int layer, bool& arrow) {
-        if (!LevelData::OnGrid(x, y) || !maps_[layer]) return 0;
+        if (!LevelData::OnGrid(x, y) || !maps_[layer] || done_.Done(x, y, layer)) return 0;
         const TileBase* t = Peek(layer, x, y);
         const auto& wireFrom = light ? off_[0] : on_[0];
         const auto& arrowFrom = light ? off_[1] : on_[1];
@@ -77,6 +115,7 @@ private:
                            (direction != 1 && FedBy(x - 1, y, 1)) || (direction != 3 && FedBy(x + 1, y, 3))))
                 return 0;
             maps_[layer]->SwapTile(x, y, light ? on_[0] : off_[0]);
+            done_.Mark(x, y, layer);
             if (light && !nested && list_) PlayMode::AddPoweredBlock({x, y}, *list_);
             arrow = false;
             return 0xF;
@@ -85,10 +124,14 @@ private:
             const int rot = Rotation(layer, x, y);
             if (direction != -1 && direction != rot) return 0;
             maps_[layer]->SwapTile(x, y, light ? on_[1] : off_[1]);
+            done_.Mark(x, y, layer);
             if (light && !nested && list_) PlayMode::AddPoweredBlock({x, y}, *list_);
             arrow = true;
             return SideOf(rot);
         }
+        // Nothing this walk can change (a lit tile in a light walk, an unlit one in a reverse
+        // walk, an empty cell or another tile), unless it is an arrow reached from its side.
+        if (t != arrowFrom.get()) done_.Mark(x, y, layer);
         return 0;
     }
 
@@ -120,6 +163,7 @@ private:
     const LevelData* area_ = nullptr;
     std::shared_ptr<TileBase> off_[2], on_[2];
     PlayMode::CellKeys* list_ = nullptr;
+    DoneCells& done_;
     bool ready_ = false;
 };
 
