@@ -6,6 +6,7 @@
 #include "_Scripts/data/AssetCatalogue.h"
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/Item.h"
+#include "_Scripts/objects/power/Conductor.h"
 #include "_Scripts/objects/power/LightBulb.h"
 #include "_Scripts/objects/power/LogicGate.h"
 #include "_Scripts/objects/power/PowerDelay.h"
@@ -30,7 +31,7 @@ namespace scenes {
 namespace {
 
 constexpr int kWire = 81, kPowerArrow = 82, kArrow = 75;
-constexpr int kBulb = 80, kBattery = 84, kTimer = 87, kDelay = 88;
+constexpr int kBulb = 80, kBattery = 84, kConductor = 91, kTimer = 87, kDelay = 88;
 constexpr int kAnd = 89, kOr = 90, kNot = 152, kXor = 153, kPoweredArrow = 154;
 constexpr int kObjectOrder = 10;
 constexpr float kInputArea = 1.2f;       // reaches into the neighbour cells a little
@@ -234,6 +235,22 @@ GameObject* GateTemplate(const Item& item, LogicType type) {
     return t;
 }
 
+// A solid block with a trigger area a little larger than its cell, through which it
+// notices the sources, conductors and "Button" colliders beside it.
+GameObject* ConductorTemplate(const Item& item) {
+    GameObject* t = PlainPlayTemplate(item);
+    auto* c = t->AddComponent<Conductor>();
+    if (auto pic = PictureOf(*t)) {
+        c->sprite1 = pic;
+        c->sprite2 = Lit(*pic);
+    }
+    auto* area = t->AddComponent<BoxCollider>();
+    area->SetSize({1.1f, 1.1f});
+    area->SetIsTrigger(true);
+    area->SetUseFullStaticContacts(true);
+    return t;
+}
+
 // No picture or collider of its own: its look and its effect are its icon tile.
 GameObject* PoweredArrowTemplate(const Item& item) {
     GameObject* t = GameObject::CreateTemplate(item.playObject);
@@ -245,7 +262,7 @@ GameObject* PoweredArrowTemplate(const Item& item) {
 }
 
 bool IsPowerDevice(int item) {
-    for (int n : {kBulb, kBattery, kTimer, kDelay, kAnd, kOr, kNot, kXor, kPoweredArrow})
+    for (int n : {kBulb, kBattery, kConductor, kTimer, kDelay, kAnd, kOr, kNot, kXor, kPoweredArrow})
         if (n == item) return true;
     return false;
 }
@@ -255,6 +272,7 @@ bool IsPowerDevice(int item) {
 void RegisterPowerTemplates(ObjectTemplates& templates) {
     templates.Register(kBattery, Battery);
     templates.Register(kBulb, LightBulbTemplate);
+    templates.Register(kConductor, ConductorTemplate);
     templates.Register(kTimer, TimerTemplate);
     templates.Register(kDelay, DelayTemplate);
     templates.Register(kAnd, [](const Item& i) { return GateTemplate(i, LogicType::And); });

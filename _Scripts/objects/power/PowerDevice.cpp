@@ -2,6 +2,7 @@
 
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/LevelData.h"
+#include "_Scripts/objects/power/Conductor.h"
 #include "_Scripts/objects/power/PowerSource.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
@@ -36,6 +37,7 @@ void Withdraw(kvx::GameObject& device, const std::vector<PowerSource*>& outputs)
     for (PowerSource* o : outputs)
         if (o) o->UnRender();
     PowerSource::WithdrawAll(device);
+    for (Conductor* c : device.GetComponentsInChildren<Conductor>(true)) c->UnPower();
 }
 
 } // namespace power

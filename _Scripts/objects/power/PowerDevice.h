@@ -22,7 +22,7 @@ float Option(const kvx::Component& device, int index, float fallback);
 // no step: callers darken what it lit (UnPowerAllBlocks) before switching it off.
 void SetOutput(PowerSource& output, bool on);
 // A device leaving play withdraws each of its outputs, wherever they hang now, and every
-// source in its own tree.
+// source and conductor in its own tree.
 void Withdraw(kvx::GameObject& device, const std::vector<PowerSource*>& outputs);
 
 } // namespace power

@@ -5,6 +5,7 @@
 
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/PlatformData.h"
+#include "_Scripts/objects/power/Conductor.h"
 #include "_Scripts/objects/power/PowerSource.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
@@ -137,6 +138,13 @@ void PowerInput::OnTriggerStay(Collider& other) {
         if (source->Powering() && !powered && !own && powerTimeout == 0) TakeSource(*source);
         return;
     }
+    if (Conductor* cd = other.gameObject().GetComponent<Conductor>()) {
+        if (cd->powered) {
+            cd->AddPoweredObject(gameObject());
+            triggerPower = true;
+        }
+        return;
+    }
     if (other.gameObject().CompareTag("Button")) triggerPower = true;
 }
 
@@ -146,19 +154,38 @@ void PowerInput::OnTriggerExit(Collider& other) {
         if (powered) LoseSource();
         return;
     }
+    if (Conductor* cd = other.gameObject().GetComponent<Conductor>()) {
+        if (powered) {
+            cd->RemovePoweredObject(gameObject());
+            triggerPower = false;
+        }
+        return;
+    }
     if (other.gameObject().CompareTag("Button")) triggerPower = false;
 }
 
 void PowerInput::OnCollisionStay(const Collision& contact) {
     if (GameVar::paused || !contact.collider) return;
     PowerSource* source = SourceOf(*contact.collider);
-    if (!source) return;
+    if (!source) {
+        if (Conductor* cd = contact.collider->gameObject().GetComponent<Conductor>(); cd && cd->powered) {
+            cd->AddPoweredObject(gameObject());
+            triggerPower = true;
+        }
+        return;
+    }
     // A solid contact takes only a battery-like source that is on.
     if (source->canPower && source->mode == "Normal" && !OwnSourcePowering() && !powered && powerTimeout == 0) TakeSource(*source);
 }
 
 void PowerInput::OnCollisionExit(const Collision& contact) {
-    if (contact.collider && SourceOf(*contact.collider) && powered) LoseSource();
+    if (!contact.collider) return;
+    if (SourceOf(*contact.collider)) {
+        if (powered) LoseSource();
+    } else if (Conductor* cd = contact.collider->gameObject().GetComponent<Conductor>()) {
+        cd->RemovePoweredObject(gameObject());
+        triggerPower = false;
+    }
 }
 
 void PowerInput::Separate() {

@@ -92,7 +92,8 @@ TEST_F(PowerSourceTest, AMovingSourceDarkensTheSeedsItLeftBehind) {
 }
 
 // Every kind of device that leaves play while it powers takes its power with it: the
-// battery on its own object, the timer, NOT gate and delay on their output objects.
+// battery on its own object, the timer, NOT gate and delay on their output objects, and a
+// conductor that a battery powers by touch.
 TEST_F(PowerSourceTest, ADeviceStreamingOutWhileOnLeavesNoWireLit) {
     const struct {
         const char* name;
@@ -104,6 +105,7 @@ TEST_F(PowerSourceTest, ADeviceStreamingOutWhileOnLeavesNoWireLit) {
         {"timer", "....w...........", "place 3 1 87 0 0 0.5 10 0\n", 4},  // off 0.5 s, then on for 10 s
         {"NOT gate", "....w...........", "place 3 1 152\n", 4},
         {"delay", "..w.w...........", "place 3 1 88 0 0 0.5\nplace 1 1 84\n", 4},
+        {"conductor", "....w...........", "place 3 1 91\nplace 2 1 84\n", 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
