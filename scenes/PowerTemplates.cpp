@@ -6,6 +6,7 @@
 #include "_Scripts/data/AssetCatalogue.h"
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/Item.h"
+#include "_Scripts/objects/power/ButtonTop.h"
 #include "_Scripts/objects/power/Conductor.h"
 #include "_Scripts/objects/power/LightBulb.h"
 #include "_Scripts/objects/power/LogicGate.h"
@@ -14,12 +15,14 @@
 #include "_Scripts/objects/power/PowerSource.h"
 #include "_Scripts/objects/power/PowerTimer.h"
 #include "_Scripts/objects/power/PoweredArrow.h"
+#include "_Scripts/objects/power/Sensor.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/LightSource.h"
 #include "_Scripts/play/ObjectTemplates.h"
 #include "_Scripts/play/PlayObject.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CircleCollider.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tilemap/Tile.h"
 #include "scenes/PlayTemplates.h"
@@ -31,7 +34,7 @@ namespace scenes {
 namespace {
 
 constexpr int kWire = 81, kPowerArrow = 82, kArrow = 75;
-constexpr int kBulb = 80, kBattery = 84, kConductor = 91, kTimer = 87, kDelay = 88;
+constexpr int kBulb = 80, kBattery = 84, kButton = 85, kSensor = 86, kConductor = 91, kTimer = 87, kDelay = 88;
 constexpr int kAnd = 89, kOr = 90, kNot = 152, kXor = 153, kPoweredArrow = 154;
 constexpr int kObjectOrder = 10;
 constexpr float kInputArea = 1.2f;       // reaches into the neighbour cells a little
@@ -251,6 +254,69 @@ GameObject* ConductorTemplate(const Item& item) {
     return t;
 }
 
+// The object a pressed button or an active sensor switches on: tagged "Button", it powers
+// the inputs and conductors it touches.
+GameObject* AddButtonTrigger(GameObject& device) {
+    GameObject* o = GameObject::Create("Trigger", &device.transform());
+    o->SetTag("Button");
+    auto* box = o->AddComponent<BoxCollider>();
+    box->SetSize({1.1f, 1.1f});
+    box->SetIsTrigger(true);
+    o->SetActive(false);
+    return o;
+}
+
+// A low plate on the floor with its top piece above it; the press area sits on the plate,
+// where resting bodies touch it. Only bodies press it, so it needs no static contacts.
+GameObject* ButtonTemplate(const Item& item) {
+    GameObject* t = PlainPlayTemplate(item);
+    auto* button = t->AddComponent<ButtonTop>();
+    auto pic = PictureOf(*t);
+    if (auto* r = t->GetComponent<SpriteRenderer>()) r->SetEnabled(false);
+    if (auto* plate = t->GetComponent<BoxCollider>()) {
+        plate->SetSize({0.9f, 0.4f});
+        plate->SetOffset({0, -0.3f});
+    }
+    auto* area = t->AddComponent<BoxCollider>();
+    area->SetSize({0.8f, 0.25f});
+    area->SetOffset({0, -0.05f});
+    area->SetIsTrigger(true);
+    GameObject* top = GameObject::Create("Top", &t->transform());
+    top->transform().SetLocalPosition({0, -0.5f, 0});
+    if (pic) {
+        auto* r = top->AddComponent<SpriteRenderer>();
+        r->SetSprite(Sprite::Create(pic->texture(), {0.5f, 0}, pic->pixelsPerUnit()));
+        r->SetSortingOrder(kObjectOrder);
+    }
+    button->buttonTop = top;
+    button->trigger = AddButtonTrigger(*t);
+    auto* out = t->AddComponent<PowerSource>();
+    out->mode = "Button";
+    button->ps = out;
+    return t;
+}
+
+GameObject* SensorTemplate(const Item& item) {
+    GameObject* t = PlainPlayTemplate(item);
+    auto* sensor = t->AddComponent<Sensor>();
+    if (auto on = PictureOf(*t)) {
+        sensor->onSprite = on;
+        sensor->offSprite = Dim(*on);
+    }
+    auto* circle = t->AddComponent<CircleCollider>();
+    circle->SetRadius(1.5f);
+    circle->SetIsTrigger(true);
+    // Enemies stand on kinematic bodies: the sensor looks for them itself.
+    circle->SetUseFullStaticContacts(true);
+    sensor->area = circle;
+    sensor->trigger = AddButtonTrigger(*t);
+    auto* out = t->AddComponent<PowerSource>();
+    out->mode = "Button";
+    // Its sensing circle reaches cells away: what it overlaps is not powered by it.
+    out->ignoreForPower.emplace_back(circle);
+    return t;
+}
+
 // No picture or collider of its own: its look and its effect are its icon tile.
 GameObject* PoweredArrowTemplate(const Item& item) {
     GameObject* t = GameObject::CreateTemplate(item.playObject);
@@ -262,7 +328,7 @@ GameObject* PoweredArrowTemplate(const Item& item) {
 }
 
 bool IsPowerDevice(int item) {
-    for (int n : {kBulb, kBattery, kConductor, kTimer, kDelay, kAnd, kOr, kNot, kXor, kPoweredArrow})
+    for (int n : {kBulb, kBattery, kButton, kSensor, kConductor, kTimer, kDelay, kAnd, kOr, kNot, kXor, kPoweredArrow})
         if (n == item) return true;
     return false;
 }
@@ -273,6 +339,8 @@ void RegisterPowerTemplates(ObjectTemplates& templates) {
     templates.Register(kBattery, Battery);
     templates.Register(kBulb, LightBulbTemplate);
     templates.Register(kConductor, ConductorTemplate);
+    templates.Register(kButton, ButtonTemplate);
+    templates.Register(kSensor, SensorTemplate);
     templates.Register(kTimer, TimerTemplate);
     templates.Register(kDelay, DelayTemplate);
     templates.Register(kAnd, [](const Item& i) { return GateTemplate(i, LogicType::And); });

@@ -1,6 +1,6 @@
 #pragma once
 // Scene data of the power network: the play templates of the power devices (battery,
-// conductor, timer, delay, logic gates, light bulb, powered arrow), the wire and arrow tiles with
+// floor button, player and enemy sensor, conductor, timer, delay, logic gates, light bulb, powered arrow), the wire and arrow tiles with
 // their lit forms, the powered arrow's icon tiles, and the devices' editor pictures.
 //
 // Device layout (every device is one cell, never turned): inputs take power from the
