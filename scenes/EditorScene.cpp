@@ -12,6 +12,7 @@
 #include "_Scripts/play/PlayMode.h"
 #include "_Scripts/play/PlayRenderer.h"
 #include "scenes/PlayTemplates.h"
+#include "scenes/PowerTemplates.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -98,7 +99,7 @@ ChunkMap* Shell(Transform& grid, const char* name, int order) {
     return layer;
 }
 
-// Block and icon tiles the colour switches and power blocks compare against: the
+// Block and icon tiles the colour switches and the power flood compare against: the
 // catalogue's tiles of the items that stand for them.
 void FillTileTables(Game& g) {
     const TileTable& tiles = AssetCatalogue::Tiles();
@@ -107,12 +108,6 @@ void FillTileTables(Game& g) {
         return it ? tiles.MakeTile(it->tile) : nullptr;
     };
     g.blockTiles.assign(85, nullptr);
-    g.blockTiles[Game::kPowerBlock] = itemTile(82);
-    if (auto off = std::dynamic_pointer_cast<Tile>(g.blockTiles[Game::kPowerBlock])) {
-        auto on = Tile::Create(off->sprite, {1.0f, 0.95f, 0.45f, 1}, off->colliderType);
-        on->flags = off->flags;
-        g.blockTiles[Game::kPowerBlockOn] = on;
-    }
     const int red[4] = {43, 132, 44, 133}, green[4] = {46, 134, 47, 135};
     for (int i = 0; i < 4; ++i) {
         g.blockTiles[static_cast<std::size_t>(Game::kRedBlock + i)] = itemTile(red[i]);
@@ -123,6 +118,7 @@ void FillTileTables(Game& g) {
     g.iconTiles[Game::kRedArrow + 1] = itemTile(210);
     g.iconTiles[Game::kGreenArrow] = itemTile(209);
     g.iconTiles[Game::kGreenArrow + 1] = itemTile(211);
+    FillPowerTiles(g);
     g.blankTile = Tile::Create(nullptr, Color::white(), TileColliderType::Grid);
     g.blankTileTop = Tile::Create(nullptr, Color::white(), TileColliderType::Grid);
     g.tileColors = SaveLoad::GetTileColors();

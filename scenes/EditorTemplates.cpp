@@ -14,6 +14,7 @@
 #include "engine/core/Handle.h"
 #include "engine/physics/BoxCollider.h"
 #include "scenes/GameLayers.h"
+#include "scenes/PowerTemplates.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
@@ -111,6 +112,7 @@ void BuildEditorTemplates() {
     r.innerMarker = Picture("Inner Marker", plain, kProxyOrder + 2);
     r.innerMarker->AddComponent<EditorSprite>();
     r.piece = Picture("Piece", plain, kProxyOrder + 5);
+    DressPowerProxies(r.templates);
     r.built = true;
 }
 

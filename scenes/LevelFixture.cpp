@@ -124,13 +124,18 @@ std::optional<FixtureAreas> ParseFixture(std::string_view text, std::string* err
             if (!custom[ch[0]]) keys[ch[0]].clear(), custom[ch[0]] = true;
             keys[ch[0]].push_back({v[0], v[1], v.size() > 2 ? v[2] : 0, v.size() > 3 ? v[3] : 0});
         } else if (word == "place") {
-            if (!ints(3, v)) return Fail(error, number, "place needs x y item"), std::nullopt;
-            if (!LevelData::OnGrid(v[0], v[1])) return Fail(error, number, "place outside the grid"), std::nullopt;
+            // x y item [rotation colour [options...]]: options may have a fraction.
+            std::vector<float> f;
+            for (float n = 0; words >> n;) f.push_back(n);
+            if (f.size() < 3) return Fail(error, number, "place needs x y item"), std::nullopt;
+            const int x = static_cast<int>(f[0]), y = static_cast<int>(f[1]);
+            if (!LevelData::OnGrid(x, y)) return Fail(error, number, "place outside the grid"), std::nullopt;
             auto p = std::make_unique<Placement>();
-            p->type = v[2];
-            p->rotation = v.size() > 3 ? v[3] : 0;
-            p->color = v.size() > 4 ? v[4] : 0;
-            area->SetPlacement(v[0], v[1], std::move(p));
+            p->type = static_cast<int>(f[2]);
+            p->rotation = f.size() > 3 ? static_cast<int>(f[3]) : 0;
+            p->color = f.size() > 4 ? static_cast<int>(f[4]) : 0;
+            for (std::size_t i = 5; i < f.size(); ++i) p->optionData.push_back(f[i]);
+            area->SetPlacement(x, y, std::move(p));
         } else if (word == "map") {
             int x0 = 0, y0 = 0;
             words >> x0 >> y0;

@@ -11,12 +11,12 @@
 //   ..@..........
 //   ####B##oo#####
 //   end
-//   place 10 3 123       a placed object: x y item [rotation colour]
+//   place 10 3 123       a placed object: x y item [rotation colour [options...]]
 //
 // Built-in characters: '.' and ' ' empty, '@' the start cell, '#' ground (auto-tiled),
 // '/' and '\' ground slopes, 'B' stone, 'M' metal, 'K' brick, 'I' ice, 'W' wood, '='
 // wood semi, 'R' red and 'G' green switch blocks, 'r' and 'g' their semi blocks, 'o'
-// coin, 'P' power block, 'H' stone with the phase marker, '%' brick back wall, '>' red
+// coin, 'P' power arrow (pointing up), 'H' stone with the phase marker, '%' brick back wall, '>' red
 // and '<' green arrows, '~' water, 'L' lava, 'A' acid, 'q' quicksand.
 #include <filesystem>
 #include <optional>

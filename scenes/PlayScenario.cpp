@@ -59,6 +59,20 @@ bool KeyByName(const std::string& name, KeyCode& out) {
 
 namespace {
 
+// Headless sessions run fixed frames as fast as they can: the steady clock follows the
+// frames, so devices that keep wall-clock deadlines (the power timer) behave the same on
+// any machine and under the sanitizers. Dates stay the system's.
+class FrameClock final : public Clock {
+public:
+    explicit FrameClock(const Engine& engine) : engine_(engine) {}
+    double Now() const override { return engine_.unscaledTime(); }
+    LocalDateTime LocalNow() const override { return system_.LocalNow(); }
+
+private:
+    const Engine& engine_;
+    SystemClock system_;
+};
+
 std::unique_ptr<Engine> MakePlayEngine(const PlayEngineOptions& options) {
     StandardEngineOptions standard = StandardEngineOptions::Headless();
     standard.width = options.width;
@@ -80,6 +94,7 @@ PlayScenario::PlayScenario(const PlayEngineOptions& options, const std::filesyst
     const PlayerProfile settings;
     GameVar::buttonScale = settings.buttonScale;
     GameVar::buttonOp = settings.buttonOp;
+    engine_->SetClock(std::make_unique<FrameClock>(*engine_));
     if (auto* input = engine_->GetSystem<InputSystem>()) input->SetScript(script_);
     render_ = engine_->GetSystem<RenderSystem>();
     if (render_ && !render_->isOpen()) render_ = nullptr;

@@ -21,6 +21,7 @@
 #include "scenes/GameLayers.h"
 #include "scenes/PickupTemplates.h"
 #include "scenes/PlayScreenTemplates.h"
+#include "scenes/PowerTemplates.h"
 
 using namespace kvx;
 
@@ -130,6 +131,7 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     for (const auto& [number, builder] : Kinds()) templates->Register(number, builder);
     RegisterPickupTemplates(*templates);
     RegisterEnemyTemplates(*templates);
+    RegisterPowerTemplates(*templates);
     return templates;
 }
 

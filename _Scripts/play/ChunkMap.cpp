@@ -33,6 +33,9 @@ void ChunkMap::MakeMaps() const {
         }
     raw_.resize(maps_.size());
     for (std::size_t i = 0; i < maps_.size(); ++i) raw_[i] = maps_[i].get();
+    cellChunk_.assign(kArea + 2, 0);
+    for (int v = 0; v < kArea; ++v) cellChunk_[static_cast<std::size_t>(v + 1)] = static_cast<std::uint8_t>(std::min(v / chunkWidth, rowLength - 1));
+    cellChunk_[kArea + 1] = static_cast<std::uint8_t>(rowLength - 1);
 }
 
 int ChunkMap::ChunkIndex(int v) const {
@@ -50,15 +53,6 @@ int ChunkMap::EntryOf(int x, int y) const {
 Tilemap* ChunkMap::ChunkMapAt(int cx, int cy) const {
     EnsureMaps();
     if (cx < 0 || cy < 0 || cx >= rowLength || cy >= rowLength || raw_.empty()) return nullptr;
-    return raw_[static_cast<std::size_t>(cx) * rowLength + cy];
-}
-
-Tilemap* ChunkMap::MapOf(int x, int y) const {
-    EnsureMaps();
-    if (shell) return refMap.get();
-    if (raw_.empty()) return nullptr;
-    const int cx = x < 0 ? 0 : std::min(x / chunkWidth, rowLength - 1);
-    const int cy = y < 0 ? 0 : std::min(y / chunkWidth, rowLength - 1);
     return raw_[static_cast<std::size_t>(cx) * rowLength + cy];
 }
 
@@ -87,10 +81,6 @@ std::shared_ptr<TileBase> ChunkMap::GetTile(int x, int y) const {
 std::shared_ptr<TileBase> ChunkMap::GetTile(Vector3 p) const {
     const Vector2Int c = CellOf(p);
     return GetTile(c.x, c.y);
-}
-const TileBase* ChunkMap::PeekTile(int x, int y) const {
-    Tilemap* m = MapOf(x, y);
-    return m ? m->PeekTile({x, y, 0}) : nullptr;
 }
 std::shared_ptr<TileBase> ChunkMap::GetExactlyTile(int x, int y) const {
     auto t = GetTile(x, y);
@@ -152,6 +142,12 @@ TilemapCollider* ChunkMap::collider() const { return shell ? nullptr : GetCompon
 
 void ChunkMap::Dirty(int xMin, int yMin, int xMax, int yMax) const {
     if (TilemapCollider* c = collider()) c->MarkCellsDirty(xMin, yMin, xMax, yMax);
+}
+
+void ChunkMap::SwapTile(int x, int y, const std::shared_ptr<TileBase>& tile) {
+    Tilemap* m = MapOf(x, y);
+    bool shape = false;
+    if (m && m->SwapTile({x, y, 0}, tile, &shape) && shape) Dirty(x, y, x, y);
 }
 
 void ChunkMap::RotateTile(int x, int y, float degrees) {

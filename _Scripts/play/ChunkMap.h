@@ -22,6 +22,7 @@
 #include "engine/core/Vector.h"
 #include "engine/physics/TileColliderSource.h"
 #include "engine/tilemap/BoundsInt.h"
+#include "engine/tilemap/Tilemap.h"
 #include "engine/tilemap/TileBase.h"
 
 namespace kvx {
@@ -54,11 +55,18 @@ public:
     void SetTile(kvx::Vector3 worldPos, const std::shared_ptr<kvx::TileBase>& tile);
     std::shared_ptr<kvx::TileBase> GetTile(int x, int y) const;
     std::shared_ptr<kvx::TileBase> GetTile(kvx::Vector3 worldPos) const;
-    // Without taking a reference, for identity tests.
-    const kvx::TileBase* PeekTile(int x, int y) const;
+    // Without taking a reference, for identity tests (the power flood reads cells in its
+    // inner loop: no division, no call out of this header on the way to the cell).
+    const kvx::TileBase* PeekTile(int x, int y) const {
+        const kvx::Tilemap* m = MapOf(x, y);
+        return m ? m->PeekTile({x, y, 0}) : nullptr;
+    }
     // The tile when it is a plain tile, else none.
     std::shared_ptr<kvx::TileBase> GetExactlyTile(int x, int y) const;
     std::shared_ptr<kvx::TileBase> GetExactlyTile(kvx::Vector3 worldPos) const;
+    // Another tile in a filled cell that keeps the cell's turn (a lit arrow still points
+    // its way); between tiles of one collider type the collider is left alone.
+    void SwapTile(int x, int y, const std::shared_ptr<kvx::TileBase>& tile);
     void RotateTile(int x, int y, float degrees);
     // Colour entry `colorNumber` of the hub's colour table; colour 0 locks the cell's colour
     // again. False (nothing written) for a number outside the table.
@@ -84,7 +92,12 @@ public:
     void SetTilesBlock(const kvx::BoundsInt& area, std::span<const kvx::TileBase* const> tiles);
 
     // The map that holds a cell (the layer itself in shell mode); null before the maps exist.
-    kvx::Tilemap* MapOf(int x, int y) const;
+    kvx::Tilemap* MapOf(int x, int y) const {
+        EnsureMaps();
+        if (shell) return refMap.get();
+        if (raw_.empty()) return nullptr;
+        return raw_[static_cast<std::size_t>(ChunkOfCell(x)) * static_cast<std::size_t>(rowLength) + ChunkOfCell(y)];
+    }
     kvx::Tilemap* ChunkMapAt(int cx, int cy) const;
     kvx::Vector2Int CellOf(kvx::Vector3 worldPos) const;
     int mapCount() const { return static_cast<int>(maps_.size()); }
@@ -105,11 +118,17 @@ private:
         if (!made_) MakeMaps();
     }
     void MakeMaps() const;
+    // The chunk row or column of a cell coordinate, clamped to the chunks.
+    int ChunkOfCell(int v) const {
+        const int i = v < 0 ? 0 : v >= kArea ? kArea + 1 : v + 1;
+        return cellChunk_[static_cast<std::size_t>(i)];
+    }
     void Dirty(int xMin, int yMin, int xMax, int yMax) const;
 
     mutable std::vector<kvx::Handle<kvx::Tilemap>> maps_; // [cx * rowLength + cy]
     // The same maps for the per-cell paths (collider outlines read every cell): the chunk
     // maps are children of this object and go only with it.
     mutable std::vector<kvx::Tilemap*> raw_;
+    mutable std::vector<std::uint8_t> cellChunk_;  // [v + 1] for v in -1..kArea
     mutable bool made_ = false;
 };

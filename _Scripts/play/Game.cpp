@@ -108,47 +108,6 @@ const TileBase* Game::IconTile(int n) const {
     return n >= 0 && n < static_cast<int>(iconTiles.size()) ? iconTiles[static_cast<std::size_t>(n)].get() : nullptr;
 }
 
-bool Game::CheckForPower(Vector3 p) const {
-    const ChunkMap* ground = groundMap.get();
-    const TileBase* on = BlockTile(kPowerBlockOn);
-    if (!ground || !on) return false;
-    const Vector2Int c = ground->CellOf(p);
-    static constexpr int dx[4] = {0, 0, -1, 1}, dy[4] = {1, -1, 0, 0};
-    for (int i = 0; i < 4; ++i)
-        if (ground->PeekTile(c.x + dx[i], c.y + dy[i]) == on) return true;
-    return false;
-}
-
-void Game::PowerBlock(Vector3 p, bool) {
-    ChunkMap* ground = groundMap.get();
-    const TileBase* off = BlockTile(kPowerBlock);
-    if (!ground || !off || !blockTiles[kPowerBlockOn]) return;
-    const std::shared_ptr<TileBase>& on = blockTiles[kPowerBlockOn];
-    // The walk of a recursive flood (above, below, left, right from each converted cell)
-    // kept on an explicit stack: a run can span the whole area.
-    struct Frame {
-        int x, y, next;
-    };
-    static constexpr int dx[4] = {0, 0, -1, 1}, dy[4] = {1, -1, 0, 0};
-    std::vector<Frame> stack;
-    auto visit = [&](int x, int y) {
-        if (!LevelData::OnGrid(x, y) || ground->PeekTile(x, y) != off) return;
-        ground->SetTile(x, y, on);
-        stack.push_back({x, y, 0});
-    };
-    visit(static_cast<int>(p.x), static_cast<int>(p.y));
-    while (!stack.empty()) {
-        Frame& f = stack.back();
-        if (f.next == 4) {
-            stack.pop_back();
-            continue;
-        }
-        const int i = f.next++;
-        const int nx = f.x + dx[i], ny = f.y + dy[i];
-        visit(nx, ny);
-    }
-}
-
 // ---- fluid maps -------------------------------------------------------------------------
 
 void Game::SetFluidColor(Color c) {

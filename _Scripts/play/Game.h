@@ -1,7 +1,7 @@
 #pragma once
 // The hub of "Editor Scene": the scene's asset tables, the live play objects, the visible
 // area, and the entry points every component of the scene calls (sounds, music,
-// backgrounds, screen shake, tile lookups, power blocks, fluid-map switches). It registers
+// backgrounds, screen shake, tile lookups, fluid-map switches). It registers
 // itself in GameVar when it starts and starts before the editor and the play session.
 #include <memory>
 #include <optional>
@@ -46,13 +46,15 @@ class Game final : public kvx::Component, public PauseHub {
     KVX_COMPONENT(Game)
 public:
     // Block tile numbers and icon tile numbers the play field compares against.
-    static constexpr int kPowerBlock = 2, kPowerBlockOn = 11;
     static constexpr int kRedBlock = 46, kGreenBlock = 81;
     static constexpr int kRedArrow = 7, kGreenArrow = 9;
 
     // ---- asset tables (scene data) ----
     std::vector<std::shared_ptr<kvx::TileBase>> blockTiles;
     std::vector<std::shared_ptr<kvx::TileBase>> iconTiles;
+    // Tiles that take power: entry 0 the unlit wire, 1 the unlit arrow; their lit forms
+    // at the same entries of poweredTiles. The builder draws the unlit ones.
+    std::vector<std::shared_ptr<kvx::TileBase>> powerableTiles, poweredTiles;
     std::shared_ptr<kvx::TileBase> blankTile, blankTileTop;
     std::vector<kvx::Color> tileColors;
     // Fluid tiles of the hot fluid map that melt what stands in them.
@@ -121,11 +123,6 @@ public:
     std::shared_ptr<kvx::TileBase> GetTileAt(kvx::Vector3 position, const ChunkMap& map) const;
     void SetTileAt(kvx::Vector3 position, ChunkMap& map, const std::shared_ptr<kvx::TileBase>& tile);
     void SetTileAt(int x, int y, ChunkMap& map, const std::shared_ptr<kvx::TileBase>& tile);
-
-    // ---- power blocks ----
-    bool CheckForPower(kvx::Vector3 position) const;
-    // Powers the four-connected run of unpowered power blocks holding the position's cell.
-    void PowerBlock(kvx::Vector3 position, bool nested = false);
 
     // ---- fluid maps ----
     void SetFluidColor(kvx::Color color);

@@ -6,11 +6,13 @@
 //
 // One class over several files by concern: PlayModeSession.cpp (start, restart, areas,
 // per-frame driver), PlayModeCamera.cpp, PlayModeEnvironment.cpp, PlayModeGrid.cpp and
-// PlayModeEnd.cpp (end of a life and the hand-back to the editor).
+// PlayModeEnd.cpp (end of a life and the hand-back to the editor), PlayModePower.cpp (the
+// tile power flood).
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -355,6 +357,31 @@ public:
     void BuildReplacements(const std::vector<Placement>& before, const std::vector<Placement>& after);
     void UpdateColorBlocks();
     kvx::Vector3 GridOrigin() const;
+
+    // ---- tile power (PlayModePower.cpp) ----
+    // A cell is powered exactly while its front (power layer 0, the ground map) or back
+    // (power layer 3) tile is the lit form of a wire or an arrow. An emitter floods from
+    // its seed cells and keeps in `poweredBlocks` the packed keys of the seeds it lit.
+    // Directions are level codes: 0 up, 1 right, 2 down, 3 left, -1 any. The walks are
+    // depth first on an explicit stack (a network may span the whole area), visiting up,
+    // down, left, right and each neighbour on layer 0 before layer 3; the reverse walk's
+    // result depends on that order.
+    using CellKeys = std::vector<std::uint32_t>;
+    void PowerBlock(kvx::Vector2Int pos, bool nested, int direction, CellKeys& poweredBlocks);
+    void PowerBlock(kvx::Vector2Int pos, bool nested, int direction, CellKeys& poweredBlocks, int layer);
+    static void AddPoweredBlock(kvx::Vector2Int pos, CellKeys& poweredBlocks);
+    // Darkens the connected network up to the wires fed by a lit arrow pointing into them.
+    void UnPowerBlock(kvx::Vector2Int pos, int direction, CellKeys& poweredBlocks);
+    void UnPowerBlock(kvx::Vector2Int pos, int direction, CellKeys& poweredBlocks, int layer);
+    // A lit arrow at the cell, on either layer, whose direction is inverseDir.
+    bool PowerFromTile(int xPos, int yPos, int inverseDir) const;
+    // How devices read tile power: the cell's front or back tile is lit.
+    bool PoweredTile(int xPos, int yPos) const;
+    // The flood without a cell list: nothing is recorded.
+    void PowerBlock(kvx::Vector2Int pos, int direction);
+    void PowerBlock(kvx::Vector2Int pos, int direction, int layer);
+    // "x,y" as a cell; (-1, -1) for any other text.
+    static kvx::Vector2Int StringToPos(std::string_view str);
 
 private:
     kvx::Routine SetupRoutine(kvx::Vector3 p);

@@ -517,6 +517,30 @@ void Tilemap::SetTile(Vector3Int cell, std::shared_ptr<TileBase> tile) {
     if (WriteCell(*chunk, *layer, cell.z, CellIndex(cell), index, c != nullptr) && c) c->MarkCellDirty(cell.x, cell.y);
 }
 
+bool Tilemap::SwapTile(Vector3Int cell, const std::shared_ptr<TileBase>& tile, bool* colliderChanged) {
+    if (colliderChanged) *colliderChanged = false;
+    if (!ValidZ(cell.z) || !tile) return false;
+    Chunk* chunk = GetChunk(ChunkOf(cell), false);
+    Layer* layer = chunk ? GetLayer(*chunk, cell.z, false) : nullptr;
+    if (!layer) return false;
+    const int i = CellIndex(cell);
+    const auto k = static_cast<std::size_t>(i);
+    const std::uint16_t old = layer->tile[k];
+    if (!old) return false;
+    if (palette_[old].tile.get() == tile.get()) return true;
+    const std::uint16_t index = Acquire(tile.get(), &tile);
+    if (index == 0) return false;
+    // The cell keeps its transform, so only another collider kind changes the shape.
+    const bool shape = cell.z == 0 && ColliderKey(old) != ColliderKey(index);
+    layer->tile[k] = index;
+    Release(old);
+    TilemapCollider* c = cell.z == 0 ? collider() : nullptr;
+    Touch(*chunk, shape || (cell.z == 0 && !c), cell.z, i);
+    if (c && shape) c->MarkCellDirty(cell.x, cell.y);
+    if (colliderChanged) *colliderChanged = shape;
+    return true;
+}
+
 const TileBase* Tilemap::PeekTile(Vector3Int cell) const {
     const Layer* l = FindLayer(cell);
     return l ? palette_[l->tile[static_cast<std::size_t>(CellIndex(cell))]].tile.get() : nullptr;

@@ -118,6 +118,11 @@ public:
     // ---- single cells ----
     // A null tile empties the cell.
     void SetTile(Vector3Int cell, std::shared_ptr<TileBase> tile);
+    // Puts another tile into a filled cell and keeps the cell's colour, transform and flags
+    // (a state change of one piece of art, such as a switch that lights). False, and
+    // nothing written, for an empty cell or a null tile. The result tells whether the
+    // cell's collider shape may have changed.
+    bool SwapTile(Vector3Int cell, const std::shared_ptr<TileBase>& tile, bool* colliderChanged = nullptr);
     std::shared_ptr<TileBase> GetTile(Vector3Int cell) const;
     template <class T>
     std::shared_ptr<T> GetTile(Vector3Int cell) const {

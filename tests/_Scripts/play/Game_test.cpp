@@ -15,41 +15,6 @@ using playtest::PlayTest;
 
 class GameHubTest : public PlayTest {};
 
-TEST_F(GameHubTest, PowerBlocksPowerTheirWholeRunWithoutRecursion) {
-    ASSERT_TRUE(Open("map 0 0\n"
-                     "PPP.P\n"
-                     "..P.P\n"
-                     "PPPBP\n"
-                     "end\n"
-                     "start 20 20\n"));
-    ChunkMap& ground = *game().groundMap;
-    const TileBase* off = game().BlockTile(Game::kPowerBlock);
-    const TileBase* on = game().BlockTile(Game::kPowerBlockOn);
-    EXPECT_FALSE(game().CheckForPower({3.5f, 0.5f, 0}));
-    game().PowerBlock({3.5f, 0.5f, 0});  // a stone block: nothing
-    EXPECT_EQ(ground.PeekTile(0, 0), off);
-    game().PowerBlock({0.5f, 2.5f, 0});
-    for (auto [x, y] : {std::pair{0, 2}, {1, 2}, {2, 2}, {2, 1}, {2, 0}, {1, 0}, {0, 0}}) EXPECT_EQ(ground.PeekTile(x, y), on) << x << "," << y;
-    for (int y = 0; y < 3; ++y) EXPECT_EQ(ground.PeekTile(4, y), off) << "a separate run";
-    EXPECT_TRUE(game().CheckForPower({3.5f, 0.5f, 0}));
-    EXPECT_FALSE(game().CheckForPower({3.5f, 3.5f, 0})) << "diagonals do not count";
-
-    // A run over the whole area.
-    std::vector<const TileBase*> all(250 * 250, off);
-    ground.SetTilesBlock({{0, 0, 0}, {250, 250, 1}}, {});  // nothing active: no write
-    for (int x = 0; x < 250; ++x)
-        for (int y = 0; y < 250; ++y) {
-            ground.AddActiveChunk(x, y);
-            ground.SetTileData(x, y, off);
-        }
-    ground.SetTilesBlock({{0, 0, 0}, {250, 250, 1}}, {});
-    game().PowerBlock({125.5f, 125.5f, 0});
-    int powered = 0;
-    for (int x = 0; x < 250; ++x)
-        for (int y = 0; y < 250; ++y) powered += ground.PeekTile(x, y) == on;
-    EXPECT_EQ(powered, 250 * 250);
-}
-
 TEST_F(GameHubTest, ShakeSwingsAndDiesOut) {
     ASSERT_TRUE(Open("map 0 0\n#\nend\n"));
     game().ScreenShake(1);

@@ -104,6 +104,29 @@ TEST_F(TilemapTest, CellColourRotationAndFlags) {
     EXPECT_EQ(map->GetColor({2, 2, 0}), Color::white());
 }
 
+TEST_F(TilemapTest, SwapTileKeepsTheCellsColourTurnAndFlags) {
+    map->SetTile({1, 1, 0}, b);
+    map->SetColor({1, 1, 0}, Color::green());
+    map->SetTransformMatrix({1, 1, 0}, Turn(-90));
+    bool shape = true;
+    EXPECT_TRUE(map->SwapTile({1, 1, 0}, a, &shape));
+    EXPECT_EQ(map->PeekTile({1, 1, 0}), a.get());
+    EXPECT_EQ(map->GetColor({1, 1, 0}), Color::green());
+    EXPECT_EQ(map->GetTransformMatrix({1, 1, 0}), Turn(-90));
+    EXPECT_EQ(map->GetTileFlags({1, 1, 0}), TileFlags::None);
+    EXPECT_FALSE(shape) << "both tiles collide by their sprite";
+    auto none = Tile::Create(UnitSprite(), Color::white(), TileColliderType::None);
+    EXPECT_TRUE(map->SwapTile({1, 1, 0}, none, &shape));
+    EXPECT_TRUE(shape);
+    // An empty cell and a null tile refuse the swap.
+    EXPECT_FALSE(map->SwapTile({5, 5, 0}, a));
+    EXPECT_EQ(map->PeekTile({5, 5, 0}), nullptr);
+    EXPECT_FALSE(map->SwapTile({1, 1, 0}, nullptr));
+    EXPECT_EQ(map->PeekTile({1, 1, 0}), none.get());
+    EXPECT_EQ(map->cellCount(), 1);
+    EXPECT_EQ(map->GetUsedTilesCount(), 1) << "the tiles swapped out are let go";
+}
+
 TEST_F(TilemapTest, LockColourKeepsTheTilesColour) {
     map->SetTile({0, 0, 0}, a); // a's flags lock the colour
     EXPECT_EQ(map->GetTileFlags({0, 0, 0}), TileFlags::LockColor);
