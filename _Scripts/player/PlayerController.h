@@ -67,6 +67,8 @@ public:
     float jumpForce = 20, maxJump = 4.5f;
     float startingHeight = 0, maxHeight = 0;
     bool jumpingUp = false, pressedJump = false, alreadyJumped = false;
+    // A jump press that came and went between two physics steps still counts for one.
+    bool jumpTap = false;
     int jumpDelay = 0;
     float coyote = 0;
     float flameDelay = 0;

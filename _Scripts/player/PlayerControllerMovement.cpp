@@ -45,7 +45,10 @@ bool PlayerController::Shrunk() const { return transform().localScale().x < 0.8f
 bool PlayerController::Grown() const { return transform().localScale().x > 1.8f; }
 bool PlayerController::LeftHeld() const { return Held(PlayMode::C_Left_1, PlayMode::C_Left_2) || moveLeft; }
 bool PlayerController::RightHeld() const { return Held(PlayMode::C_Right_1, PlayMode::C_Right_2) || moveRight; }
-bool PlayerController::JumpHeld() const { return Held(PlayMode::C_Jump_1, PlayMode::C_Jump_2) || jumpButton; }
+bool PlayerController::JumpHeld() const {
+    return Held(PlayMode::C_Jump_1, PlayMode::C_Jump_2) || Pressed(PlayMode::C_Jump_1, PlayMode::C_Jump_2) ||
+           jumpButton || jumpTap;
+}
 bool PlayerController::Moving() const { return LeftHeld() || RightHeld(); }
 float PlayerController::Height() const { return transform().position().y; }
 
@@ -143,6 +146,7 @@ void PlayerController::Update() {
         return;
     }
     if (frog || dead) return;
+    if (Pressed(PlayMode::C_Jump_1, PlayMode::C_Jump_2)) jumpTap = true;
     Game* g = hub();
     if (!g || !g->playing) {
         Destroy(&gameObject());
@@ -306,6 +310,7 @@ void PlayerController::HandleControls() {
     RigidBody* body = rb.get();
     if (!body) return;
     const bool jump = JumpHeld();
+    jumpTap = false;
     bool skipFall = false;
     if (jump) {
         Jump();

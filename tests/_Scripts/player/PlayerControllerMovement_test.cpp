@@ -109,6 +109,22 @@ TEST_F(HeroTest, EveryPressJumpsOnceAndOnlyFromGround) {
     EXPECT_EQ(CountSound(play->TakeSounds(), 2), 2);
 }
 
+// A key that goes down and up within one frame (a quick tap, or a slow frame) is still a
+// jump, whether or not a physics step falls in that frame.
+TEST_F(HeroTest, ATapWithinOneFrameStillJumps) {
+    for (int offset = 0; offset < 5; ++offset) {
+        SCOPED_TRACE(offset);
+        ASSERT_TRUE(OpenScenario("jump", false));
+        const float groundY = pos().y;
+        play->TakeSounds();
+        play->script().At(play->script().frame() + Frames(0.1f) + offset).Press(KeyCode::Space).Release(KeyCode::Space);
+        float peak = groundY;
+        play->RunSeconds(1.0f, [&] { peak = std::max(peak, pos().y); });
+        EXPECT_EQ(CountSound(play->TakeSounds(), 2), 1);
+        EXPECT_GT(peak - groundY, 0.2f);
+    }
+}
+
 TEST_F(HeroTest, TheJetFliesWhileHeldWithCappedSpeeds) {
     ASSERT_TRUE(OpenScenario("jump", false));
     hero()->wheelUpgrade = "Jet";
