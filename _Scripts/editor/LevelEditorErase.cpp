@@ -104,6 +104,10 @@ void LevelEditor::EraseObjectAt(Vector2Int pos) {
 void LevelEditor::ClearEditorObject(::EditorObject* eo, Vector2Int pos) {
     if (!levelData || !InGridBounds(pos.x, pos.y)) return;
     if (::Undo* u = undo.get()) u->StoreData(*levelData, pos.x, pos.y);
+    if (const Placement* p = levelData->Placement(pos.x, pos.y); p && p->type == Item::kCameraLock) {
+        if (::Undo* u = undo.get()) u->StorePlatforms(*levelData);
+        SetCameraLockRecord(pos, false);
+    }
     if (eo) {
         if (eo == grabObject.get()) {
             // The dragged proxy is never kept in the lists; it is simply gone now.
