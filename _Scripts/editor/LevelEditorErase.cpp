@@ -180,8 +180,9 @@ void LevelEditor::EraseByLayer(int xPos, int yPos) {
         RefreshFluid({xPos - 1, yPos});
         RefreshFluid({xPos + 1, yPos});
         // A placement drawn as a tile has no proxy: it goes with the cell. One with a
-        // proxy (a door half, a pot) goes with its partner.
-        if (const Placement* p = levelData->Placement(xPos, yPos); p && (p->linked || IsPot(p->type)))
+        // proxy (a door half, a pot) goes with its partner, a camera-lock zone with its rectangle.
+        if (const Placement* p = levelData->Placement(xPos, yPos);
+            p && (p->linked || IsPot(p->type) || p->type == Item::kCameraLock))
             EraseObjectAt({xPos, yPos});
         else
             levelData->SetPlacement(xPos, yPos, nullptr);

@@ -201,6 +201,12 @@ void LevelEditor::UseTool() {
     case ItemType::Enemy: ObjectTool(); break;
     case ItemType::Fluid: FluidTool(); break;
     case ItemType::Platform:
+        // The camera-lock zone is placed on its cell like an object; its rectangle record
+        // follows the placement.
+        if (it->number == Item::kCameraLock) {
+            ObjectTool();
+            break;
+        }
         if (!usedTool)
             if (::Undo* u = undo.get()) u->StorePlatforms(*levelData);
         PlatformTool();

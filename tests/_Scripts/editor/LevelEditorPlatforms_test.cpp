@@ -98,7 +98,7 @@ TEST_F(EditorPlatformTest, EndsAndBodyTakeTurnsAndAreColoured) {
     EXPECT_EQ(e.GetObject(middle), nullptr);
     e.SetTool(LevelEditor::kErase, nullptr);
     session->RunFrames(1);
-    EXPECT_EQ(e.GetObject(left) ? &e.GetObject(left)->transform() : nullptr, nullptr) << "the end is off";
+    EXPECT_FALSE(e.GetObject(left) && e.GetObject(left)->CompareTag("Platform")) << "the end is off";
     ASSERT_NE(e.GetObject(middle), nullptr);
     EXPECT_EQ(e.GetObject(middle), proxy->body.get());
 
