@@ -89,11 +89,11 @@ TEST_F(EditorPlatformTest, EndDragTable) {
 TEST_F(EditorPlatformTest, EndsAndBodyTakeTurnsAndAreColoured) {
     LevelEditor& e = Open(-1, true);
     e.SelectItem(kPlatform);
-    ASSERT_TRUE(e.AddPlatform({11, 10}, {15, 12}, kPlatform, 3));
+    ASSERT_TRUE(e.AddPlatform({7, 6}, {11, 8}, kPlatform, 3));
     session->RunFrames(1);
-    ::EditorObject* proxy = e.platformProxies.at("11,10,15,12").get();
+    ::EditorObject* proxy = e.platformProxies.at("7,6,11,8").get();
     ASSERT_NE(proxy, nullptr);
-    const Vector2 left = session->CellToScreen({11, 10}), middle = session->CellToScreen({13, 11});
+    const Vector2 left = session->CellToScreen({7, 6}), middle = session->CellToScreen({9, 7});
     EXPECT_TRUE(e.GetObject(left) && e.GetObject(left)->CompareTag("Platform"));
     EXPECT_EQ(e.GetObject(middle), nullptr);
     e.SetTool(LevelEditor::kErase, nullptr);
@@ -156,10 +156,10 @@ TEST_F(EditorPlatformTest, CameraLockZoneKeepsItsRectangle) {
 TEST_F(EditorPlatformTest, SpeakerProxyShowsInstrumentAndNote) {
     LevelEditor& e = Open(-1, true);
     e.SelectItem(Item::kSpeaker);
-    session->Click({20, 12});
-    Placement* placed = area().Placement(20, 12);
+    session->Click({7, 6});
+    Placement* placed = area().Placement(7, 6);
     ASSERT_NE(placed, nullptr);
-    ::EditorObject* proxy = e.GetEditorObject({20, 12});
+    ::EditorObject* proxy = e.GetEditorObject({7, 6});
     ASSERT_NE(proxy, nullptr);
     auto* speaker = proxy->gameObject().GetComponent<EditorSpeaker>();
     ASSERT_NE(speaker, nullptr);
