@@ -152,7 +152,10 @@ void LevelEditor::EndGrab() {
     const Item* dItem = KnownItem(dragged.type);
     const Vector2Int pointer = GetGridedPos(GetPointerPos());
     // The pointer may be over the palette strip: the nearest cell of the grid.
-    const Vector2Int t{std::clamp(pointer.x, 0, kSize - 1), std::clamp(pointer.y, 0, kSize - 1)};
+    Vector2Int t{std::clamp(pointer.x, 0, kSize - 1), std::clamp(pointer.y, 0, kSize - 1)};
+    // A camera-lock zone stays where its whole rectangle fits on the grid.
+    if (dragged.type == Item::kCameraLock)
+        t = {std::clamp(t.x, kLockReachX, kSize - 1 - kLockReachX), std::clamp(t.y, kLockReachY, kSize - 1 - kLockReachY)};
     ::Undo* u = undo.get();
     if (u) u->StoreData(*levelData, t.x, t.y);
 

@@ -118,37 +118,43 @@ TEST_F(EditorPlatformTest, EndsAndBodyTakeTurnsAndAreColoured) {
 TEST_F(EditorPlatformTest, CameraLockZoneKeepsItsRectangle) {
     LevelEditor& e = Open(-1, true);
     e.SelectItem(Item::kCameraLock);
-    session->Click({30, 20});
-    ASSERT_NE(area().Placement(30, 20), nullptr);
-    ASSERT_NE(area().platforms.Find("21,15,39,25"), nullptr);
-    EXPECT_EQ(area().platforms.Find("21,15,39,25")->type, Item::kCameraLock);
-    EXPECT_EQ(area().platforms.Find("21,15,39,25")->color, 0);
-    EXPECT_EQ(e.platformProxies.count("21,15,39,25"), 0u) << "the zone is shown by its own proxy";
-    session->Click({4, 2});  // near the corner: pulled in so the rectangle fits
-    EXPECT_NE(area().platforms.Find("0,0,18,10"), nullptr);
+    session->Click({12, 7});
+    ASSERT_NE(area().Placement(12, 7), nullptr);
+    const Placement* record = area().platforms.Find("3,2,21,12");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->type, Item::kCameraLock);
+    EXPECT_EQ(record->color, 0);
+    EXPECT_EQ(e.platformProxies.count("3,2,21,12"), 0u) << "the zone is shown by its own proxy";
+    EXPECT_EQ(area().platforms.Count(), 1u);
     session->RunFrames(1);
     session->Screenshot("/tmp/editor_camera_lock.png");
 
-    DragHeld({30, 20}, {40, 30});
-    EXPECT_EQ(area().Placement(30, 20), nullptr);
-    ASSERT_NE(area().Placement(40, 30), nullptr);
-    EXPECT_EQ(area().platforms.Find("21,15,39,25"), nullptr);
-    EXPECT_NE(area().platforms.Find("31,25,49,35"), nullptr);
-    EXPECT_EQ(area().platforms.Count(), 2u);
-    e.Undo();
-    session->RunFrames(1);
-    EXPECT_NE(area().platforms.Find("21,15,39,25"), nullptr);
-    EXPECT_EQ(area().platforms.Find("31,25,49,35"), nullptr);
-
-    e.SetTool(LevelEditor::kErase, nullptr);
-    session->Click({30, 20});
-    EXPECT_EQ(area().Placement(30, 20), nullptr);
-    EXPECT_EQ(area().platforms.Find("21,15,39,25"), nullptr);
+    DragHeld({12, 7}, {15, 8});
+    EXPECT_EQ(area().Placement(12, 7), nullptr);
+    ASSERT_NE(area().Placement(15, 8), nullptr);
+    EXPECT_EQ(area().platforms.Find("3,2,21,12"), nullptr);
+    EXPECT_NE(area().platforms.Find("6,3,24,13"), nullptr);
     EXPECT_EQ(area().platforms.Count(), 1u);
     e.Undo();
     session->RunFrames(1);
-    EXPECT_NE(area().Placement(30, 20), nullptr);
-    EXPECT_NE(area().platforms.Find("21,15,39,25"), nullptr);
+    EXPECT_NE(area().platforms.Find("3,2,21,12"), nullptr);
+    EXPECT_EQ(area().platforms.Find("6,3,24,13"), nullptr);
+
+    // Dropped near the grid's corner, the zone stops where its rectangle fits.
+    DragHeld({12, 7}, {2, 1});
+    EXPECT_EQ(area().Placement(12, 7), nullptr);
+    EXPECT_NE(area().Placement(9, 5), nullptr);
+    EXPECT_NE(area().platforms.Find("0,0,18,10"), nullptr);
+    EXPECT_EQ(area().platforms.Count(), 1u);
+
+    e.SetTool(LevelEditor::kErase, nullptr);
+    session->Click({9, 5});
+    EXPECT_EQ(area().Placement(9, 5), nullptr);
+    EXPECT_EQ(area().platforms.Count(), 0u);
+    e.Undo();
+    session->RunFrames(1);
+    EXPECT_NE(area().Placement(9, 5), nullptr);
+    EXPECT_NE(area().platforms.Find("0,0,18,10"), nullptr);
 }
 
 // A speaker's proxy follows its placement's instrument and note every frame; numbers out of
