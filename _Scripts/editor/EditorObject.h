@@ -25,6 +25,8 @@ public:
     // A two-point object's proxy: the text key of its record ("x1,y1,x2,y2"); empty for
     // the proxy of a placement.
     std::string platformKey;
+    // A two-point proxy's parts: the body between the ends, and the two end handles.
+    kvx::Handle<kvx::GameObject> body, leftEnd, rightEnd;
     // Modifier pictures by (type, rotation); the inner object's marker.
     std::map<std::pair<int, int>, kvx::Handle<kvx::GameObject>> modifs;
     kvx::Handle<kvx::GameObject> editorSprite;

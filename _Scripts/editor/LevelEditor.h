@@ -151,7 +151,9 @@ public:
     bool grabbing = false;
     kvx::Handle<::EditorObject> grabObject;
     kvx::Handle<kvx::SpriteRenderer> grabSprite;
-    std::string grabType;  // "object" or "block"
+    std::string grabType;  // "object", "block" or "platform"
+    bool grabLeftEnd = false;  // which end of a two-point object is dragged
+    bool platformEraseMode = false;
     std::optional<Placement> grabPlacement;
     int grabLayer = 0;
     // Screen pixels; a test may point the gestures at a user-interface check of its own.
@@ -274,6 +276,24 @@ public:
     bool AddPlatform(kvx::Vector2Int left, kvx::Vector2Int right, int type, int color);
     void RemovePlatform(const std::string& key);
     void DrawPlatform(const std::string& key, const Placement& record);
+    // ---- two-point ends (LevelEditorPlatforms.cpp) ----
+    static constexpr float kMaxPlatformLength = 13;
+    // Puts the body between the two ends, turned to face the right end.
+    static void LayoutPlatform(::EditorObject& proxy);
+    // With the erase tool only bodies are hit, with any other tool only the ends.
+    void SetPlatformColliders(::EditorObject& proxy, bool erasing);
+    void SyncPlatformColliders();
+    bool GrabPlatformEnd(kvx::GameObject& end);
+    void UpdatePlatformGrab(kvx::Vector2 world);
+    void EndPlatformGrab();
+    // A camera-lock zone keeps its 19 x 11 rectangle around its cell in the two-point records.
+    static constexpr int kLockReachX = 9, kLockReachY = 5;
+    static std::string CameraLockKey(kvx::Vector2Int cell);
+    void SetCameraLockRecord(kvx::Vector2Int cell, bool on);
+    // The zone's frame shown around its proxy.
+    void AddCameraLockFrame(::EditorObject& proxy);
+    // The speaker's instrument and note shown on its proxy.
+    void AddSpeakerLabel(::EditorObject& proxy, const Placement& placement);
     static std::string PlatformKey(kvx::Vector2Int a, kvx::Vector2Int b);
     void PotTool(kvx::Vector2Int p);
     void DoorTool(const Item& item, const Placement& placement, kvx::Vector2Int p);

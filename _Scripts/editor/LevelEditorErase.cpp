@@ -104,6 +104,10 @@ void LevelEditor::EraseObjectAt(Vector2Int pos) {
 void LevelEditor::ClearEditorObject(::EditorObject* eo, Vector2Int pos) {
     if (!levelData || !InGridBounds(pos.x, pos.y)) return;
     if (::Undo* u = undo.get()) u->StoreData(*levelData, pos.x, pos.y);
+    if (const Placement* p = levelData->Placement(pos.x, pos.y); p && p->type == Item::kCameraLock) {
+        if (::Undo* u = undo.get()) u->StorePlatforms(*levelData);
+        SetCameraLockRecord(pos, false);
+    }
     if (eo) {
         if (eo == grabObject.get()) {
             // The dragged proxy is never kept in the lists; it is simply gone now.
@@ -176,8 +180,9 @@ void LevelEditor::EraseByLayer(int xPos, int yPos) {
         RefreshFluid({xPos - 1, yPos});
         RefreshFluid({xPos + 1, yPos});
         // A placement drawn as a tile has no proxy: it goes with the cell. One with a
-        // proxy (a door half, a pot) goes with its partner.
-        if (const Placement* p = levelData->Placement(xPos, yPos); p && (p->linked || IsPot(p->type)))
+        // proxy (a door half, a pot) goes with its partner, a camera-lock zone with its rectangle.
+        if (const Placement* p = levelData->Placement(xPos, yPos);
+            p && (p->linked || IsPot(p->type) || p->type == Item::kCameraLock))
             EraseObjectAt({xPos, yPos});
         else
             levelData->SetPlacement(xPos, yPos, nullptr);

@@ -43,6 +43,9 @@ Color Thumb(const Item* it) {
 
 bool LevelEditor::CheckForGrab() {
     if (grabbing || !levelData) return false;
+    // A two-point object's end handle: that end is dragged.
+    if (GameObject* hit = fore ? GetObject(touchStart) : nullptr; hit && hit->CompareTag("Platform"))
+        return GrabPlatformEnd(*hit);
     ::EditorObject* proxy = fore ? GetProxy(touchStart) : nullptr;
     if (proxy && proxy->platformKey.empty()) {
         const Vector2Int c = proxy->cell;
@@ -57,6 +60,11 @@ bool LevelEditor::CheckForGrab() {
                 u->StartStep();
                 u->StoreData(*levelData, c.x, c.y);
                 if (p->linked) u->StoreData(*levelData, p->otherX, p->otherY);
+            }
+            // The zone's rectangle leaves with it and comes back where it is dropped.
+            if (p->type == Item::kCameraLock) {
+                if (::Undo* u = undo.get()) u->StorePlatforms(*levelData);
+                SetCameraLockRecord(c, false);
             }
             grabType = "object";
             Sound(1);
@@ -112,6 +120,10 @@ void LevelEditor::UpdateGrabbing() {
         return;
     }
     const Vector2 w = GetPointerPos();
+    if (grabType == "platform") {
+        UpdatePlatformGrab(w);
+        return;
+    }
     if (SpriteRenderer* g = grabSprite.get()) g->transform().SetPosition({w.x, w.y, 0});
     if (::EditorObject* o = grabObject.get()) {
         const float z = o->transform().position().z;
@@ -123,6 +135,12 @@ void LevelEditor::UpdateGrabbing() {
 // ---- the drop ------------------------------------------------------------------------------
 
 void LevelEditor::EndGrab() {
+    if (grabType == "platform") {
+        grabType.clear();
+        rotDelay = 2;
+        EndPlatformGrab();
+        return;
+    }
     const std::string type = grabType;
     grabType.clear();
     rotDelay = 2;
@@ -134,7 +152,10 @@ void LevelEditor::EndGrab() {
     const Item* dItem = KnownItem(dragged.type);
     const Vector2Int pointer = GetGridedPos(GetPointerPos());
     // The pointer may be over the palette strip: the nearest cell of the grid.
-    const Vector2Int t{std::clamp(pointer.x, 0, kSize - 1), std::clamp(pointer.y, 0, kSize - 1)};
+    Vector2Int t{std::clamp(pointer.x, 0, kSize - 1), std::clamp(pointer.y, 0, kSize - 1)};
+    // A camera-lock zone stays where its whole rectangle fits on the grid.
+    if (dragged.type == Item::kCameraLock)
+        t = {std::clamp(t.x, kLockReachX, kSize - 1 - kLockReachX), std::clamp(t.y, kLockReachY, kSize - 1 - kLockReachY)};
     ::Undo* u = undo.get();
     if (u) u->StoreData(*levelData, t.x, t.y);
 
@@ -160,6 +181,18 @@ void LevelEditor::EndGrab() {
 
     ::EditorObject* proxy = grabObject.get();
     grabbing = false;
+    // Whatever the drop decides, a camera-lock zone that ends up on the target cell is
+    // registered there.
+    struct LockDrop {
+        LevelEditor& e;
+        int type;
+        Vector2Int t;
+        ~LockDrop() {
+            if (type != Item::kCameraLock || !e.levelData) return;
+            if (const Placement* at = e.levelData->Placement(t.x, t.y); at && at->type == Item::kCameraLock)
+                e.SetCameraLockRecord(t, true);
+        }
+    } lockDrop{*this, dragged.type, t};
     if (!proxy || !dItem) {
         grabObject.reset();
         grabPlacement.reset();

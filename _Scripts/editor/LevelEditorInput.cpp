@@ -270,6 +270,7 @@ void LevelEditor::UpdateTouch() {
 
 void LevelEditor::UpdateTool() {
     if (rotDelay > 0) --rotDelay;
+    SyncPlatformColliders();
     const Vector2Int s = GetGridedStartPos();
     const Vector2Int p = GetGridedPos(ScreenToWorld(touchPos));
     if (!touching) {

@@ -255,7 +255,10 @@ void LevelEditor::SwitchLayer() {
     for (auto& h : editorObjects)
         if (::EditorObject* o = h.get()) o->SetVisible(fore);
     for (auto& [key, h] : platformProxies)
-        if (::EditorObject* o = h.get()) o->SetVisible(fore);
+        if (::EditorObject* o = h.get()) {
+            o->SetVisible(fore);
+            if (fore) SetPlatformColliders(*o, tool == kErase);
+        }
     if (Toolbar* bar = toolBarMenu.get()) bar->UpdateInteractable();
     if (GameObject* l = layerSelector.get()) l->SetActive(!fore);
 }

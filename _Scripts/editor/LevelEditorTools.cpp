@@ -8,6 +8,7 @@
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/editor/EditMenu.h"
 #include "_Scripts/editor/EditorObject.h"
+#include "_Scripts/editor/EditorSpeaker.h"
 #include "_Scripts/editor/LevelEditor.h"
 #include "_Scripts/editor/Undo.h"
 #include "_Scripts/play/Game.h"
@@ -16,7 +17,9 @@
 #include "engine/core/Quaternion.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Font.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextRenderer.h"
 #include "engine/tilemap/Tile.h"
 #include "engine/tilemap/Tilemap.h"
 #include "engine/ui/Text.h"
@@ -198,6 +201,12 @@ void LevelEditor::UseTool() {
     case ItemType::Enemy: ObjectTool(); break;
     case ItemType::Fluid: FluidTool(); break;
     case ItemType::Platform:
+        // The camera-lock zone is placed on its cell like an object; its rectangle record
+        // follows the placement.
+        if (it->number == Item::kCameraLock) {
+            ObjectTool();
+            break;
+        }
         if (!usedTool)
             if (::Undo* u = undo.get()) u->StorePlatforms(*levelData);
         PlatformTool();
@@ -365,6 +374,10 @@ void LevelEditor::ObjectTool() {
     placed.rotation = it.wallStick ? GetWallRotation(p) : 0;
     levelData->SetPlacement(p.x, p.y, std::make_unique<Placement>(placed));
     MarkEdited();
+    if (it.number == Item::kCameraLock) {
+        if (::Undo* u = undo.get()) u->StorePlatforms(*levelData);
+        SetCameraLockRecord(p, true);
+    }
     if (it.tile >= 0) {
         if (Tilemap* m = frontMap.get(); m && TileOf(it.tile)) m->SetTile(C(p), TileOf(it.tile));
     } else {
@@ -473,35 +486,6 @@ void LevelEditor::RemovePlatform(const std::string& key) {
     }
 }
 
-void LevelEditor::DrawPlatform(const std::string& key, const Placement& record) {
-    if (platformProxies.contains(key) || record.type == Item::kCameraLock) return;
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    if (!PlatformData::ParseKey(key, x1, y1, x2, y2)) return;
-    const GameObject* templ = editorTemplate ? editorTemplate(record.type) : nullptr;
-    Transform* grid = mainGrid.get();
-    if (!templ || !grid) return;
-    GameObject* obj = Instantiate(*templ, grid);
-    obj->SetActive(true);
-    // The body runs from one end cell to the other.
-    const float cx = (static_cast<float>(x1 + x2) + 1) * 0.5f, cy = (static_cast<float>(y1 + y2) + 1) * 0.5f;
-    obj->transform().SetLocalPosition({cx, cy, 0});
-    obj->transform().SetLocalScale({static_cast<float>(std::abs(x2 - x1) + 1), static_cast<float>(std::abs(y2 - y1) + 1), 1});
-    ::EditorObject* proxy = obj->GetComponent<::EditorObject>();
-    if (!proxy) proxy = obj->AddComponent<::EditorObject>();
-    proxy->cell = {x1, y1};
-    proxy->item = record.type;
-    proxy->platformKey = key;
-    for (auto* r : obj->GetComponentsInChildren<SpriteRenderer>()) {
-        const Game* g = hub();
-        if (g && record.color > 0 && record.color < static_cast<int>(g->tileColors.size()))
-            r->SetColor(g->tileColors[static_cast<std::size_t>(record.color)]);
-    }
-    if (!fore) proxy->SetVisible(false);
-    platformData.SetRendered(PlatformData::GetIndex(x1, y1, x2, y2), true);
-    platformProxies[key] = proxy;
-    physicsDirty_ = true;
-}
-
 // ---- proxies -------------------------------------------------------------------------------
 
 EditorObject* LevelEditor::PlaceObject(Vector2Int pos, const Placement& placement) {
@@ -519,12 +503,32 @@ EditorObject* LevelEditor::PlaceObject(Vector2Int pos, const Placement& placemen
     if (!proxy) proxy = obj->AddComponent<::EditorObject>();
     proxy->cell = pos;
     proxy->item = placement.type;
+    if (placement.type == Item::kCameraLock) AddCameraLockFrame(*proxy);
+    if (placement.type == Item::kSpeaker) AddSpeakerLabel(*proxy, placement);
     DressProxy(*proxy, placement);
     if (!fore) proxy->SetVisible(false);
     physicsDirty_ = true;
     editorObjects.emplace_back(proxy);
     editorObjectPos[key] = proxy;
     return proxy;
+}
+
+void LevelEditor::AddSpeakerLabel(::EditorObject& proxy, const Placement& placement) {
+    auto* speaker = proxy.gameObject().AddComponent<EditorSpeaker>();
+    speaker->editor = this;
+    speaker->cell = proxy.cell;
+    speaker->icon = proxy.gameObject().GetComponentInChildren<SpriteRenderer>();
+    static const std::shared_ptr<Font> font = Font::Load(Font::kDejaVuSans, 32);
+    GameObject* label = GameObject::Create("Note", &proxy.transform());
+    label->SetLayer(proxy.gameObject().layer());
+    label->transform().SetLocalPosition({0, 0, -0.01f});
+    auto* text = label->AddComponent<TextRenderer>();
+    text->SetFont(font);
+    text->SetPixelsPerUnit(80);
+    text->SetColor({0.1f, 0.1f, 0.1f, 1});
+    text->SetSortingOrder(speaker->icon ? speaker->icon->sortingOrder() + 3 : 20);
+    speaker->note = text;
+    speaker->Show(placement);
 }
 
 void LevelEditor::Undo() {
