@@ -9,7 +9,8 @@
 // LevelEditorMaps.cpp (lazy drawing and auto-tiling), LevelEditorSaving.cpp (opening,
 // saving, autosave, test play), LevelEditorErase.cpp (erasing, turning by tap, sign texts,
 // the edit tool), LevelEditorGrab.cpp (picking up, moving and dropping), LevelEditorPaste.cpp
-// (copy and paste) and LevelEditorSettings.cpp (the level settings menus and the escape key).
+// (copy and paste), LevelEditorSettings.cpp (the level settings menus and the escape key) and
+// LevelEditorPlatforms.cpp (two-point objects dragged by their ends, camera-lock zones).
 #include <array>
 #include <functional>
 #include <memory>
