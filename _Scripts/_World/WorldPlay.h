@@ -6,7 +6,9 @@
 // moves between maps. The figure (its walking and its cell) and the screen (banner, panels,
 // fade and shake, pause) come with the rest of world play; until then the figure's cell is
 // the progress's player position.
+#include <functional>
 #include <memory>
+#include <string>
 #include <optional>
 
 #include "_Scripts/_World/IWorldPlay.h"
@@ -15,7 +17,15 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
+namespace kvx {
+class Camera;
+class Image;
+}
+class ButtonFunction;
 class WorldEditor;
+class WorldObject;
+class WorldPlayer;
+class WRocket;
 
 class WorldPlay final : public kvx::Component, public IWorldPlay {
     KVX_COMPONENT(WorldPlay)
@@ -33,6 +43,27 @@ public:
     kvx::Handle<kvx::GameObject> smokeEffect;
     kvx::Handle<WorldEditor> wEditor;
 
+    // The figure, made from its template at every start.
+    kvx::Handle<kvx::GameObject> playerTemplate;
+    kvx::Handle<WorldPlayer> player;
+    // The screen: camera, fade, button groups and arrows, panels, pause menu.
+    kvx::Handle<kvx::Camera> cam;
+    kvx::Handle<kvx::Image> blackout;
+    kvx::Handle<kvx::GameObject> moveButtons, editorButtons, keyButtons;
+    kvx::Handle<ButtonFunction> upArrow, downArrow, leftArrow, rightArrow;
+    kvx::Handle<kvx::GameObject> levelInfo, playLevelButtons, editorLevelButtons, keyButton;
+    kvx::Handle<kvx::GameObject> rocketInfo, rocketButton, signMenu, pauseMenu, introMenu;
+    std::function<void(const std::string&)> setTitleText, setCreatorText, setSignText, setRocketText;
+    kvx::Handle<WorldObject> currentRocket;
+    int rocketNumber = 0;
+    float shakeValue = 0, shakeAngle = 0, shakeDir = 1;
+
+    // Key codes of the figure and the level keys; they outlive the scene.
+    static int C_Left_1, C_Right_1, C_Jump_1, C_Action_1, C_Up_1, C_Down_1;
+    static int C_Left_2, C_Right_2, C_Jump_2, C_Action_2, C_Up_2, C_Down_2;
+    // From the profile, a missing binding taking the default table's key.
+    static void LoadKeys();
+
     WorldPlay() = default;
     // A copy (a template instance) holds no world of its own.
     WorldPlay(const WorldPlay& other);
@@ -40,16 +71,16 @@ public:
     // IWorldPlay
     void StartEditPlay() override;
     void StartOnlyPlay() override;
-    void RestoreState() override {}
-    void ContinueFromLevel() override {}
+    void RestoreState() override;
+    void ContinueFromLevel() override;
     const WorldMaps* WorldDatas() const override { return &worldDatas; }
     WorldData* CurrentData() override { return worldData; }
     const kvx::GameObject* SmokeTemplate() const override { return smokeEffect.get(); }
-    void ScreenShake(float) override {}
+    void ScreenShake(float intensity) override;
     void SetBlackLevel(float level) override { blackLevel = level; }
-    float FadeAlpha() const override { return 0; }
-    void SetFadeColor(kvx::Color) override {}
-    void ShowPlayer(bool) override {}
+    float FadeAlpha() const override;
+    void SetFadeColor(kvx::Color color) override;
+    void ShowPlayer(bool shown) override;
     void MoveToWorld(int index) override;
     void NoLike() override {}
 
@@ -73,6 +104,31 @@ public:
     // The key of the gate on the figure's cell.
     void UnlockGate();
 
+    // The screen (WorldPlayScreen.cpp).
+    void Update() override;
+    void UpdateScreenShake();
+    void PauseButton();
+    bool PauseOpen() const;
+    // The figure arrives on a cell: records it, opens the panel of its object and returns
+    // the object (the start marker on the start cell, none on an empty cell).
+    WorldObject* SetCurrentPos(int x, int y);
+    void SetLevel(int x, int y);
+    void ShowSign(int x, int y);
+    void SetRocket(WRocket& rocket);
+    void DisableObjectUI();
+    void LaunchRocket();
+
+    // Level trips (WorldPlayLevels.cpp).
+    void PlayLevel();
+    void StoreState();
+    void LoadLocalLevel(int slot);
+    void LoadLevelScene();
+    // The clear of the figure's cell, half a second after the return from a won level.
+    void StartClearTimer(bool secret);
+    void ClearLevel(bool secret);
+    bool clearPending = false, clearPendingSecret = false;
+    float clearTime = 0;
+
     // The topmost path item of a cell (layers 4 to 1), or -1.
     int TopPath(int x, int y) const;
     // Whether a progress read from a file fits this world: same guid, map and cell in range.
@@ -80,5 +136,6 @@ public:
 
 private:
     void CloseAndSpreadFromStart();
+    void SpawnPlayer();
     void SaveProgress();
 };
