@@ -28,8 +28,8 @@ protected:
     // start (1, 2) - (2, 2) - (3, 2), up (3, 3) to the crossing (3, 4): left (2, 4), a
     // secret branch up (3, 5), right (4, 4) to the level dot (5, 4) and a cell beyond it
     // (6, 4) that the dot keeps closed.
-    WorldPlay& Build() {
-        WorldEditor& e = Open();
+    WorldPlay& Build(bool render = false) {
+        WorldEditor& e = Open(-1, render);
         Fill(0, 0, 9, 7, 0);
         auto path = [&](int x, int y, int links, int item = kDirtPath) {
             G(x, y, 1) = item;
@@ -183,4 +183,14 @@ TEST_F(WorldPlayerTest, ALevelEnteredAndWonIsClearedOnTheEnteredDot) {
     session->RunFrames(1);
     EXPECT_TRUE(ed().gameObject().activeSelf());
     EXPECT_EQ(ed().worldData->placements[5][4]->levelNumber, 3);
+}
+
+TEST_F(WorldPlayerTest, ScreenshotOfThePlayScreenOnALevelDot) {
+    WorldPlay& p = Build(true);
+    ed().SwitchToPlayMode();
+    session->RunFrames(2);
+    HoldKeys({WorldPlay::C_Right_1});
+    HoldKeys({WorldPlay::C_Right_1});
+    ASSERT_TRUE(Shown(p.levelInfo));
+    EXPECT_TRUE(session->Screenshot("/tmp/world_play_dot.png"));
 }
