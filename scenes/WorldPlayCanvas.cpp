@@ -208,7 +208,19 @@ WorldPlay* BuildWorldPlay(WorldEditor& editor, WorldGame& hub, Camera& cam) {
     Label(&menu->transform(), "Title", {"PAUSED", "ポーズ", "PAUSA"}, {0, 140}, {560, 80}, 54, palette::kButton);
     MakeButton(&menu->transform(), "Back", {"BACK", "もどる", "VOLVER"}, {0, 10}, {420, 100}, palette::kGrey,
                On(*play, [](WorldPlay& p) { p.PauseButton(); }), 40);
+    MakeButton(&menu->transform(), "Title", {"TITLE", "タイトル", "TÍTULO"}, {0, -110}, {420, 100}, palette::kRed,
+               On(*play, [](WorldPlay& p) { p.MainMenuButton(); }), 40);
     play->pauseMenu = menu;
+
+    // The map banner across the middle of the screen.
+    RectTransform* intro = title::Fill("Intro Menu", r);
+    auto* introBack = intro->gameObject().AddComponent<Image>();
+    introBack->SetColor({0, 0, 0, 0});
+    play->introBack = introBack;
+    play->worldTitleText = Field(&intro->transform(), "World Title", {-2000, -72}, {1400, 110}, 80, palette::kWhite);
+    play->worldNumberText = Field(&intro->transform(), "World Number", {-2000, 0}, {1400, 60}, 44, palette::kButton);
+    intro->gameObject().SetActive(false);
+    play->introMenu = &intro->gameObject();
 
     // The full-screen fade over everything of the map.
     RectTransform* fade = title::Fill("Blackout", r);

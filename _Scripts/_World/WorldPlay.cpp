@@ -110,6 +110,7 @@ void WorldPlay::StartOnlyPlay() {
         CloseAndSpreadFromStart();
     }
     StartPlayMode();
+    StartWorldIntro();
 }
 
 bool WorldPlay::Resumable(const WorldProgress& saved, const WorldFile& file) const {
@@ -178,6 +179,10 @@ void WorldPlay::StartPlayMode() {
     LoadKeys();
     DisableObjectUI();
     if (GameObject* m = pauseMenu.get()) m->SetActive(false);
+    if (GameObject* m = introMenu.get()) m->SetActive(false);
+    introPhase = Intro::None;
+    for (GameObject* g : {moveButtons.get(), editorButtons.get(), keyButtons.get()})
+        if (g) g->SetActive(true);
     if (WorldGame* hub = Hub()) hub->playing = true;
     if (WorldEditor* e = wEditor.get()) {
         e->SetGridActive(false);
@@ -339,5 +344,6 @@ void WorldPlay::MoveToWorld(int index) {
     progress.currentWorld = index;
     SpawnPlayer();
     SaveProgress();
+    StartWorldIntro();
     blackLevel = 0;
 }

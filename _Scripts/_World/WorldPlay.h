@@ -22,6 +22,7 @@ class Camera;
 class Image;
 }
 class ButtonFunction;
+class KVXText;
 class WorldEditor;
 class WorldObject;
 class WorldPlayer;
@@ -54,6 +55,9 @@ public:
     kvx::Handle<kvx::GameObject> levelInfo, playLevelButtons, editorLevelButtons, keyButton;
     kvx::Handle<kvx::GameObject> rocketInfo, rocketButton, signMenu, pauseMenu, introMenu;
     std::function<void(const std::string&)> setTitleText, setCreatorText, setSignText, setRocketText;
+    // The map banner: its back picture and its two lines (title and "WORLD n").
+    kvx::Handle<kvx::Image> introBack;
+    kvx::Handle<KVXText> worldTitleText, worldNumberText;
     kvx::Handle<WorldObject> currentRocket;
     int rocketNumber = 0;
     float shakeValue = 0, shakeAngle = 0, shakeDir = 1;
@@ -117,6 +121,13 @@ public:
     void SetRocket(WRocket& rocket);
     void DisableObjectUI();
     void LaunchRocket();
+    // The title button of the pause menu: saves the progress and leaves for the title.
+    void MainMenuButton();
+    // The banner that introduces a map: slides in, stays 2.5 s, slides out, then shows the
+    // figure and the buttons again.
+    void StartWorldIntro();
+    bool IntroShowing() const;
+    static std::string WorldNumberLine(int mapNumber);
 
     // Level trips (WorldPlayLevels.cpp).
     void PlayLevel();
@@ -135,6 +146,11 @@ public:
     bool Resumable(const WorldProgress& saved, const WorldFile& file) const;
 
 private:
+    enum class Intro { None, In, Hold, Out };
+    Intro introPhase = Intro::None;
+    float introHold = 0;
+    void UpdateIntro();
+    void ShowWalkingUI(bool shown);
     void CloseAndSpreadFromStart();
     void SpawnPlayer();
     void SaveProgress();

@@ -10,6 +10,7 @@
 #include "_Scripts/_World/WorldPlayer.h"
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/Item.h"
+#include "_Scripts/data/KVXText.h"
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/play/ButtonFunction.h"
 #include "engine/core/Engine.h"
@@ -17,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace kvx;
 
@@ -62,6 +64,7 @@ void WorldPlay::Update() {
             ClearLevel(clearPendingSecret);
         }
     }
+    if (introPhase != Intro::None) UpdateIntro();
     if (shakeValue > 0) UpdateScreenShake();
     if (Image* b = blackout.get()) {
         const float dt = Time::deltaTime();
@@ -115,6 +118,86 @@ void WorldPlay::SetFadeColor(Color color) {
 
 void WorldPlay::ShowPlayer(bool shown) {
     if (WorldPlayer* p = player.get()) p->gameObject().SetActive(shown);
+}
+
+void WorldPlay::MainMenuButton() {
+    GameVar::Sound(17);
+    SaveLoad::SaveWorldProgress(progress, GameVar::worldOnline);
+    if (Engine::Current().HasScene("Title Screen")) Engine::Current().LoadScene("Title Screen");
+}
+
+bool WorldPlay::IntroShowing() const { return Shown(introMenu); }
+
+std::string WorldPlay::WorldNumberLine(int mapNumber) {
+    return (GameVar::UsedLang() == Language::kSpanish ? "MUNDO " : "WORLD ") + std::to_string(mapNumber);
+}
+
+void WorldPlay::ShowWalkingUI(bool shown) {
+    ShowPlayer(shown);
+    Show(moveButtons, shown);
+    Show(editorButtons, shown);
+    Show(keyButtons, shown);
+}
+
+namespace {
+
+constexpr float kIntroSlide = 3000, kIntroFade = 1.5f, kIntroStay = 2.5f, kIntroOff = 2000;
+
+RectTransform* RectOf(const Handle<KVXText>& t) { return t.get() ? t->gameObject().GetComponent<RectTransform>() : nullptr; }
+void Slide(const Handle<KVXText>& t, Vector2 target, float step) {
+    if (RectTransform* r = RectOf(t)) r->SetAnchoredPosition(Vector2::MoveTowards(r->anchoredPosition(), target, step));
+}
+float XOf(const Handle<KVXText>& t) {
+    const RectTransform* r = RectOf(t);
+    return r ? r->anchoredPosition().x : 0;
+}
+
+} // namespace
+
+void WorldPlay::StartWorldIntro() {
+    ShowWalkingUI(false);
+    if (Image* back = introBack.get()) back->SetColor({0, 0, 0, 0});
+    if (RectTransform* r = RectOf(worldTitleText)) r->SetAnchoredPosition({-kIntroOff, -72});
+    if (RectTransform* r = RectOf(worldNumberText)) r->SetAnchoredPosition({-kIntroOff, 0});
+    const std::string number = WorldNumberLine(worldDataIndex + 1);
+    const std::string name = worldData ? worldData->worldName.value_or("") : std::string();
+    if (KVXText* t = worldNumberText.get()) t->SetText(name.empty() ? "" : number);
+    if (KVXText* t = worldTitleText.get()) t->SetText(name.empty() ? number : "\"" + name + "\"");
+    Show(introMenu, true);
+    introPhase = Intro::In;
+}
+
+void WorldPlay::UpdateIntro() {
+    const float dt = Time::deltaTime();
+    Image* back = introBack.get();
+    float a = back ? back->color().a : 1;
+    switch (introPhase) {
+    case Intro::In:
+        a = a + kIntroFade * dt > 0.99f ? 1 : a + kIntroFade * dt;
+        Slide(worldTitleText, {0, -72}, kIntroSlide * dt);
+        Slide(worldNumberText, {0, 0}, kIntroSlide * dt);
+        if (XOf(worldTitleText) >= 0 && a >= 0.99f) {
+            introPhase = Intro::Hold;
+            introHold = kIntroStay;
+        }
+        break;
+    case Intro::Hold:
+        introHold -= dt;
+        if (introHold <= 0) introPhase = Intro::Out;
+        break;
+    case Intro::Out:
+        a = std::max(0.0f, a - kIntroFade * dt);
+        Slide(worldTitleText, {kIntroOff, -72}, kIntroSlide * dt);
+        Slide(worldNumberText, {kIntroOff, 0}, kIntroSlide * dt);
+        if (!(XOf(worldTitleText) < kIntroOff && a > 0)) {
+            introPhase = Intro::None;
+            Show(introMenu, false);
+            ShowWalkingUI(true);
+        }
+        break;
+    case Intro::None: break;
+    }
+    if (back) back->SetColor({0, 0, 0, a});
 }
 
 bool WorldPlay::PauseOpen() const { return Shown(pauseMenu); }
@@ -183,7 +266,7 @@ void WorldPlay::DisableObjectUI() {
 
 void WorldPlay::LaunchRocket() {
     auto* rocket = dynamic_cast<WRocket*>(currentRocket.get());
-    if (Shown(introMenu) || !rocket) return;
+    if (IntroShowing() || !rocket) return;
     GameVar::Sound(16);
     ShowPlayer(false);
     rocket->Launch();

@@ -6,6 +6,9 @@
 
 #include "_Scripts/_World/WorldPlay.h"
 #include "_Scripts/_World/WorldPlayer.h"
+#include "_Scripts/data/Keybind.h"
+#include "_Scripts/data/KVXText.h"
+#include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/play/ButtonFunction.h"
 #include "engine/render/Camera.h"
@@ -193,4 +196,74 @@ TEST_F(WorldPlayerTest, ScreenshotOfThePlayScreenOnALevelDot) {
     HoldKeys({WorldPlay::C_Right_1});
     ASSERT_TRUE(Shown(p.levelInfo));
     EXPECT_TRUE(session->Screenshot("/tmp/world_play_dot.png"));
+    // The banner of map 1, held in the middle.
+    p.worldDatas[0]->worldName = "Forest";
+    p.MoveToWorld(0);
+    session->RunFrames(90);
+    ASSERT_TRUE(p.IntroShowing());
+    EXPECT_TRUE(session->Screenshot("/tmp/world_play_banner.png"));
+}
+
+TEST_F(WorldPlayerTest, KeysFromTheProfileAndDefaultsForMissingOnes) {
+    Build();
+    PlayerProfile profile = SaveLoad::LoadProfile();
+    PlayerProfile::KeyTable table;
+    table.Set(Keybind::PlayUp, static_cast<int>(KeyCode::W));
+    profile.SetKeybind1(table);
+    profile.SetKeybind2(PlayerProfile::KeyTable());
+    ASSERT_TRUE(SaveLoad::SaveProfile(profile));
+    WorldPlay::LoadKeys();
+    EXPECT_EQ(WorldPlay::C_Up_1, static_cast<int>(KeyCode::W));
+    struct Case {
+        int code;
+        Keybind bind;
+        const GameVar::KeyTable& defaults;
+    };
+    const Case cases[] = {{WorldPlay::C_Left_1, Keybind::PlayLeft, GameVar::DefaultKey1()},
+                          {WorldPlay::C_Action_1, Keybind::PlayAction, GameVar::DefaultKey1()},
+                          {WorldPlay::C_Down_2, Keybind::PlayDown, GameVar::DefaultKey2()},
+                          {WorldPlay::C_Jump_2, Keybind::PlayJump, GameVar::DefaultKey2()}};
+    for (const Case& c : cases) {
+        const int* d = c.defaults.Find(c.bind);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(c.code, *d) << static_cast<int>(c.bind);
+    }
+}
+
+TEST_F(WorldPlayerTest, EachNewMapIsIntroducedByItsBanner) {
+    WorldPlay& p = Build();
+    ed().SetWorld(1);
+    Fill(1, 1, 4, 4, 0);
+    G(2, 2, 1) = kDirtPath;
+    map().startX = 2;
+    map().startY = 2;
+    ed().SetWorld(0);
+    ed().SwitchToPlayMode();
+    session->RunFrames(2);
+    // No banner at a test-play start.
+    EXPECT_FALSE(p.IntroShowing());
+    struct Case {
+        const char* name;
+        const char* title;
+        const char* number;
+    };
+    for (const Case& c : {Case{"Forest", "\"Forest\"", "WORLD 2"}, Case{"", "WORLD 2", ""}}) {
+        p.worldDatas[1]->worldName = c.name;
+        p.MoveToWorld(1);
+        session->RunFrames(1);
+        EXPECT_TRUE(p.IntroShowing());
+        EXPECT_FALSE(p.player->gameObject().activeSelf());
+        EXPECT_EQ(p.worldTitleText->text(), c.title);
+        EXPECT_EQ(p.worldNumberText->text(), c.number);
+        // Keys do nothing while it shows: the hidden figure stays on the start cell.
+        HoldKeys({WorldPlay::C_Right_1}, 3, 30);
+        EXPECT_EQ(p.player->gridPos, (Vector2Int{2, 2}));
+        // In about a second, 2.5 s held, and out again: the figure and the buttons come back.
+        session->RunFrames(4 * 60);
+        EXPECT_FALSE(p.IntroShowing()) << c.name;
+        EXPECT_TRUE(p.player->gameObject().activeSelf());
+        EXPECT_TRUE(Shown(p.moveButtons));
+        p.MoveToWorld(0);
+        session->RunFrames(5 * 60);
+    }
 }
