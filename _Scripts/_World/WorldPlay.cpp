@@ -181,6 +181,8 @@ void WorldPlay::StartPlayMode() {
     if (GameObject* m = pauseMenu.get()) m->SetActive(false);
     if (GameObject* m = introMenu.get()) m->SetActive(false);
     introPhase = Intro::None;
+    introLoadNext = false;
+    pendingWorld = -1;
     for (GameObject* g : {moveButtons.get(), editorButtons.get(), keyButtons.get()})
         if (g) g->SetActive(true);
     if (WorldGame* hub = Hub()) hub->playing = true;

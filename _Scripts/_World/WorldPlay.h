@@ -137,6 +137,12 @@ public:
     // The clear of the figure's cell, half a second after the return from a won level.
     void StartClearTimer(bool secret);
     void ClearLevel(bool secret);
+    // Whether the map is cleared: by its castles, or (without a castle cleared last) by
+    // every level dot; a cleared map shows its banner and then goes on to the next map.
+    bool CheckForWorldClear();
+    bool CheckForWorldClearAlt();
+    // The first later map in use and not empty, or -1.
+    int NextWorld() const;
     bool clearPending = false, clearPendingSecret = false;
     float clearTime = 0;
 
@@ -148,6 +154,11 @@ public:
 private:
     enum class Intro { None, In, Hold, Out };
     Intro introPhase = Intro::None;
+    bool introLoadNext = false;
+    int pendingWorld = -1;  // the map moved to once the screen is black
+    bool WorldCleared(int remaining);
+    void LoadNextWorld();
+    void WorldEnding();
     float introHold = 0;
     void UpdateIntro();
     void ShowWalkingUI(bool shown);

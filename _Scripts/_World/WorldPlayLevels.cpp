@@ -6,6 +6,7 @@
 #include "_Scripts/_World/WorldPlayer.h"
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/SaveLoad.h"
+#include "_Scripts/data/Item.h"
 #include "_Scripts/data/KVXText.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -125,4 +126,53 @@ void WorldPlay::StartClearTimer(bool secret) {
 void WorldPlay::ClearLevel(bool secret) {
     const int x = progress.playerPosX, y = progress.playerPosY;
     ClearLevel(x, y, secret);
+    if (worldData && worldData->CheckIfCastle(x, y)) CheckForWorldClear();
+    else CheckForWorldClearAlt();
+}
+
+bool WorldPlay::CheckForWorldClear() {
+    return worldData && WorldCleared(worldData->GetCastleCount(worldDataIndex, progress));
+}
+
+bool WorldPlay::CheckForWorldClearAlt() {
+    return worldData && WorldCleared(worldData->GetLevelCount(worldDataIndex, progress));
+}
+
+bool WorldPlay::WorldCleared(int remaining) {
+    if (remaining > 0) return false;
+    const std::string n = std::to_string(worldDataIndex + 1);
+    StartWorldIntro();
+    if (KVXText* t = worldNumberText.get()) t->SetText("");
+    if (KVXText* t = worldTitleText.get())
+        t->SetText(GameVar::UsedLang() == Language::kSpanish ? "¡MUNDO " + n + " SUPERADO!" : "WORLD " + n + " CLEAR!");
+    GameVar::Sound(51);
+    introLoadNext = true;
+    return true;
+}
+
+int WorldPlay::NextWorld() const {
+    for (int i = worldDataIndex + 1; i < WorldProgress::kMaps && U(i) < worldDatas.size(); ++i)
+        if (const WorldData* d = worldDatas[U(i)].get(); d && d->isUsed && !d->CheckIfEmpty()) return i;
+    return -1;
+}
+
+void WorldPlay::LoadNextWorld() {
+    const int next = NextWorld();
+    if (next < 0) {
+        WorldEnding();
+        return;
+    }
+    blackLevel = 1;
+    pendingWorld = next;
+}
+
+void WorldPlay::WorldEnding() {
+    if (!onlyPlay) {
+        SwitchToEditor();
+        return;
+    }
+    SaveLoad::ResetWorldProgress();
+    if (!GameVar::worldOnline) SaveLoad::SetWorldBool(GameVar::worldNumber, "beaten", true);
+    // The credits and the like prompt come with the ending screen; until then the title.
+    if (Engine::Current().HasScene("Title Screen")) Engine::Current().LoadScene("Title Screen");
 }

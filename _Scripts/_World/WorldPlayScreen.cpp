@@ -65,6 +65,11 @@ void WorldPlay::Update() {
         }
     }
     if (introPhase != Intro::None) UpdateIntro();
+    if (pendingWorld >= 0 && FadeAlpha() >= 0.99f) {
+        const int next = pendingWorld;
+        pendingWorld = -1;
+        MoveToWorld(next);
+    }
     if (shakeValue > 0) UpdateScreenShake();
     if (Image* b = blackout.get()) {
         const float dt = Time::deltaTime();
@@ -155,6 +160,7 @@ float XOf(const Handle<KVXText>& t) {
 } // namespace
 
 void WorldPlay::StartWorldIntro() {
+    introLoadNext = false;
     ShowWalkingUI(false);
     if (Image* back = introBack.get()) back->SetColor({0, 0, 0, 0});
     if (RectTransform* r = RectOf(worldTitleText)) r->SetAnchoredPosition({-kIntroOff, -72});
@@ -192,7 +198,12 @@ void WorldPlay::UpdateIntro() {
         if (!(XOf(worldTitleText) < kIntroOff && a > 0)) {
             introPhase = Intro::None;
             Show(introMenu, false);
-            ShowWalkingUI(true);
+            if (introLoadNext) {
+                introLoadNext = false;
+                LoadNextWorld();
+            } else {
+                ShowWalkingUI(true);
+            }
         }
         break;
     case Intro::None: break;

@@ -267,3 +267,68 @@ TEST_F(WorldPlayerTest, EachNewMapIsIntroducedByItsBanner) {
         session->RunFrames(5 * 60);
     }
 }
+
+TEST_F(WorldPlayerTest, TheLastCastleOrTheLastLevelClearsTheMap) {
+    struct Case {
+        const char* what;
+        bool castle;      // a castle with a level at (2, 4) besides the plain dot at (5, 4)
+        Vector2Int first;  // the dot cleared
+        bool cleared;
+    };
+    const Case cases[] = {{"castle first", true, {2, 4}, true},
+                          {"plain dot beside an open castle", true, {5, 4}, false},
+                          {"last plain dot", false, {5, 4}, true}};
+    for (const Case& c : cases) {
+        session.reset();  // one engine at a time
+        WorldPlay& p = Build();
+        if (c.castle) {
+            auto castle = std::make_unique<WorldPlacement>(kCastle, 1);
+            castle->levelNumber = 4;
+            castle->texts = std::vector<std::optional<std::string>>{"Keep", "Mia"};
+            map().placements[2][4] = std::move(castle);
+            Redraw();
+            session->RunFrames(1);
+        }
+        ed().SwitchToPlayMode();
+        session->RunFrames(2);
+        p.progress.playerPosX = c.first.x;
+        p.progress.playerPosY = c.first.y;
+        session->TakeSounds();
+        p.ClearLevel(false);
+        session->RunFrames(1);
+        EXPECT_EQ(p.IntroShowing(), c.cleared) << c.what;
+        const std::vector<int> sounds = session->TakeSounds();
+        EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 51), c.cleared ? 1 : 0) << c.what;
+        if (!c.cleared) continue;
+        EXPECT_EQ(p.worldTitleText->text(), "WORLD 1 CLEAR!");
+        // No later map: the end of a test-played world is the way back to the editor.
+        session->RunFrames(5 * 60);
+        EXPECT_TRUE(ed().gameObject().activeSelf()) << c.what;
+    }
+}
+
+TEST_F(WorldPlayerTest, AClearedMapLeadsToTheNextMapInUse) {
+    WorldPlay& p = Build();
+    for (int m : {1, 2}) {
+        ed().SetWorld(m);
+        Fill(1, 1, 4, 4, 0);
+        G(2, 2, 1) = kDirtPath;
+        map().startX = 2;
+        map().startY = 2;
+    }
+    ed().worldDatas[1]->isUsed = false;
+    ed().SetWorld(0);
+    ed().SwitchToPlayMode();
+    session->RunFrames(2);
+    EXPECT_EQ(p.NextWorld(), 2);
+    p.progress.playerPosX = 5;
+    p.progress.playerPosY = 4;
+    p.ClearLevel(false);
+    // Banner out, fade to black, then the move and the next map's own banner.
+    session->RunFrames(5 * 60);
+    EXPECT_EQ(p.worldDataIndex, 2);
+    EXPECT_EQ(p.progress.currentWorld, 2);
+    EXPECT_EQ(p.player->gridPos, (Vector2Int{2, 2}));
+    EXPECT_EQ(p.worldNumberText->text(), "");
+    EXPECT_EQ(p.worldTitleText->text(), "WORLD 3");
+}
