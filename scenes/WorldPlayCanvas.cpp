@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "_Scripts/_World/WVisualEffect.h"
 #include "_Scripts/_World/WorldEditor.h"
 #include "_Scripts/_World/WorldGame.h"
 #include "_Scripts/_World/WorldPlay.h"
@@ -56,6 +57,23 @@ std::shared_ptr<Sprite> FigureFrame(int frame) {
         return Color32{0, 0, 0, 0};
     });
     return Sprite::Create(tex, {0.5f, 0.1f}, 16);
+}
+
+// A grey puff that grows, turns and goes after a moment.
+GameObject* SmokeTemplate() {
+    GameObject* t = GameObject::CreateTemplate("World Smoke");
+    auto tex = Paint(24, 24, [](int x, int y) {
+        const float dx = static_cast<float>(x) - 11.5f, dy = static_cast<float>(y) - 11.5f;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        const float edge = 9 + 2 * std::cos(5 * std::atan2(dy, dx));
+        return r <= edge ? Color32{235, 235, 240, static_cast<unsigned char>(220 - r * 8)} : Color32{0, 0, 0, 0};
+    });
+    t->AddComponent<SpriteRenderer>()->SetSprite(Sprite::Create(tex, {0.5f, 0.5f}, 16));
+    auto* effect = t->AddComponent<WVisualEffect>();
+    effect->spinSpeed = 180;
+    effect->growth = 1.5f;
+    effect->lifeSpan = 0.5f;
+    return t;
 }
 
 GameObject* FigureTemplate() {
@@ -114,8 +132,7 @@ WorldPlay* BuildWorldPlay(WorldEditor& editor, WorldGame& hub, Camera& cam) {
     play->wEditor = &editor;
     play->cam = &cam;
     play->playerTemplate = FigureTemplate();
-    GameObject* smoke = GameObject::CreateTemplate("World Smoke");
-    play->smokeEffect = smoke;
+    play->smokeEffect = SmokeTemplate();
     hub.worldPlay = play;
     editor.worldPlay = play;
 

@@ -196,6 +196,10 @@ TEST_F(WorldPlayerTest, ScreenshotOfThePlayScreenOnALevelDot) {
     HoldKeys({WorldPlay::C_Right_1});
     ASSERT_TRUE(Shown(p.levelInfo));
     EXPECT_TRUE(session->Screenshot("/tmp/world_play_dot.png"));
+    // The dot cleared: the marker, the smoke on the newly opened cell, the clear banner.
+    p.ClearLevel(false);
+    session->RunFrames(6);
+    EXPECT_TRUE(session->Screenshot("/tmp/world_play_clear.png"));
     // The banner of map 1, held in the middle.
     p.worldDatas[0]->worldName = "Forest";
     p.MoveToWorld(0);
