@@ -1,11 +1,10 @@
 #pragma once
-// World play's walk of a world, as far as it stands without the walking figure and the
-// play screen: the two starts (play only and test play from the editor), the progress
-// record, which path cells of the current map are open and how they are shown, path
-// spreading from the start and from cleared level dots, gates opened with keys, and the
-// moves between maps. The figure (its walking and its cell) and the screen (banner, panels,
-// fade and shake, pause) come with the rest of world play; until then the figure's cell is
-// the progress's player position.
+// World play's walk of a world: the two starts (play only and test play from the editor),
+// the progress record, which path cells of the current map are open and how they are
+// shown, path spreading from the start and from cleared level dots, gates opened with
+// keys, the moves between maps, the walking figure and the play screen (camera, arrows,
+// panels, banner, fade and shake, pause; WorldPlayScreen.cpp), and the trips into levels
+// and back with the clear that follows (WorldPlayLevels.cpp).
 #include <functional>
 #include <memory>
 #include <string>
