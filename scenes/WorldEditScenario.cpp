@@ -62,6 +62,8 @@ WorldEditScenario::WorldEditScenario(const WorldEditOptions& options, const std:
         GameVar::soundPlayer = recorder;
     });
     engine_->RegisterScene("Title Screen", [this] { titleReached_ = true; });
+    // The level scene stands in as a mark that a level was entered.
+    engine_->RegisterScene("Editor Scene", [this] { levelReached_ = true; });
 }
 
 WorldEditScenario::~WorldEditScenario() {
@@ -76,6 +78,15 @@ bool WorldEditScenario::Open(int worldNumber) {
     GameVar::returnToWorld = false;
     GameVar::wOnlyPlay = false;
     GameVar::firstTime = true;  // no entry ad in a scripted session
+    engine_->LoadScene(kWorldEditScene);
+    RunFrames(3);
+    const WorldEditor* e = editor();
+    return e && e->started;
+}
+
+bool WorldEditScenario::ReturnFromLevel() {
+    levelReached_ = false;
+    GameVar::returnToWorld = true;
     engine_->LoadScene(kWorldEditScene);
     RunFrames(3);
     const WorldEditor* e = editor();

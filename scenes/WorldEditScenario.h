@@ -38,6 +38,8 @@ public:
     // Opens the editor on a world slot (-1: a new world) and runs the frames of the load.
     bool Open(int worldNumber = -1);
     void RunFrames(int frames);
+    // Back to the map from a level, as the level scene returns (the parked state in place).
+    bool ReturnFromLevel();
 
     // The screen pixel over the centre of a cell's top on layer z (the layer the finger
     // reaches there: 0 for water and layer-0 ground, L - 1 for ground up to layer L - 1).
@@ -63,6 +65,7 @@ public:
     // The scene with its canvases over it.
     bool Screenshot(const std::string& path);
     bool titleReached() const { return titleReached_; }
+    bool levelReached() const { return levelReached_; }
 
     static constexpr float kFrame = 1.0f / 60.0f;
 
@@ -73,6 +76,7 @@ private:
     kvx::RenderSystem* render_ = nullptr;
     std::shared_ptr<std::vector<int>> sounds_;
     bool titleReached_ = false;
+    bool levelReached_ = false;
 };
 
 } // namespace scenes

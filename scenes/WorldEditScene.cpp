@@ -25,6 +25,7 @@
 #include "scenes/PlayScreen.h"
 #include "scenes/ScenePictures.h"
 #include "scenes/WorldEditCanvas.h"
+#include "scenes/WorldPlayCanvas.h"
 #include "scenes/WorldTemplates.h"
 
 using namespace kvx;
@@ -187,6 +188,7 @@ WorldEditObjects BuildWorldEditScene() {
     BuildSoundPlayer();
     GameObject::Create("Button Listener")->AddComponent<ButtonListener>();
     WorldToolbar* toolbar = BuildWorldEditCanvas(*editor);
+    BuildWorldPlay(*editor, *hub, *cam);
     editorObj->SetActive(true);
     return {hub, editor, toolbar};
 }

@@ -1,5 +1,5 @@
 #pragma once
-// "World Edit" as readable scene data: the camera, the hub with its map-object templates,
+// "World Edit" as readable scene data: the camera, the hub with its map-object templates, world play,
 // the grid of layered tile maps (ground, edges, shadows, grid and paths per layer, the
 // fluid around the map), the start marker, the editor with its six tools, the sound
 // player, the keyboards and the editor's canvas.

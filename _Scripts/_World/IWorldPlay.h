@@ -1,6 +1,6 @@
 #pragma once
 // What the world map's edit mode and its map objects need of world play. World play fills
-// this; until it exists the scene has none and test play stays unavailable.
+// this; a scene without it has test play unavailable.
 #include <memory>
 
 #include "_Scripts/data/WorldFile.h"

@@ -5,7 +5,10 @@
 #include "_Scripts/_World/WorldEditor.h"
 #include "_Scripts/_World/WorldGame.h"
 #include "_Scripts/_World/WorldObject.h"
+#include "_Scripts/_World/WorldPlayer.h"
 #include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/Keybind.h"
+#include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -24,8 +27,33 @@ WorldGame* Hub() { return GameVar::wg.get(); }
 
 } // namespace
 
+int WorldPlay::C_Left_1, WorldPlay::C_Right_1, WorldPlay::C_Jump_1, WorldPlay::C_Action_1, WorldPlay::C_Up_1,
+    WorldPlay::C_Down_1, WorldPlay::C_Left_2, WorldPlay::C_Right_2, WorldPlay::C_Jump_2, WorldPlay::C_Action_2,
+    WorldPlay::C_Up_2, WorldPlay::C_Down_2;
+
+void WorldPlay::LoadKeys() {
+    const PlayerProfile profile = SaveLoad::LoadProfile();
+    auto key = [](const GameVar::KeyTable& table, const GameVar::KeyTable& defaults, Keybind k) {
+        if (const int* v = table.Find(k)) return *v;
+        const int* d = defaults.Find(k);
+        return d ? *d : 0;
+    };
+    struct Slot {
+        Keybind bind;
+        int *first, *second;
+    };
+    const Slot slots[] = {{Keybind::PlayLeft, &C_Left_1, &C_Left_2},     {Keybind::PlayRight, &C_Right_1, &C_Right_2},
+                          {Keybind::PlayJump, &C_Jump_1, &C_Jump_2},     {Keybind::PlayAction, &C_Action_1, &C_Action_2},
+                          {Keybind::PlayUp, &C_Up_1, &C_Up_2},           {Keybind::PlayDown, &C_Down_1, &C_Down_2}};
+    for (const Slot& s : slots) {
+        *s.first = key(profile.Keybind1(), GameVar::DefaultKey1(), s.bind);
+        *s.second = key(profile.Keybind2(), GameVar::DefaultKey2(), s.bind);
+    }
+}
+
 WorldPlay::WorldPlay(const WorldPlay& other)
-    : Component(other), onlyPlay(other.onlyPlay), smokeEffect(other.smokeEffect), wEditor(other.wEditor) {}
+    : Component(other), onlyPlay(other.onlyPlay), smokeEffect(other.smokeEffect), wEditor(other.wEditor),
+      playerTemplate(other.playerTemplate) {}
 
 // ---- starts --------------------------------------------------------------------------------
 
@@ -40,6 +68,7 @@ void WorldPlay::StartEditPlay() {
     SetWorld(e->worldDataIndex);
     InitializeNewProgress(e->lives);
     (*progress.visitedWorld)[U(worldDataIndex)] = true;
+    progress.currentWorld = worldDataIndex;
     CloseAndSpreadFromStart();
     StartPlayMode();
 }
@@ -81,6 +110,7 @@ void WorldPlay::StartOnlyPlay() {
         CloseAndSpreadFromStart();
     }
     StartPlayMode();
+    StartWorldIntro();
 }
 
 bool WorldPlay::Resumable(const WorldProgress& saved, const WorldFile& file) const {
@@ -123,22 +153,63 @@ void WorldPlay::SetWorld(int index) {
     if (WorldEditor* e = wEditor.get()) e->SetWorldPlay(index);
 }
 
+void WorldPlay::SpawnPlayer() {
+    if (WorldPlayer* old = player.get()) Destroy(&old->gameObject());
+    player.reset();
+    const GameObject* templ = playerTemplate.get();
+    if (!templ || !worldData) return;
+    GameObject* made = Instantiate(*templ, Vector3::zero(), Quaternion::identity());
+    if (!made) return;
+    made->SetActive(true);
+    WorldPlayer* p = made->GetComponent<WorldPlayer>();
+    if (!p) return;
+    player = p;
+    p->worldPlay = this;
+    int x = progress.playerPosX, y = progress.playerPosY;
+    if (!WorldData::OnGrid(x, y)) {
+        x = worldData->startX;
+        y = worldData->startY;
+    }
+    p->SetPoint(x, y);
+    p->currentObj = SetCurrentPos(x, y);
+    p->UpdateObjectLayer();
+}
+
 void WorldPlay::StartPlayMode() {
+    LoadKeys();
+    DisableObjectUI();
+    if (GameObject* m = pauseMenu.get()) m->SetActive(false);
+    if (GameObject* m = introMenu.get()) m->SetActive(false);
+    introPhase = Intro::None;
+    introLoadNext = false;
+    pendingWorld = -1;
+    for (GameObject* g : {moveButtons.get(), editorButtons.get(), keyButtons.get()})
+        if (g) g->SetActive(true);
     if (WorldGame* hub = Hub()) hub->playing = true;
     if (WorldEditor* e = wEditor.get()) {
         e->SetGridActive(false);
         e->gameObject().SetActive(false);
+        if (GameObject* tools = e->toolCanvas.get()) tools->SetActive(false);
     }
     gameObject().SetActive(true);
+    SpawnPlayer();
+    // Back from a won level: the clear follows shortly.
+    if (GameVar::clearLevel) StartClearTimer(GameVar::clearSecret);
+    GameVar::clearLevel = GameVar::clearSecret = false;
 }
 
 void WorldPlay::SwitchToEditor() {
+    DisableObjectUI();
+    clearPending = false;
+    if (WorldPlayer* p = player.get()) Destroy(&p->gameObject());
+    player.reset();
     SetAllPaths(true);
     if (WorldGame* hub = Hub()) hub->playing = false;
     gameObject().SetActive(false);
     if (WorldEditor* e = wEditor.get()) {
         e->SetGridActive(true);
         e->gameObject().SetActive(true);
+        if (GameObject* tools = e->toolCanvas.get()) tools->SetActive(true);
         e->ContinueEditor();
     }
 }
@@ -232,9 +303,11 @@ void WorldPlay::SetAllCleared() {
 
 void WorldPlay::ClearLevel(int x, int y, bool secret) {
     ClearLevelInstant(x, y);
+    DisableObjectUI();
     progress.ClearNormal(worldDataIndex, x, y);
     if (secret) progress.ClearSecret(worldDataIndex, x, y);
     fancy = true;
+    ScreenShake(1.6f);
     GameVar::Sound(28);
     GameVar::Sound(49);
     SpreadPath(x, y, secret, 0);
@@ -242,16 +315,19 @@ void WorldPlay::ClearLevel(int x, int y, bool secret) {
 }
 
 void WorldPlay::UnlockGate() {
+    if (introMenu.get() && introMenu->activeSelf()) return;
     if (progress.worldKeys <= 0) return;
     --progress.worldKeys;
     const int x = progress.playerPosX, y = progress.playerPosY;
     ClearLevelInstant(x, y);
     progress.ClearNormal(worldDataIndex, x, y);
     fancy = true;
+    ScreenShake(1.6f);
     GameVar::Sound(28);
     GameVar::Sound(49);
     SpreadPath(x, y, false, 0);
     SaveProgress();
+    DisableObjectUI();
 }
 
 void WorldPlay::MoveToWorld(int index) {
@@ -268,6 +344,8 @@ void WorldPlay::MoveToWorld(int index) {
     progress.playerPosX = worldData->startX;
     progress.playerPosY = worldData->startY;
     progress.currentWorld = index;
+    SpawnPlayer();
     SaveProgress();
+    StartWorldIntro();
     blackLevel = 0;
 }

@@ -1,12 +1,13 @@
 #pragma once
-// World play's walk of a world, as far as it stands without the walking figure and the
-// play screen: the two starts (play only and test play from the editor), the progress
-// record, which path cells of the current map are open and how they are shown, path
-// spreading from the start and from cleared level dots, gates opened with keys, and the
-// moves between maps. The figure (its walking and its cell) and the screen (banner, panels,
-// fade and shake, pause) come with the rest of world play; until then the figure's cell is
-// the progress's player position.
+// World play's walk of a world: the two starts (play only and test play from the editor),
+// the progress record, which path cells of the current map are open and how they are
+// shown, path spreading from the start and from cleared level dots, gates opened with
+// keys, the moves between maps, the walking figure and the play screen (camera, arrows,
+// panels, banner, fade and shake, pause; WorldPlayScreen.cpp), and the trips into levels
+// and back with the clear that follows (WorldPlayLevels.cpp).
+#include <functional>
 #include <memory>
+#include <string>
 #include <optional>
 
 #include "_Scripts/_World/IWorldPlay.h"
@@ -15,7 +16,16 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
+namespace kvx {
+class Camera;
+class Image;
+}
+class ButtonFunction;
+class KVXText;
 class WorldEditor;
+class WorldObject;
+class WorldPlayer;
+class WRocket;
 
 class WorldPlay final : public kvx::Component, public IWorldPlay {
     KVX_COMPONENT(WorldPlay)
@@ -33,6 +43,30 @@ public:
     kvx::Handle<kvx::GameObject> smokeEffect;
     kvx::Handle<WorldEditor> wEditor;
 
+    // The figure, made from its template at every start.
+    kvx::Handle<kvx::GameObject> playerTemplate;
+    kvx::Handle<WorldPlayer> player;
+    // The screen: camera, fade, button groups and arrows, panels, pause menu.
+    kvx::Handle<kvx::Camera> cam;
+    kvx::Handle<kvx::Image> blackout;
+    kvx::Handle<kvx::GameObject> moveButtons, editorButtons, keyButtons;
+    kvx::Handle<ButtonFunction> upArrow, downArrow, leftArrow, rightArrow;
+    kvx::Handle<kvx::GameObject> levelInfo, playLevelButtons, editorLevelButtons, keyButton;
+    kvx::Handle<kvx::GameObject> rocketInfo, rocketButton, signMenu, pauseMenu, introMenu;
+    std::function<void(const std::string&)> setTitleText, setCreatorText, setSignText, setRocketText;
+    // The map banner: its back picture and its two lines (title and "WORLD n").
+    kvx::Handle<kvx::Image> introBack;
+    kvx::Handle<KVXText> worldTitleText, worldNumberText;
+    kvx::Handle<WorldObject> currentRocket;
+    int rocketNumber = 0;
+    float shakeValue = 0, shakeAngle = 0, shakeDir = 1;
+
+    // Key codes of the figure and the level keys; they outlive the scene.
+    static int C_Left_1, C_Right_1, C_Jump_1, C_Action_1, C_Up_1, C_Down_1;
+    static int C_Left_2, C_Right_2, C_Jump_2, C_Action_2, C_Up_2, C_Down_2;
+    // From the profile, a missing binding taking the default table's key.
+    static void LoadKeys();
+
     WorldPlay() = default;
     // A copy (a template instance) holds no world of its own.
     WorldPlay(const WorldPlay& other);
@@ -40,16 +74,16 @@ public:
     // IWorldPlay
     void StartEditPlay() override;
     void StartOnlyPlay() override;
-    void RestoreState() override {}
-    void ContinueFromLevel() override {}
+    void RestoreState() override;
+    void ContinueFromLevel() override;
     const WorldMaps* WorldDatas() const override { return &worldDatas; }
     WorldData* CurrentData() override { return worldData; }
     const kvx::GameObject* SmokeTemplate() const override { return smokeEffect.get(); }
-    void ScreenShake(float) override {}
+    void ScreenShake(float intensity) override;
     void SetBlackLevel(float level) override { blackLevel = level; }
-    float FadeAlpha() const override { return 0; }
-    void SetFadeColor(kvx::Color) override {}
-    void ShowPlayer(bool) override {}
+    float FadeAlpha() const override;
+    void SetFadeColor(kvx::Color color) override;
+    void ShowPlayer(bool shown) override;
     void MoveToWorld(int index) override;
     void NoLike() override {}
 
@@ -73,12 +107,61 @@ public:
     // The key of the gate on the figure's cell.
     void UnlockGate();
 
+    // The screen (WorldPlayScreen.cpp).
+    void Update() override;
+    void UpdateScreenShake();
+    void PauseButton();
+    bool PauseOpen() const;
+    // The figure arrives on a cell: records it, opens the panel of its object and returns
+    // the object (the start marker on the start cell, none on an empty cell).
+    WorldObject* SetCurrentPos(int x, int y);
+    void SetLevel(int x, int y);
+    void ShowSign(int x, int y);
+    void SetRocket(WRocket& rocket);
+    void DisableObjectUI();
+    void LaunchRocket();
+    // The title button of the pause menu: saves the progress and leaves for the title.
+    void MainMenuButton();
+    // The banner that introduces a map: slides in, stays 2.5 s, slides out, then shows the
+    // figure and the buttons again.
+    void StartWorldIntro();
+    bool IntroShowing() const;
+    static std::string WorldNumberLine(int mapNumber);
+
+    // Level trips (WorldPlayLevels.cpp).
+    void PlayLevel();
+    void StoreState();
+    void LoadLocalLevel(int slot);
+    void LoadLevelScene();
+    // The clear of the figure's cell, half a second after the return from a won level.
+    void StartClearTimer(bool secret);
+    void ClearLevel(bool secret);
+    // Whether the map is cleared: by its castles, or (without a castle cleared last) by
+    // every level dot; a cleared map shows its banner and then goes on to the next map.
+    bool CheckForWorldClear();
+    bool CheckForWorldClearAlt();
+    // The first later map in use and not empty, or -1.
+    int NextWorld() const;
+    bool clearPending = false, clearPendingSecret = false;
+    float clearTime = 0;
+
     // The topmost path item of a cell (layers 4 to 1), or -1.
     int TopPath(int x, int y) const;
     // Whether a progress read from a file fits this world: same guid, map and cell in range.
     bool Resumable(const WorldProgress& saved, const WorldFile& file) const;
 
 private:
+    enum class Intro { None, In, Hold, Out };
+    Intro introPhase = Intro::None;
+    bool introLoadNext = false;
+    int pendingWorld = -1;  // the map moved to once the screen is black
+    bool WorldCleared(int remaining);
+    void LoadNextWorld();
+    void WorldEnding();
+    float introHold = 0;
+    void UpdateIntro();
+    void ShowWalkingUI(bool shown);
     void CloseAndSpreadFromStart();
+    void SpawnPlayer();
     void SaveProgress();
 };

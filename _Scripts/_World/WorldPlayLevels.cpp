@@ -1,0 +1,178 @@
+// A level dot entered from the map: the world state parked in GameVar while the level
+// scene plays, taken back once on the return, and the clear applied half a second later.
+#include "_Scripts/_World/WorldEditor.h"
+#include "_Scripts/_World/WorldGame.h"
+#include "_Scripts/_World/WorldPlay.h"
+#include "_Scripts/_World/WorldPlayer.h"
+#include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/SaveLoad.h"
+#include "_Scripts/data/Item.h"
+#include "_Scripts/data/KVXText.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+using namespace kvx;
+
+namespace {
+
+constexpr std::size_t U(int v) { return static_cast<std::size_t>(v); }
+constexpr float kClearDelay = 0.5f;
+constexpr const char* kLevelScene = "Editor Scene";
+
+template <class Maps>
+WorldMaps CopyMaps(const Maps& maps) {
+    WorldMaps out;
+    for (const auto& m : maps) out.push_back(m ? std::make_unique<WorldData>(*m) : nullptr);
+    return out;
+}
+
+} // namespace
+
+void WorldPlay::PlayLevel() {
+    if (introMenu.get() && introMenu->activeSelf()) return;
+    const int x = progress.playerPosX, y = progress.playerPosY;
+    const WorldPlacement* placement =
+        worldData && WorldData::OnGrid(x, y) ? worldData->placements[U(x)][U(y)].get() : nullptr;
+    if (!placement || placement->levelNumber < 0) return;
+    StoreState();
+    SaveProgress();
+    if (placement->online) {
+        // Online dots come with the level picker's download; until then they stay closed.
+        Log::Info("Online level dots cannot be entered yet");
+        return;
+    }
+    GameVar::online = false;
+    LoadLocalLevel(placement->levelNumber);
+}
+
+void WorldPlay::StoreState() {
+    GameVar::wOnlyPlay = onlyPlay;
+    const WorldGame* hub = GameVar::wg.get();
+    GameVar::wPlaying = hub && hub->playing;
+    GameVar::worldDatas = CopyMaps(worldDatas);
+    GameVar::worldProgress = progress;
+    GameVar::worldDataIndex = worldDataIndex;
+    if (const WorldEditor* e = wEditor.get()) {
+        GameVar::worldDatasE = CopyMaps(e->worldDatas);
+        GameVar::wLastCameraPos = e->lastCameraPos;
+        GameVar::worldDataIndexE = e->worldDataIndex;
+        GameVar::storedDesc = e->Description();
+        GameVar::storedEnding = e->Ending();
+        GameVar::storedLives = e->lives;
+        GameVar::storedUsed = std::vector<bool>(e->worldUsed.begin(), e->worldUsed.end());
+    }
+}
+
+void WorldPlay::RestoreState() {
+    onlyPlay = GameVar::wOnlyPlay;
+    if (WorldGame* hub = GameVar::wg.get()) hub->playing = GameVar::wPlaying;
+    if (GameVar::worldDatas) worldDatas = std::move(*GameVar::worldDatas);
+    if (GameVar::worldProgress) progress = std::move(*GameVar::worldProgress);
+    worldDataIndex = GameVar::worldDataIndex;
+    if (WorldEditor* e = wEditor.get()) {
+        if (GameVar::worldDatasE)
+            for (std::size_t i = 0; i < e->worldDatas.size(); ++i)
+                e->worldDatas[i] = i < GameVar::worldDatasE->size() ? std::move((*GameVar::worldDatasE)[i]) : nullptr;
+        e->lastCameraPos = GameVar::wLastCameraPos;
+        e->worldDataIndex = GameVar::worldDataIndexE;
+        if (KVXText* t = e->tmDescText.get()) t->SetText(GameVar::storedDesc.value_or(""));
+        if (KVXText* t = e->tmEndingText.get()) t->SetText(GameVar::storedEnding.value_or(""));
+        e->lives = GameVar::storedLives;
+        if (GameVar::storedUsed)
+            for (std::size_t i = 0; i < e->worldUsed.size() && i < GameVar::storedUsed->size(); ++i)
+                e->worldUsed[i] = (*GameVar::storedUsed)[i];
+    }
+    // The parked state is taken back once.
+    GameVar::worldDatas.reset();
+    GameVar::worldDatasE.reset();
+    GameVar::worldProgress.reset();
+    GameVar::playFromWorld = false;
+}
+
+void WorldPlay::ContinueFromLevel() {
+    // A parked record that does not fit the maps is never used.
+    if (!progress.pathWalk || !progress.visitedWorld || worldDataIndex < 0 ||
+        U(worldDataIndex) >= worldDatas.size() || !worldDatas[U(worldDataIndex)]) {
+        Log::Error("The world state parked for the level does not fit its maps");
+        if (Engine::Current().HasScene("Title Screen")) Engine::Current().LoadScene("Title Screen");
+        return;
+    }
+    SetWorld(worldDataIndex);
+    SetAllPaths();
+    SetAllCleared();
+    StartPlayMode();
+}
+
+void WorldPlay::LoadLocalLevel(int slot) {
+    if (!SaveLoad::LoadLevel(slot)) return;
+    GameVar::levelNumber = slot;
+    LoadLevelScene();
+}
+
+void WorldPlay::LoadLevelScene() {
+    GameVar::playFromWorld = true;
+    GameVar::onlyPlay = true;
+    if (Engine::Current().HasScene(kLevelScene)) Engine::Current().LoadScene(kLevelScene);
+    else Log::Error(std::string("No scene \"") + kLevelScene + "\" to play the level in");
+}
+
+void WorldPlay::StartClearTimer(bool secret) {
+    clearPending = true;
+    clearPendingSecret = secret;
+    clearTime = kClearDelay;
+}
+
+void WorldPlay::ClearLevel(bool secret) {
+    const int x = progress.playerPosX, y = progress.playerPosY;
+    ClearLevel(x, y, secret);
+    if (worldData && worldData->CheckIfCastle(x, y)) CheckForWorldClear();
+    else CheckForWorldClearAlt();
+}
+
+bool WorldPlay::CheckForWorldClear() {
+    return worldData && WorldCleared(worldData->GetCastleCount(worldDataIndex, progress));
+}
+
+bool WorldPlay::CheckForWorldClearAlt() {
+    return worldData && WorldCleared(worldData->GetLevelCount(worldDataIndex, progress));
+}
+
+bool WorldPlay::WorldCleared(int remaining) {
+    if (remaining > 0) return false;
+    const std::string n = std::to_string(worldDataIndex + 1);
+    StartWorldIntro();
+    if (KVXText* t = worldNumberText.get()) t->SetText("");
+    if (KVXText* t = worldTitleText.get())
+        t->SetText(GameVar::UsedLang() == Language::kSpanish ? "¡MUNDO " + n + " SUPERADO!" : "WORLD " + n + " CLEAR!");
+    GameVar::Sound(51);
+    introLoadNext = true;
+    return true;
+}
+
+int WorldPlay::NextWorld() const {
+    for (int i = worldDataIndex + 1; i < WorldProgress::kMaps && U(i) < worldDatas.size(); ++i)
+        if (const WorldData* d = worldDatas[U(i)].get(); d && d->isUsed && !d->CheckIfEmpty()) return i;
+    return -1;
+}
+
+void WorldPlay::LoadNextWorld() {
+    const int next = NextWorld();
+    if (next < 0) {
+        WorldEnding();
+        return;
+    }
+    blackLevel = 1;
+    pendingWorld = next;
+}
+
+void WorldPlay::WorldEnding() {
+    if (!onlyPlay) {
+        SwitchToEditor();
+        return;
+    }
+    SaveLoad::ResetWorldProgress();
+    if (!GameVar::worldOnline) SaveLoad::SetWorldBool(GameVar::worldNumber, "beaten", true);
+    // The credits and the like prompt come with the ending screen; until then the title.
+    if (Engine::Current().HasScene("Title Screen")) Engine::Current().LoadScene("Title Screen");
+}
