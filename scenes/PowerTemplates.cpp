@@ -16,6 +16,7 @@
 #include "_Scripts/objects/power/PowerTimer.h"
 #include "_Scripts/objects/power/PoweredArrow.h"
 #include "_Scripts/objects/power/Sensor.h"
+#include "_Scripts/objects/switches/SwitchBlock.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/LightSource.h"
 #include "_Scripts/play/ObjectTemplates.h"
@@ -35,6 +36,8 @@ namespace {
 
 constexpr int kWire = 81, kPowerArrow = 82, kArrow = 75;
 constexpr int kBulb = 80, kBattery = 84, kButton = 85, kSensor = 86, kConductor = 91, kTimer = 87, kDelay = 88;
+constexpr int kPrizeBox = 23, kBrickPrizeBox = 165, kEmptyPrizeBox = SwitchBlock::kEmptyPrizeBox;
+constexpr int kColorSwitch = 42, kColorSwitch2 = 45, kPowerSwitch = 93;
 constexpr int kAnd = 89, kOr = 90, kNot = 152, kXor = 153, kPoweredArrow = 154;
 constexpr int kObjectOrder = 10;
 constexpr float kInputArea = 1.2f;       // reaches into the neighbour cells a little
@@ -327,6 +330,38 @@ GameObject* PoweredArrowTemplate(const Item& item) {
     return t;
 }
 
+// A solid block whose picture hangs on a child, so that it can bump without moving the
+// block. Entry 0 is the plain look; entry 1 the used box, the switch turned on, or the
+// colour switch while its colour is off. The hero, enemies and loose bodies hit it by
+// contact; static neighbours never do.
+GameObject* SwitchBlockTemplate(const Item& item, const char* type) {
+    GameObject* t = PlainPlayTemplate(item);
+    auto* block = t->AddComponent<SwitchBlock>();
+    block->type = type;
+    auto pic = PictureOf(*t);
+    if (auto* r = t->GetComponent<SpriteRenderer>()) r->SetEnabled(false);
+    if (auto* box = t->GetComponent<BoxCollider>()) box->SetSize({1, 1});
+    t->GetComponent<PlayObject>()->solid = true;
+    GameObject* image = GameObject::Create("Image", &t->transform());
+    auto* r = image->AddComponent<SpriteRenderer>();
+    r->SetSprite(pic);
+    r->SetSortingOrder(kObjectOrder);
+    block->image = image;
+    if (pic) {
+        const std::string kind = type;
+        block->sprites[0] = pic;
+        block->sprites[1] = kind == "Power Switch" ? Lit(*pic) : Dim(*pic);
+        if (kind == "Empty Prize Box") block->sprites[1] = pic;
+    }
+    if (std::string(type) == "Power Switch") {
+        auto* out = t->AddComponent<PowerSource>();
+        out->mode = "Button";
+        block->ps = out;
+        block->trig = AddButtonTrigger(*t);
+    }
+    return t;
+}
+
 bool IsPowerDevice(int item) {
     for (int n : {kBulb, kBattery, kButton, kSensor, kConductor, kTimer, kDelay, kAnd, kOr, kNot, kXor, kPoweredArrow})
         if (n == item) return true;
@@ -348,6 +383,12 @@ void RegisterPowerTemplates(ObjectTemplates& templates) {
     templates.Register(kNot, [](const Item& i) { return GateTemplate(i, LogicType::Not); });
     templates.Register(kXor, [](const Item& i) { return GateTemplate(i, LogicType::Xor); });
     templates.Register(kPoweredArrow, PoweredArrowTemplate);
+    templates.Register(kPrizeBox, [](const Item& i) { return SwitchBlockTemplate(i, "Prize Box"); });
+    templates.Register(kBrickPrizeBox, [](const Item& i) { return SwitchBlockTemplate(i, "Prize Box"); });
+    templates.Register(kEmptyPrizeBox, [](const Item& i) { return SwitchBlockTemplate(i, "Empty Prize Box"); });
+    templates.Register(kColorSwitch, [](const Item& i) { return SwitchBlockTemplate(i, "Color Switch"); });
+    templates.Register(kColorSwitch2, [](const Item& i) { return SwitchBlockTemplate(i, "Color Switch 2"); });
+    templates.Register(kPowerSwitch, [](const Item& i) { return SwitchBlockTemplate(i, "Power Switch"); });
 }
 
 void FillPowerTiles(Game& g) {
