@@ -12,6 +12,7 @@
 #include "_Scripts/objects/power/LogicGate.h"
 #include "_Scripts/objects/power/PowerDelay.h"
 #include "_Scripts/objects/power/PowerInput.h"
+#include "_Scripts/objects/power/PowerLine.h"
 #include "_Scripts/objects/power/PowerSource.h"
 #include "_Scripts/objects/power/PowerTimer.h"
 #include "_Scripts/objects/power/PoweredArrow.h"
@@ -37,6 +38,7 @@ namespace {
 constexpr int kWire = 81, kPowerArrow = 82, kArrow = 75;
 constexpr int kBulb = 80, kBattery = 84, kButton = 85, kSensor = 86, kConductor = 91, kTimer = 87, kDelay = 88;
 constexpr int kPrizeBox = 23, kBrickPrizeBox = 165, kEmptyPrizeBox = SwitchBlock::kEmptyPrizeBox;
+constexpr int kPowerLine = 92;
 constexpr int kColorSwitch = 42, kColorSwitch2 = 45, kPowerSwitch = 93;
 constexpr int kAnd = 89, kOr = 90, kNot = 152, kXor = 153, kPoweredArrow = 154;
 constexpr int kObjectOrder = 10;
@@ -362,6 +364,65 @@ GameObject* SwitchBlockTemplate(const Item& item, const char* type) {
     return t;
 }
 
+// The item's palette picture for an object that is not built from the plain template.
+std::shared_ptr<Sprite> LinePicture(const Item& item) {
+    if (item.icon.empty() || !AssetCatalogue::Find(item.icon + ".png")) {
+        const Color32 c(item.thumbnailColor.a > 0 ? item.thumbnailColor : Color{1, 0, 1, 1});
+        return Sprite::Create(Paint(4, 4, [c](int, int) { return c; }), {0.5f, 0.5f}, 4);
+    }
+    auto tex = AssetCatalogue::LoadTexture(item.icon);
+    return tex ? Sprite::Create(tex, {0.5f, 0.5f}, static_cast<float>(tex->width())) : nullptr;
+}
+
+// A two-point line: an input and an output at each end (the outputs off until the line
+// drives them), the item's picture small at both ends and a bar between them stretched
+// to the distance. It has no body: its inputs notice static sources by the static-contact
+// opt-in, like every device's.
+GameObject* PowerLineTemplate(const Item& item) {
+    GameObject* t = GameObject::CreateTemplate(item.playObject.empty() ? item.type : item.playObject);
+    auto* line = t->AddComponent<PowerLine>();
+    static constexpr bool kAllSides[4] = {true, true, true, true};
+    auto end = [&](const char* input, const char* output, const char* picture, Handle<PowerInput>& in, Handle<PowerSource>& out,
+                   Handle<SpriteRenderer>& sprite) {
+        in = AddInput(*t, input, {0, 0}, {kInputArea, kInputArea}, kAllSides);
+        GameObject* o = GameObject::Create(output, &t->transform());
+        auto* ps = o->AddComponent<PowerSource>();
+        ps->mode = "Button";
+        ps->fixedReach = true;
+        auto* box = o->AddComponent<BoxCollider>();
+        box->SetSize({0.5f, 0.5f});
+        box->SetIsTrigger(true);
+        o->SetActive(false);
+        in->selfOutput = ps;
+        out = ps;
+        GameObject* pic = GameObject::Create(picture, &t->transform());
+        pic->transform().SetLocalScale({0.6f, 0.6f, 1});
+        auto* r = pic->AddComponent<SpriteRenderer>();
+        r->SetSortingOrder(kObjectOrder);
+        sprite = r;
+    };
+    end("LeftInput", "LeftPower", "LeftEnd", line->leftInput, line->leftPower, line->leftEndSprite);
+    end("RightInput", "RightPower", "RightEnd", line->rightInput, line->rightPower, line->rightEndSprite);
+    GameObject* middle = GameObject::Create("Middle", &t->transform());
+    auto* bar = middle->AddComponent<SpriteRenderer>();
+    bar->SetSortingOrder(kObjectOrder - 1);
+    line->middleSprite = bar;
+    auto barOf = [](Color32 c) {
+        auto tex = Paint(16, 3, [c](int, int y) { return y == 1 ? c : Color32{40, 32, 20, 255}; });
+        return Sprite::Create(tex, {0.5f, 0.5f}, 16);
+    };
+    line->middleSprites[0] = barOf({120, 96, 40, 255});
+    line->middleSprites[1] = barOf({255, 236, 120, 255});
+    if (auto pic = LinePicture(item)) {
+        line->lendSprites[0] = line->rendSprites[0] = pic;
+        line->lendSprites[1] = line->rendSprites[1] = Lit(*pic);
+    }
+    line->leftEndSprite->SetSprite(line->lendSprites[0]);
+    line->rightEndSprite->SetSprite(line->rendSprites[0]);
+    bar->SetSprite(line->middleSprites[0]);
+    return t;
+}
+
 bool IsPowerDevice(int item) {
     for (int n : {kBulb, kBattery, kButton, kSensor, kConductor, kTimer, kDelay, kAnd, kOr, kNot, kXor, kPoweredArrow})
         if (n == item) return true;
@@ -383,6 +444,7 @@ void RegisterPowerTemplates(ObjectTemplates& templates) {
     templates.Register(kNot, [](const Item& i) { return GateTemplate(i, LogicType::Not); });
     templates.Register(kXor, [](const Item& i) { return GateTemplate(i, LogicType::Xor); });
     templates.Register(kPoweredArrow, PoweredArrowTemplate);
+    templates.RegisterTwoPoint(kPowerLine, PowerLineTemplate);
     templates.Register(kPrizeBox, [](const Item& i) { return SwitchBlockTemplate(i, "Prize Box"); });
     templates.Register(kBrickPrizeBox, [](const Item& i) { return SwitchBlockTemplate(i, "Prize Box"); });
     templates.Register(kEmptyPrizeBox, [](const Item& i) { return SwitchBlockTemplate(i, "Empty Prize Box"); });
