@@ -8,6 +8,8 @@
 #include "_Scripts/data/Item.h"
 #include "_Scripts/objects/power/ButtonTop.h"
 #include "_Scripts/objects/power/Conductor.h"
+#include "_Scripts/objects/power/Laser.h"
+#include "_Scripts/objects/power/LaserBlock.h"
 #include "_Scripts/objects/power/LightBulb.h"
 #include "_Scripts/objects/power/LogicGate.h"
 #include "_Scripts/objects/power/PowerDelay.h"
@@ -38,7 +40,7 @@ namespace {
 constexpr int kWire = 81, kPowerArrow = 82, kArrow = 75;
 constexpr int kBulb = 80, kBattery = 84, kButton = 85, kSensor = 86, kConductor = 91, kTimer = 87, kDelay = 88;
 constexpr int kPrizeBox = 23, kBrickPrizeBox = 165, kEmptyPrizeBox = SwitchBlock::kEmptyPrizeBox;
-constexpr int kPowerLine = 92;
+constexpr int kPowerLine = 92, kLaser = 77;
 constexpr int kColorSwitch = 42, kColorSwitch2 = 45, kPowerSwitch = 93;
 constexpr int kAnd = 89, kOr = 90, kNot = 152, kXor = 153, kPoweredArrow = 154;
 constexpr int kObjectOrder = 10;
@@ -423,6 +425,45 @@ GameObject* PowerLineTemplate(const Item& item) {
     return t;
 }
 
+// A beam one unit long at scale 1, from its base along its up axis: a red bar with a
+// bright core, a trigger area along it that notices static inputs and conductors (the
+// static-contact opt-in), and a spark at its tip.
+GameObject* LaserBeamTemplate() {
+    GameObject* t = GameObject::CreateTemplate("Laser Beam");
+    auto* laser = t->AddComponent<Laser>();
+    auto* r = t->AddComponent<SpriteRenderer>();
+    auto bar = Paint(8, 8, [](int x, int) {
+        const int d = std::abs(2 * x - 7);
+        return d <= 1 ? Color32{255, 236, 236, 255} : d <= 3 ? Color32{255, 40, 60, 255} : Color32{255, 40, 60, 0};
+    });
+    r->SetSprite(Sprite::Create(bar, {0.5f, 0}, 8));
+    r->SetSortingOrder(kObjectOrder - 1);
+    auto* area = t->AddComponent<BoxCollider>();
+    area->SetSize({0.3f, 1});
+    area->SetOffset({0, 0.5f});
+    area->SetIsTrigger(true);
+    area->SetUseFullStaticContacts(true);
+    GameObject* tip = GameObject::Create("Tip", &t->transform());
+    auto* tr = tip->AddComponent<SpriteRenderer>();
+    tr->SetSprite(Sprite::Create(Paint(8, 8, [](int x, int y) {
+        const int dx = 2 * x - 7, dy = 2 * y - 7;
+        const int q = dx * dx + dy * dy;
+        return q <= 10 ? Color32{255, 255, 220, 255} : q <= 40 ? Color32{255, 120, 80, 200} : Color32{0, 0, 0, 0};
+    }), {0.5f, 0.5f}, 16));
+    tr->SetSortingOrder(kObjectOrder + 1);
+    laser->tip = tip;
+    return t;
+}
+
+// A laser block: solid, with an input around it; its beams come from the beam template.
+GameObject* LaserTemplate(const Item& item) {
+    GameObject* t = PlainPlayTemplate(item);
+    auto* block = t->AddComponent<LaserBlock>();
+    block->beamTemplate = LaserBeamTemplate();  // a template of the same scene as the block's
+    block->powerInput = AddInput(*t, "Input", {0, 0}, {kInputArea, kInputArea}, nullptr);
+    return t;
+}
+
 bool IsPowerDevice(int item) {
     for (int n : {kBulb, kBattery, kButton, kSensor, kConductor, kTimer, kDelay, kAnd, kOr, kNot, kXor, kPoweredArrow})
         if (n == item) return true;
@@ -444,6 +485,7 @@ void RegisterPowerTemplates(ObjectTemplates& templates) {
     templates.Register(kNot, [](const Item& i) { return GateTemplate(i, LogicType::Not); });
     templates.Register(kXor, [](const Item& i) { return GateTemplate(i, LogicType::Xor); });
     templates.Register(kPoweredArrow, PoweredArrowTemplate);
+    templates.Register(kLaser, LaserTemplate);
     templates.RegisterTwoPoint(kPowerLine, PowerLineTemplate);
     templates.Register(kPrizeBox, [](const Item& i) { return SwitchBlockTemplate(i, "Prize Box"); });
     templates.Register(kBrickPrizeBox, [](const Item& i) { return SwitchBlockTemplate(i, "Prize Box"); });
