@@ -136,6 +136,14 @@ std::optional<FixtureAreas> ParseFixture(std::string_view text, std::string* err
             p->color = f.size() > 4 ? static_cast<int>(f[4]) : 0;
             for (std::size_t i = 5; i < f.size(); ++i) p->optionData.push_back(f[i]);
             area->SetPlacement(x, y, std::move(p));
+        } else if (word == "link") {
+            // x1 y1 x2 y2 item [colour]: a two-point object between two cells.
+            if (!ints(5, v)) return Fail(error, number, "link needs x1 y1 x2 y2 item"), std::nullopt;
+            if (!LevelData::OnGrid(v[0], v[1]) || !LevelData::OnGrid(v[2], v[3])) return Fail(error, number, "link outside the grid"), std::nullopt;
+            Placement p;
+            p.type = v[4];
+            p.color = v.size() > 5 ? v[5] : 0;
+            area->platforms.Set(std::to_string(v[0]) + "," + std::to_string(v[1]) + "," + std::to_string(v[2]) + "," + std::to_string(v[3]), p);
         } else if (word == "map") {
             int x0 = 0, y0 = 0;
             words >> x0 >> y0;

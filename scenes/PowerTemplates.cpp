@@ -8,14 +8,18 @@
 #include "_Scripts/data/Item.h"
 #include "_Scripts/objects/power/ButtonTop.h"
 #include "_Scripts/objects/power/Conductor.h"
+#include "_Scripts/objects/power/Laser.h"
+#include "_Scripts/objects/power/LaserBlock.h"
 #include "_Scripts/objects/power/LightBulb.h"
 #include "_Scripts/objects/power/LogicGate.h"
 #include "_Scripts/objects/power/PowerDelay.h"
 #include "_Scripts/objects/power/PowerInput.h"
+#include "_Scripts/objects/power/PowerLine.h"
 #include "_Scripts/objects/power/PowerSource.h"
 #include "_Scripts/objects/power/PowerTimer.h"
 #include "_Scripts/objects/power/PoweredArrow.h"
 #include "_Scripts/objects/power/Sensor.h"
+#include "_Scripts/objects/switches/SwitchBlock.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/LightSource.h"
 #include "_Scripts/play/ObjectTemplates.h"
@@ -35,6 +39,9 @@ namespace {
 
 constexpr int kWire = 81, kPowerArrow = 82, kArrow = 75;
 constexpr int kBulb = 80, kBattery = 84, kButton = 85, kSensor = 86, kConductor = 91, kTimer = 87, kDelay = 88;
+constexpr int kPrizeBox = 23, kBrickPrizeBox = 165, kEmptyPrizeBox = SwitchBlock::kEmptyPrizeBox;
+constexpr int kPowerLine = 92, kLaser = 77;
+constexpr int kColorSwitch = 42, kColorSwitch2 = 45, kPowerSwitch = 93;
 constexpr int kAnd = 89, kOr = 90, kNot = 152, kXor = 153, kPoweredArrow = 154;
 constexpr int kObjectOrder = 10;
 constexpr float kInputArea = 1.2f;       // reaches into the neighbour cells a little
@@ -327,6 +334,136 @@ GameObject* PoweredArrowTemplate(const Item& item) {
     return t;
 }
 
+// A solid block whose picture hangs on a child, so that it can bump without moving the
+// block. Entry 0 is the plain look; entry 1 the used box, the switch turned on, or the
+// colour switch while its colour is off. The hero, enemies and loose bodies hit it by
+// contact; static neighbours never do.
+GameObject* SwitchBlockTemplate(const Item& item, const char* type) {
+    GameObject* t = PlainPlayTemplate(item);
+    auto* block = t->AddComponent<SwitchBlock>();
+    block->type = type;
+    auto pic = PictureOf(*t);
+    if (auto* r = t->GetComponent<SpriteRenderer>()) r->SetEnabled(false);
+    if (auto* box = t->GetComponent<BoxCollider>()) box->SetSize({1, 1});
+    t->GetComponent<PlayObject>()->solid = true;
+    GameObject* image = GameObject::Create("Image", &t->transform());
+    auto* r = image->AddComponent<SpriteRenderer>();
+    r->SetSprite(pic);
+    r->SetSortingOrder(kObjectOrder);
+    block->image = image;
+    if (pic) {
+        const std::string kind = type;
+        block->sprites[0] = pic;
+        block->sprites[1] = kind == "Power Switch" ? Lit(*pic) : Dim(*pic);
+        if (kind == "Empty Prize Box") block->sprites[1] = pic;
+    }
+    if (std::string(type) == "Power Switch") {
+        auto* out = t->AddComponent<PowerSource>();
+        out->mode = "Button";
+        block->ps = out;
+        block->trig = AddButtonTrigger(*t);
+    }
+    return t;
+}
+
+// The item's palette picture for an object that is not built from the plain template.
+std::shared_ptr<Sprite> LinePicture(const Item& item) {
+    if (item.icon.empty() || !AssetCatalogue::Find(item.icon + ".png")) {
+        const Color32 c(item.thumbnailColor.a > 0 ? item.thumbnailColor : Color{1, 0, 1, 1});
+        return Sprite::Create(Paint(4, 4, [c](int, int) { return c; }), {0.5f, 0.5f}, 4);
+    }
+    auto tex = AssetCatalogue::LoadTexture(item.icon);
+    return tex ? Sprite::Create(tex, {0.5f, 0.5f}, static_cast<float>(tex->width())) : nullptr;
+}
+
+// A two-point line: an input and an output at each end (the outputs off until the line
+// drives them), the item's picture small at both ends and a bar between them stretched
+// to the distance. It has no body: its inputs notice static sources by the static-contact
+// opt-in, like every device's.
+GameObject* PowerLineTemplate(const Item& item) {
+    GameObject* t = GameObject::CreateTemplate(item.playObject.empty() ? item.type : item.playObject);
+    auto* line = t->AddComponent<PowerLine>();
+    static constexpr bool kAllSides[4] = {true, true, true, true};
+    auto end = [&](const char* input, const char* output, const char* picture, Handle<PowerInput>& in, Handle<PowerSource>& out,
+                   Handle<SpriteRenderer>& sprite) {
+        in = AddInput(*t, input, {0, 0}, {kInputArea, kInputArea}, kAllSides);
+        GameObject* o = GameObject::Create(output, &t->transform());
+        auto* ps = o->AddComponent<PowerSource>();
+        ps->mode = "Button";
+        ps->fixedReach = true;
+        auto* box = o->AddComponent<BoxCollider>();
+        box->SetSize({0.5f, 0.5f});
+        box->SetIsTrigger(true);
+        o->SetActive(false);
+        in->selfOutput = ps;
+        out = ps;
+        GameObject* pic = GameObject::Create(picture, &t->transform());
+        pic->transform().SetLocalScale({0.6f, 0.6f, 1});
+        auto* r = pic->AddComponent<SpriteRenderer>();
+        r->SetSortingOrder(kObjectOrder);
+        sprite = r;
+    };
+    end("LeftInput", "LeftPower", "LeftEnd", line->leftInput, line->leftPower, line->leftEndSprite);
+    end("RightInput", "RightPower", "RightEnd", line->rightInput, line->rightPower, line->rightEndSprite);
+    GameObject* middle = GameObject::Create("Middle", &t->transform());
+    auto* bar = middle->AddComponent<SpriteRenderer>();
+    bar->SetSortingOrder(kObjectOrder - 1);
+    line->middleSprite = bar;
+    auto barOf = [](Color32 c) {
+        auto tex = Paint(16, 3, [c](int, int y) { return y == 1 ? c : Color32{40, 32, 20, 255}; });
+        return Sprite::Create(tex, {0.5f, 0.5f}, 16);
+    };
+    line->middleSprites[0] = barOf({120, 96, 40, 255});
+    line->middleSprites[1] = barOf({255, 236, 120, 255});
+    if (auto pic = LinePicture(item)) {
+        line->lendSprites[0] = line->rendSprites[0] = pic;
+        line->lendSprites[1] = line->rendSprites[1] = Lit(*pic);
+    }
+    line->leftEndSprite->SetSprite(line->lendSprites[0]);
+    line->rightEndSprite->SetSprite(line->rendSprites[0]);
+    bar->SetSprite(line->middleSprites[0]);
+    return t;
+}
+
+// A beam one unit long at scale 1, from its base along its up axis: a red bar with a
+// bright core, a trigger area along it that notices static inputs and conductors (the
+// static-contact opt-in), and a spark at its tip.
+GameObject* LaserBeamTemplate() {
+    GameObject* t = GameObject::CreateTemplate("Laser Beam");
+    auto* laser = t->AddComponent<Laser>();
+    auto* r = t->AddComponent<SpriteRenderer>();
+    auto bar = Paint(8, 8, [](int x, int) {
+        const int d = std::abs(2 * x - 7);
+        return d <= 1 ? Color32{255, 236, 236, 255} : d <= 3 ? Color32{255, 40, 60, 255} : Color32{255, 40, 60, 0};
+    });
+    r->SetSprite(Sprite::Create(bar, {0.5f, 0}, 8));
+    r->SetSortingOrder(kObjectOrder - 1);
+    auto* area = t->AddComponent<BoxCollider>();
+    area->SetSize({0.3f, 1});
+    area->SetOffset({0, 0.5f});
+    area->SetIsTrigger(true);
+    area->SetUseFullStaticContacts(true);
+    GameObject* tip = GameObject::Create("Tip", &t->transform());
+    auto* tr = tip->AddComponent<SpriteRenderer>();
+    tr->SetSprite(Sprite::Create(Paint(8, 8, [](int x, int y) {
+        const int dx = 2 * x - 7, dy = 2 * y - 7;
+        const int q = dx * dx + dy * dy;
+        return q <= 10 ? Color32{255, 255, 220, 255} : q <= 40 ? Color32{255, 120, 80, 200} : Color32{0, 0, 0, 0};
+    }), {0.5f, 0.5f}, 16));
+    tr->SetSortingOrder(kObjectOrder + 1);
+    laser->tip = tip;
+    return t;
+}
+
+// A laser block: solid, with an input around it; its beams come from the beam template.
+GameObject* LaserTemplate(const Item& item) {
+    GameObject* t = PlainPlayTemplate(item);
+    auto* block = t->AddComponent<LaserBlock>();
+    block->beamTemplate = LaserBeamTemplate();  // a template of the same scene as the block's
+    block->powerInput = AddInput(*t, "Input", {0, 0}, {kInputArea, kInputArea}, nullptr);
+    return t;
+}
+
 bool IsPowerDevice(int item) {
     for (int n : {kBulb, kBattery, kButton, kSensor, kConductor, kTimer, kDelay, kAnd, kOr, kNot, kXor, kPoweredArrow})
         if (n == item) return true;
@@ -348,6 +485,14 @@ void RegisterPowerTemplates(ObjectTemplates& templates) {
     templates.Register(kNot, [](const Item& i) { return GateTemplate(i, LogicType::Not); });
     templates.Register(kXor, [](const Item& i) { return GateTemplate(i, LogicType::Xor); });
     templates.Register(kPoweredArrow, PoweredArrowTemplate);
+    templates.Register(kLaser, LaserTemplate);
+    templates.RegisterTwoPoint(kPowerLine, PowerLineTemplate);
+    templates.Register(kPrizeBox, [](const Item& i) { return SwitchBlockTemplate(i, "Prize Box"); });
+    templates.Register(kBrickPrizeBox, [](const Item& i) { return SwitchBlockTemplate(i, "Prize Box"); });
+    templates.Register(kEmptyPrizeBox, [](const Item& i) { return SwitchBlockTemplate(i, "Empty Prize Box"); });
+    templates.Register(kColorSwitch, [](const Item& i) { return SwitchBlockTemplate(i, "Color Switch"); });
+    templates.Register(kColorSwitch2, [](const Item& i) { return SwitchBlockTemplate(i, "Color Switch 2"); });
+    templates.Register(kPowerSwitch, [](const Item& i) { return SwitchBlockTemplate(i, "Power Switch"); });
 }
 
 void FillPowerTiles(Game& g) {
