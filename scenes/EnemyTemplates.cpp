@@ -6,6 +6,7 @@
 #include "_Scripts/_Enemies/EBeetle.h"
 #include "_Scripts/_Enemies/ECocoCrab.h"
 #include "_Scripts/_Enemies/Enemy.h"
+#include "_Scripts/_Enemies/ERat.h"
 #include "_Scripts/play/SpriteAnimation.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/render/Sprite.h"
@@ -175,11 +176,78 @@ GameObject* CocoCrabTemplate(const Item& item, bool bone) {
     return t;
 }
 
+// A small puff that its maker removes after a moment.
+GameObject* PuffTemplate(Handle<GameObject>& made, const char* name, Color32 colour) {
+    if (made) return made.get();
+    GameObject* t = GameObject::CreateTemplate(name);
+    auto* r = t->AddComponent<SpriteRenderer>();
+    r->SetSprite(Draw(10, 10, [colour](int x, int y) -> Color32 {
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        if (InEllipse(fx, fy, 3, 4, 2.5f, 2.5f) || InEllipse(fx, fy, 6.5f, 5, 3, 3) || InEllipse(fx, fy, 4.5f, 7, 2, 2)) return colour;
+        return {0, 0, 0, 0};
+    }));
+    r->SetSortingOrder(kEnemyOrder + 1);
+    made = t;
+    return t;
+}
+
+// Frames 0-3 face left, 4-7 right: a long grey body, pink tail and ears, legs that step.
+SpriteList RatFrames(Color32 fur) {
+    SpriteList frames;
+    for (int f = 0; f < 8; ++f) {
+        const bool right = f >= 4;
+        const int step = f % 4;
+        frames.push_back(Draw(kPixels, 10, [&](int x, int y) -> Color32 {
+            const float fx = right ? static_cast<float>(x) : static_cast<float>(kPixels - 1 - x);
+            const float fy = static_cast<float>(y);
+            if (InEllipse(fx, fy, 7, 4.5f, 5.5f, 3)) return fur;
+            if (InEllipse(fx, fy, 12.5f, 4.5f, 2.5f, 2)) return fx > 14.2f ? Color32{240, 150, 160, 255} : fur;
+            if (InEllipse(fx, fy, 11.5f, 7, 1.2f, 1.2f)) return {240, 150, 160, 255};  // ear
+            if (fx <= 2 && y == 4 + (step % 2)) return {240, 150, 160, 255};            // tail
+            if (y <= 1 && (x % 4 == step)) return {50, 40, 40, 255};                    // legs
+            if (static_cast<int>(fx) == 13 && y == 5) return {0, 0, 0, 255};            // eye
+            return {0, 0, 0, 0};
+        }));
+    }
+    return frames;
+}
+
+GameObject* RatTemplate(const Item& item) {
+    // Tall enough that its open-space check clears the floor it walks on.
+    const EnemyShape shape{0.8f, 0.8f, nullptr};
+    GameObject* t = EnemyObject(item, shape);
+    auto* e = t->AddComponent<ERat>();
+    e->type = item.type;
+    e->walkSpeed = 2.2f;
+    e->health = 1;
+    e->enemyBounce = true;
+    e->com = {0, -0.1f};
+    e->metalBlocks = {3, 33, 34, 287, 322};  // metal block, metal ground and slopes, crate, semi block
+    e->cheeseBlocks = {313};
+    static Handle<GameObject> dirt, cheeseDirt;
+    e->dirtTemplate = PuffTemplate(dirt, "Dirt", {120, 85, 50, 255});
+    e->cheeseDirtTemplate = PuffTemplate(cheeseDirt, "Cheese Dirt", {240, 210, 90, 255});
+    e->colliders = {t->GetComponent<BoxCollider>()};
+    t->GetComponent<RigidBody>()->SetFreezeRotation(true);
+    AttachGrounder(*t, *e, shape);
+    GameObject* shadow = GameObject::Create("Shadow", &t->transform());
+    shadow->transform().SetLocalPosition({0, -0.38f, 0});
+    auto* sh = shadow->AddComponent<SpriteRenderer>();
+    sh->SetSprite(Draw(12, 3, [](int x, int y) -> Color32 {
+        return InEllipse(static_cast<float>(x), static_cast<float>(y), 5.5f, 1, 5.5f, 1.5f) ? Color32{0, 0, 0, 90} : Color32{0, 0, 0, 0};
+    }));
+    sh->SetSortingOrder(kEnemyOrder - 1);
+    e->shadow = shadow;
+    Animated(*t, *e, RatFrames({140, 140, 150, 255}));
+    return t;
+}
+
 // Enemy kinds with their own template, by item number.
 const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
     static const std::unordered_map<int, ObjectTemplates::Builder> kinds = {
         {61, BeetleTemplate},
         {63, [](const Item& i) { return CocoCrabTemplate(i, false); }},
+        {68, RatTemplate},
         {181, [](const Item& i) { return CocoCrabTemplate(i, true); }},
     };
     return kinds;
