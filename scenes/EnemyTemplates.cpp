@@ -1,12 +1,15 @@
 #include "scenes/EnemyTemplates.h"
 
+#include <cmath>
 #include <string>
 #include <unordered_map>
 
 #include "_Scripts/_Enemies/EBeetle.h"
 #include "_Scripts/_Enemies/ECocoCrab.h"
 #include "_Scripts/_Enemies/Enemy.h"
+#include "_Scripts/_Enemies/EBarrel.h"
 #include "_Scripts/_Enemies/ERat.h"
+#include "engine/core/GameObject.h"
 #include "_Scripts/play/SpriteAnimation.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/render/Sprite.h"
@@ -242,12 +245,92 @@ GameObject* RatTemplate(const Item& item) {
     return t;
 }
 
+GameObject* FishTemplate() {
+    static Handle<GameObject> made;
+    if (made) return made.get();
+    GameObject* t = GameObject::CreateTemplate("Fish");
+    t->SetLayer(GameLayers::Dynamic);
+    auto* body = t->AddComponent<RigidBody>();
+    body->SetGravityScale(2);
+    t->AddComponent<CircleCollider>()->SetRadius(0.2f);
+    auto* r = t->AddComponent<SpriteRenderer>();
+    r->SetSprite(Draw(10, 6, [](int x, int y) -> Color32 {
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        if (x <= 2 && std::abs(fy - 2.5f) <= 2.5f - fx) return {90, 140, 200, 255};  // tail
+        if (InEllipse(fx, fy, 6, 2.5f, 3.5f, 2.5f)) return (x == 8 && y == 3) ? Color32{0, 0, 0, 255} : Color32{120, 170, 230, 255};
+        return {0, 0, 0, 0};
+    }));
+    r->SetSortingOrder(kEnemyOrder);
+    made = t;
+    return t;
+}
+
+// Legs frames 0-5 (stepping), facing left; the barrel's frames 0-5 tip its lid open.
+SpriteList BarrelLegFrames() {
+    SpriteList frames;
+    for (int f = 0; f < 6; ++f)
+        frames.push_back(Draw(kPixels, kPixels, [f](int x, int y) -> Color32 {
+            if (InEllipse(static_cast<float>(x), static_cast<float>(y), 4, 8, 3, 2.5f)) return {230, 180, 120, 255};  // head
+            if (x == 3 && y == 8) return {0, 0, 0, 255};
+            const int stride = (f % 3) - 1;
+            if (y <= 4 && (x == 6 + stride || x == 10 - stride)) return {200, 150, 100, 255};
+            return {0, 0, 0, 0};
+        }));
+    return frames;
+}
+SpriteList BarrelFrames() {
+    SpriteList frames;
+    for (int f = 0; f < 6; ++f)
+        frames.push_back(Draw(kPixels, kPixels, [f](int x, int y) -> Color32 {
+            if (x < 3 || x > 13 || y < 1 || y > 12) return {0, 0, 0, 0};
+            if (y >= 12 - f / 2 && f > 0) return {0, 0, 0, 0};  // the lid lifts as it throws
+            if (y == 3 || y == 9) return {90, 60, 30, 255};     // hoops
+            return (x % 3 == 0) ? Color32{130, 85, 45, 255} : Color32{160, 105, 55, 255};
+        }));
+    return frames;
+}
+
+GameObject* BarrelTemplate(const Item& item) {
+    const EnemyShape shape{0.8f, 0.8f, nullptr};
+    GameObject* t = EnemyObject(item, shape);
+    auto* e = t->AddComponent<EBarrel>();
+    e->type = item.type;
+    e->walkSpeed = 1.6f;
+    e->health = 1;
+    e->enemyBounce = true;
+    e->wallBounce = true;
+    e->com = {0, -0.15f};
+    e->throwForce = 8;
+    e->fishTemplate = FishTemplate();
+    t->GetComponent<RigidBody>()->SetFreezeRotation(true);
+    AttachGrounder(*t, *e, shape);
+    Animated(*t, *e, BarrelLegFrames());
+    e->cols = {t->GetComponent<BoxCollider>()};
+    GameObject* pic = GameObject::Create("Barrel", &t->transform());
+    pic->transform().SetLocalPosition(e->barrelUp);
+    auto* br = pic->AddComponent<SpriteRenderer>();
+    const SpriteList barrelFrames = BarrelFrames();
+    br->SetSprite(barrelFrames.front());
+    br->SetSortingOrder(kEnemyOrder + 1);
+    auto* banim = pic->AddComponent<SpriteAnimation>();
+    banim->sprites = barrelFrames;
+    banim->sr = br;
+    e->barrel = &pic->transform();
+    e->saBarrel = banim;
+    e->barrelRenderer = br;
+    const Color32 ice{170, 220, 255, 255};
+    e->frozenSprites = {Draw(kPixels, kPixels, [ice](int x, int y) -> Color32 { return (y <= 8 && x > 2 && x < 13) ? ice : Color32{0, 0, 0, 0}; }),
+                        Draw(kPixels, kPixels, [ice](int x, int y) -> Color32 { return (x >= 3 && x <= 13 && y >= 1 && y <= 12) ? ice : Color32{0, 0, 0, 0}; })};
+    return t;
+}
+
 // Enemy kinds with their own template, by item number.
 const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
     static const std::unordered_map<int, ObjectTemplates::Builder> kinds = {
         {61, BeetleTemplate},
         {63, [](const Item& i) { return CocoCrabTemplate(i, false); }},
         {68, RatTemplate},
+        {172, BarrelTemplate},
         {181, [](const Item& i) { return CocoCrabTemplate(i, true); }},
     };
     return kinds;
