@@ -8,7 +8,9 @@
 #include "_Scripts/_Enemies/ECocoCrab.h"
 #include "_Scripts/_Enemies/Enemy.h"
 #include "_Scripts/_Enemies/EBarrel.h"
+#include "_Scripts/_Enemies/EFlameBoy.h"
 #include "_Scripts/_Enemies/ERat.h"
+#include "_Scripts/player/Projectile.h"
 #include "engine/core/GameObject.h"
 #include "_Scripts/play/SpriteAnimation.h"
 #include "engine/physics/CircleCollider.h"
@@ -30,6 +32,8 @@ using namespace kvx;
 
 namespace scenes {
 namespace {
+
+enum class FlameKind { Fire, Acid, Electric };
 
 constexpr int kEnemyOrder = 12;  // above the placed objects, below the hero
 constexpr int kPixels = 16;      // pictures are drawn 16 pixels a cell
@@ -324,12 +328,102 @@ GameObject* BarrelTemplate(const Item& item) {
     return t;
 }
 
+// The enemies' own shots: they hurt the hero, not other enemies.
+GameObject* EnemyShotTemplate(Handle<GameObject>& made, const char* name, Color32 inner, Color32 outer, bool acid) {
+    if (made) return made.get();
+    GameObject* t = GameObject::CreateTemplate(name);
+    auto* r = t->AddComponent<SpriteRenderer>();
+    r->SetSprite(Draw(10, 10, [inner, outer](int x, int y) -> Color32 {
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        if (InEllipse(fx, fy, 4.5f, 4.5f, 2.5f, 2.5f)) return inner;
+        if (InEllipse(fx, fy, 4.5f, 4.5f, 4.6f, 4.6f)) return outer;
+        return {0, 0, 0, 0};
+    }));
+    r->SetSortingOrder(kEnemyOrder + 1);
+    auto* body = t->AddComponent<RigidBody>();
+    body->SetGravityScale(0);
+    auto* c = t->AddComponent<CircleCollider>();
+    c->SetRadius(0.2f);
+    c->SetIsTrigger(true);
+    auto* shot = t->AddComponent<Projectile>();
+    shot->speed = 8;
+    shot->scaleProperties = true;
+    shot->deathTimer = 2;
+    shot->isFire = !acid;
+    shot->isAcid = acid;
+    made = t;
+    return t;
+}
+
+
+// Frames 0-4 face left, 5-9 right: a flickering flame with eyes on two feet.
+SpriteList FlameFrames(Color32 outer, Color32 inner) {
+    SpriteList frames;
+    for (int f = 0; f < 10; ++f) {
+        const bool right = f >= 5;
+        const int flicker = f % 5;
+        frames.push_back(Draw(kPixels, kPixels, [&](int x, int y) -> Color32 {
+            const float fx = right ? static_cast<float>(x) : static_cast<float>(kPixels - 1 - x);
+            const float fy = static_cast<float>(y);
+            const float top = 13.5f + static_cast<float>(flicker % 3) - 1;
+            if (y <= 2 && (x == 5 + flicker % 2 || x == 10 - flicker % 2)) return {60, 40, 30, 255};
+            if (fy > 2 && fy < top && std::abs(fx - 7.5f) < 5.5f * (1 - (fy - 3) / (top - 2) * 0.8f)) {
+                if (static_cast<int>(fx) == 10 && y == 8) return {20, 20, 20, 255};
+                return fy < 8 && std::abs(fx - 7.5f) < 2.5f ? inner : outer;
+            }
+            return {0, 0, 0, 0};
+        }));
+    }
+    return frames;
+}
+
+GameObject* FlameBoyTemplate(const Item& item, FlameKind kind) {
+    const EnemyShape shape{0.8f, 0.9f, nullptr};
+    GameObject* t = EnemyObject(item, shape);
+    auto* e = t->AddComponent<EFlameBoy>();
+    e->type = kind == FlameKind::Acid ? "Acid Boy" : item.type;
+    e->walkSpeed = 1.5f;
+    e->health = 1;
+    e->enemyBounce = true;
+    e->wallBounce = true;
+    e->fireDamage = kind == FlameKind::Fire ? 0 : 1;
+    e->com = {0, -0.15f};
+    e->electro = kind == FlameKind::Electric;
+    static Handle<GameObject> fire, acid, flash;
+    if (kind == FlameKind::Fire) e->projectileTemplate = EnemyShotTemplate(fire, "Enemy Fire Shot", {255, 240, 120, 255}, {250, 110, 30, 255}, false);
+    if (kind == FlameKind::Acid) e->projectileTemplate = EnemyShotTemplate(acid, "Enemy Acid Shot", {220, 255, 170, 255}, {110, 210, 40, 255}, true);
+    e->muzzleTemplate = PuffTemplate(flash, "Muzzle Flash", {255, 230, 150, 220});
+    AttachGrounder(*t, *e, shape);
+    switch (kind) {
+    case FlameKind::Fire: Animated(*t, *e, FlameFrames({245, 120, 30, 255}, {255, 230, 90, 255})); break;
+    case FlameKind::Acid: Animated(*t, *e, FlameFrames({110, 200, 40, 255}, {210, 255, 150, 255})); break;
+    case FlameKind::Electric: Animated(*t, *e, FlameFrames({80, 150, 255, 255}, {230, 240, 255, 255})); break;
+    }
+    if (e->electro) {
+        // The beam sits on the left at scale 1; the step mirrors it to the front.
+        GameObject* beam = GameObject::Create("Beam", &t->transform());
+        beam->SetLayer(GameLayers::DynamicEnemy);
+        beam->transform().SetLocalPosition({-0.8f, 0, 0});
+        auto* trigger = beam->AddComponent<BoxCollider>();
+        trigger->SetSize({0.8f, 0.25f});
+        trigger->SetIsTrigger(true);
+        auto* r = beam->AddComponent<SpriteRenderer>();
+        r->SetSprite(Draw(13, 4, [](int x, int y) -> Color32 {
+            return y == 1 + (x / 2) % 2 || y == 2 - (x / 3) % 2 ? Color32{200, 230, 255, 255} : Color32{0, 0, 0, 0};
+        }));
+        r->SetSortingOrder(kEnemyOrder + 1);
+        e->beam = &beam->transform();
+    }
+    return t;
+}
+
 // Enemy kinds with their own template, by item number.
 const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
     static const std::unordered_map<int, ObjectTemplates::Builder> kinds = {
         {61, BeetleTemplate},
         {63, [](const Item& i) { return CocoCrabTemplate(i, false); }},
         {68, RatTemplate},
+        {171, [](const Item& i) { return FlameBoyTemplate(i, FlameKind::Fire); }},
         {172, BarrelTemplate},
         {181, [](const Item& i) { return CocoCrabTemplate(i, true); }},
     };
@@ -337,6 +431,9 @@ const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
 }
 
 } // namespace
+
+GameObject* AcidBoyTemplate(const Item& item) { return FlameBoyTemplate(item, FlameKind::Acid); }
+GameObject* ElectricFlameBoyTemplate(const Item& item) { return FlameBoyTemplate(item, FlameKind::Electric); }
 
 void RegisterEnemyTemplates(ObjectTemplates& templates) {
     for (const auto& [number, builder] : Kinds()) templates.Register(number, builder);
