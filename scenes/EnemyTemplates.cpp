@@ -10,6 +10,7 @@
 #include "_Scripts/_Enemies/EBarrel.h"
 #include "_Scripts/_Enemies/EFlameBoy.h"
 #include "_Scripts/_Enemies/ERat.h"
+#include "_Scripts/_Enemies/ERoomba.h"
 #include "_Scripts/player/Projectile.h"
 #include "engine/core/GameObject.h"
 #include "_Scripts/play/SpriteAnimation.h"
@@ -417,10 +418,47 @@ GameObject* FlameBoyTemplate(const Item& item, FlameKind kind) {
     return t;
 }
 
+// Frames 0-3: a dome on wheels whose light blinks round.
+SpriteList RoombaFrames(Color32 shell) {
+    SpriteList frames;
+    for (int f = 0; f < 4; ++f)
+        frames.push_back(Draw(kPixels, 10, [&](int x, int y) -> Color32 {
+            const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+            if (y <= 2 && InEllipse(fx, fy, 3.5f + 8 * (x > 7), 1.5f, 1.8f, 1.8f)) return {40, 40, 45, 255};
+            if (y >= 2 && InEllipse(fx, fy, 7.5f, 2, 7, 6.5f)) {
+                if (y == 6 && x == 4 + f * 2) return {255, 60, 60, 255};
+                return shell;
+            }
+            return {0, 0, 0, 0};
+        }));
+    return frames;
+}
+
+GameObject* RoombaTemplate(const Item& item, bool bone) {
+    const EnemyShape shape{0.9f, 0.55f, nullptr};
+    GameObject* t = EnemyObject(item, shape);
+    auto* e = t->AddComponent<ERoomba>();
+    e->type = item.type;
+    e->walkSpeed = 1.5f;
+    e->health = 1;
+    e->boneMode = bone;
+    e->enemyBounce = true;
+    e->com = {0, -0.1f};
+    static Handle<GameObject> bones;
+    if (bone) {
+        e->ammoTemplate = EnemyShotTemplate(bones, "Bone Shard", {250, 250, 240, 255}, {200, 195, 180, 255}, false);
+        if (auto* shot = e->ammoTemplate->GetComponent<Projectile>()) shot->isFire = false;
+    }
+    AttachGrounder(*t, *e, shape);
+    Animated(*t, *e, RoombaFrames(bone ? Color32{225, 220, 205, 255} : Color32{150, 160, 175, 255}));
+    return t;
+}
+
 // Enemy kinds with their own template, by item number.
 const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
     static const std::unordered_map<int, ObjectTemplates::Builder> kinds = {
         {61, BeetleTemplate},
+        {62, [](const Item& i) { return RoombaTemplate(i, false); }},
         {63, [](const Item& i) { return CocoCrabTemplate(i, false); }},
         {68, RatTemplate},
         {171, [](const Item& i) { return FlameBoyTemplate(i, FlameKind::Fire); }},
@@ -432,6 +470,7 @@ const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
 
 } // namespace
 
+GameObject* BoneRoombaTemplate(const Item& item) { return RoombaTemplate(item, true); }
 GameObject* AcidBoyTemplate(const Item& item) { return FlameBoyTemplate(item, FlameKind::Acid); }
 GameObject* ElectricFlameBoyTemplate(const Item& item) { return FlameBoyTemplate(item, FlameKind::Electric); }
 

@@ -22,6 +22,8 @@ void RegisterEnemyTemplates(ObjectTemplates& templates);
 // entry can take either.
 kvx::GameObject* AcidBoyTemplate(const Item& item);
 kvx::GameObject* ElectricFlameBoyTemplate(const Item& item);
+// The crawling robot's bone variant, likewise.
+kvx::GameObject* BoneRoombaTemplate(const Item& item);
 
 struct EnemyShape {
     float width = 0.9f, height = 0.9f;  // the body box, at scale 1
