@@ -154,6 +154,10 @@ place 32 8 63
 place 28 3 63
 place 36 3 181
 place 40 3 181
+place 11 3 68
+place 27 3 172
+place 15 8 171
+place 31 8 62
 )";
     return text;
 }
