@@ -1,11 +1,18 @@
 #include "scenes/EnemyTemplates.h"
 
+#include <cmath>
 #include <string>
 #include <unordered_map>
 
 #include "_Scripts/_Enemies/EBeetle.h"
 #include "_Scripts/_Enemies/ECocoCrab.h"
 #include "_Scripts/_Enemies/Enemy.h"
+#include "_Scripts/_Enemies/EBarrel.h"
+#include "_Scripts/_Enemies/EFlameBoy.h"
+#include "_Scripts/_Enemies/ERat.h"
+#include "_Scripts/_Enemies/ERoomba.h"
+#include "_Scripts/player/Projectile.h"
+#include "engine/core/GameObject.h"
 #include "_Scripts/play/SpriteAnimation.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/render/Sprite.h"
@@ -26,6 +33,8 @@ using namespace kvx;
 
 namespace scenes {
 namespace {
+
+enum class FlameKind { Fire, Acid, Electric };
 
 constexpr int kEnemyOrder = 12;  // above the placed objects, below the hero
 constexpr int kPixels = 16;      // pictures are drawn 16 pixels a cell
@@ -175,17 +184,295 @@ GameObject* CocoCrabTemplate(const Item& item, bool bone) {
     return t;
 }
 
+// A small puff that its maker removes after a moment.
+GameObject* PuffTemplate(Handle<GameObject>& made, const char* name, Color32 colour) {
+    if (made) return made.get();
+    GameObject* t = GameObject::CreateTemplate(name);
+    auto* r = t->AddComponent<SpriteRenderer>();
+    r->SetSprite(Draw(10, 10, [colour](int x, int y) -> Color32 {
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        if (InEllipse(fx, fy, 3, 4, 2.5f, 2.5f) || InEllipse(fx, fy, 6.5f, 5, 3, 3) || InEllipse(fx, fy, 4.5f, 7, 2, 2)) return colour;
+        return {0, 0, 0, 0};
+    }));
+    r->SetSortingOrder(kEnemyOrder + 1);
+    made = t;
+    return t;
+}
+
+// Frames 0-3 face left, 4-7 right: a long grey body, pink tail and ears, legs that step.
+SpriteList RatFrames(Color32 fur) {
+    SpriteList frames;
+    for (int f = 0; f < 8; ++f) {
+        const bool right = f >= 4;
+        const int step = f % 4;
+        frames.push_back(Draw(kPixels, 10, [&](int x, int y) -> Color32 {
+            const float fx = right ? static_cast<float>(x) : static_cast<float>(kPixels - 1 - x);
+            const float fy = static_cast<float>(y);
+            if (InEllipse(fx, fy, 7, 4.5f, 5.5f, 3)) return fur;
+            if (InEllipse(fx, fy, 12.5f, 4.5f, 2.5f, 2)) return fx > 14.2f ? Color32{240, 150, 160, 255} : fur;
+            if (InEllipse(fx, fy, 11.5f, 7, 1.2f, 1.2f)) return {240, 150, 160, 255};  // ear
+            if (fx <= 2 && y == 4 + (step % 2)) return {240, 150, 160, 255};            // tail
+            if (y <= 1 && (x % 4 == step)) return {50, 40, 40, 255};                    // legs
+            if (static_cast<int>(fx) == 13 && y == 5) return {0, 0, 0, 255};            // eye
+            return {0, 0, 0, 0};
+        }));
+    }
+    return frames;
+}
+
+GameObject* RatTemplate(const Item& item) {
+    // Tall enough that its open-space check clears the floor it walks on.
+    const EnemyShape shape{0.8f, 0.8f, nullptr};
+    GameObject* t = EnemyObject(item, shape);
+    auto* e = t->AddComponent<ERat>();
+    e->type = item.type;
+    e->walkSpeed = 2.2f;
+    e->health = 1;
+    e->enemyBounce = true;
+    e->com = {0, -0.1f};
+    e->metalBlocks = {3, 33, 34, 287, 322};  // metal block, metal ground and slopes, crate, semi block
+    e->cheeseBlocks = {313};
+    static Handle<GameObject> dirt, cheeseDirt;
+    e->dirtTemplate = PuffTemplate(dirt, "Dirt", {120, 85, 50, 255});
+    e->cheeseDirtTemplate = PuffTemplate(cheeseDirt, "Cheese Dirt", {240, 210, 90, 255});
+    e->colliders = {t->GetComponent<BoxCollider>()};
+    t->GetComponent<RigidBody>()->SetFreezeRotation(true);
+    AttachGrounder(*t, *e, shape);
+    GameObject* shadow = GameObject::Create("Shadow", &t->transform());
+    shadow->transform().SetLocalPosition({0, -0.38f, 0});
+    auto* sh = shadow->AddComponent<SpriteRenderer>();
+    sh->SetSprite(Draw(12, 3, [](int x, int y) -> Color32 {
+        return InEllipse(static_cast<float>(x), static_cast<float>(y), 5.5f, 1, 5.5f, 1.5f) ? Color32{0, 0, 0, 90} : Color32{0, 0, 0, 0};
+    }));
+    sh->SetSortingOrder(kEnemyOrder - 1);
+    e->shadow = shadow;
+    Animated(*t, *e, RatFrames({140, 140, 150, 255}));
+    return t;
+}
+
+GameObject* FishTemplate() {
+    static Handle<GameObject> made;
+    if (made) return made.get();
+    GameObject* t = GameObject::CreateTemplate("Fish");
+    t->SetLayer(GameLayers::Dynamic);
+    auto* body = t->AddComponent<RigidBody>();
+    body->SetGravityScale(2);
+    t->AddComponent<CircleCollider>()->SetRadius(0.2f);
+    auto* r = t->AddComponent<SpriteRenderer>();
+    r->SetSprite(Draw(10, 6, [](int x, int y) -> Color32 {
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        if (x <= 2 && std::abs(fy - 2.5f) <= 2.5f - fx) return {90, 140, 200, 255};  // tail
+        if (InEllipse(fx, fy, 6, 2.5f, 3.5f, 2.5f)) return (x == 8 && y == 3) ? Color32{0, 0, 0, 255} : Color32{120, 170, 230, 255};
+        return {0, 0, 0, 0};
+    }));
+    r->SetSortingOrder(kEnemyOrder);
+    made = t;
+    return t;
+}
+
+// Legs frames 0-5 (stepping), facing left; the barrel's frames 0-5 tip its lid open.
+SpriteList BarrelLegFrames() {
+    SpriteList frames;
+    for (int f = 0; f < 6; ++f)
+        frames.push_back(Draw(kPixels, kPixels, [f](int x, int y) -> Color32 {
+            if (InEllipse(static_cast<float>(x), static_cast<float>(y), 4, 8, 3, 2.5f)) return {230, 180, 120, 255};  // head
+            if (x == 3 && y == 8) return {0, 0, 0, 255};
+            const int stride = (f % 3) - 1;
+            if (y <= 4 && (x == 6 + stride || x == 10 - stride)) return {200, 150, 100, 255};
+            return {0, 0, 0, 0};
+        }));
+    return frames;
+}
+SpriteList BarrelFrames() {
+    SpriteList frames;
+    for (int f = 0; f < 6; ++f)
+        frames.push_back(Draw(kPixels, kPixels, [f](int x, int y) -> Color32 {
+            if (x < 3 || x > 13 || y < 1 || y > 12) return {0, 0, 0, 0};
+            if (y >= 12 - f / 2 && f > 0) return {0, 0, 0, 0};  // the lid lifts as it throws
+            if (y == 3 || y == 9) return {90, 60, 30, 255};     // hoops
+            return (x % 3 == 0) ? Color32{130, 85, 45, 255} : Color32{160, 105, 55, 255};
+        }));
+    return frames;
+}
+
+GameObject* BarrelTemplate(const Item& item) {
+    const EnemyShape shape{0.8f, 0.8f, nullptr};
+    GameObject* t = EnemyObject(item, shape);
+    auto* e = t->AddComponent<EBarrel>();
+    e->type = item.type;
+    e->walkSpeed = 1.6f;
+    e->health = 1;
+    e->enemyBounce = true;
+    e->wallBounce = true;
+    e->com = {0, -0.15f};
+    e->throwForce = 8;
+    e->fishTemplate = FishTemplate();
+    t->GetComponent<RigidBody>()->SetFreezeRotation(true);
+    AttachGrounder(*t, *e, shape);
+    Animated(*t, *e, BarrelLegFrames());
+    e->cols = {t->GetComponent<BoxCollider>()};
+    GameObject* pic = GameObject::Create("Barrel", &t->transform());
+    pic->transform().SetLocalPosition(e->barrelUp);
+    auto* br = pic->AddComponent<SpriteRenderer>();
+    const SpriteList barrelFrames = BarrelFrames();
+    br->SetSprite(barrelFrames.front());
+    br->SetSortingOrder(kEnemyOrder + 1);
+    auto* banim = pic->AddComponent<SpriteAnimation>();
+    banim->sprites = barrelFrames;
+    banim->sr = br;
+    e->barrel = &pic->transform();
+    e->saBarrel = banim;
+    e->barrelRenderer = br;
+    const Color32 ice{170, 220, 255, 255};
+    e->frozenSprites = {Draw(kPixels, kPixels, [ice](int x, int y) -> Color32 { return (y <= 8 && x > 2 && x < 13) ? ice : Color32{0, 0, 0, 0}; }),
+                        Draw(kPixels, kPixels, [ice](int x, int y) -> Color32 { return (x >= 3 && x <= 13 && y >= 1 && y <= 12) ? ice : Color32{0, 0, 0, 0}; })};
+    return t;
+}
+
+// The enemies' own shots: they hurt the hero, not other enemies.
+GameObject* EnemyShotTemplate(Handle<GameObject>& made, const char* name, Color32 inner, Color32 outer, bool acid) {
+    if (made) return made.get();
+    GameObject* t = GameObject::CreateTemplate(name);
+    auto* r = t->AddComponent<SpriteRenderer>();
+    r->SetSprite(Draw(10, 10, [inner, outer](int x, int y) -> Color32 {
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        if (InEllipse(fx, fy, 4.5f, 4.5f, 2.5f, 2.5f)) return inner;
+        if (InEllipse(fx, fy, 4.5f, 4.5f, 4.6f, 4.6f)) return outer;
+        return {0, 0, 0, 0};
+    }));
+    r->SetSortingOrder(kEnemyOrder + 1);
+    auto* body = t->AddComponent<RigidBody>();
+    body->SetGravityScale(0);
+    auto* c = t->AddComponent<CircleCollider>();
+    c->SetRadius(0.2f);
+    c->SetIsTrigger(true);
+    auto* shot = t->AddComponent<Projectile>();
+    shot->speed = 8;
+    shot->scaleProperties = true;
+    shot->deathTimer = 2;
+    shot->isFire = !acid;
+    shot->isAcid = acid;
+    made = t;
+    return t;
+}
+
+
+// Frames 0-4 face left, 5-9 right: a flickering flame with eyes on two feet.
+SpriteList FlameFrames(Color32 outer, Color32 inner) {
+    SpriteList frames;
+    for (int f = 0; f < 10; ++f) {
+        const bool right = f >= 5;
+        const int flicker = f % 5;
+        frames.push_back(Draw(kPixels, kPixels, [&](int x, int y) -> Color32 {
+            const float fx = right ? static_cast<float>(x) : static_cast<float>(kPixels - 1 - x);
+            const float fy = static_cast<float>(y);
+            const float top = 13.5f + static_cast<float>(flicker % 3) - 1;
+            if (y <= 2 && (x == 5 + flicker % 2 || x == 10 - flicker % 2)) return {60, 40, 30, 255};
+            if (fy > 2 && fy < top && std::abs(fx - 7.5f) < 5.5f * (1 - (fy - 3) / (top - 2) * 0.8f)) {
+                if (static_cast<int>(fx) == 10 && y == 8) return {20, 20, 20, 255};
+                return fy < 8 && std::abs(fx - 7.5f) < 2.5f ? inner : outer;
+            }
+            return {0, 0, 0, 0};
+        }));
+    }
+    return frames;
+}
+
+GameObject* FlameBoyTemplate(const Item& item, FlameKind kind) {
+    const EnemyShape shape{0.8f, 0.9f, nullptr};
+    GameObject* t = EnemyObject(item, shape);
+    auto* e = t->AddComponent<EFlameBoy>();
+    e->type = kind == FlameKind::Acid ? "Acid Boy" : item.type;
+    e->walkSpeed = 1.5f;
+    e->health = 1;
+    e->enemyBounce = true;
+    e->wallBounce = true;
+    e->fireDamage = kind == FlameKind::Fire ? 0 : 1;
+    e->com = {0, -0.15f};
+    e->electro = kind == FlameKind::Electric;
+    static Handle<GameObject> fire, acid, flash;
+    if (kind == FlameKind::Fire) e->projectileTemplate = EnemyShotTemplate(fire, "Enemy Fire Shot", {255, 240, 120, 255}, {250, 110, 30, 255}, false);
+    if (kind == FlameKind::Acid) e->projectileTemplate = EnemyShotTemplate(acid, "Enemy Acid Shot", {220, 255, 170, 255}, {110, 210, 40, 255}, true);
+    e->muzzleTemplate = PuffTemplate(flash, "Muzzle Flash", {255, 230, 150, 220});
+    AttachGrounder(*t, *e, shape);
+    switch (kind) {
+    case FlameKind::Fire: Animated(*t, *e, FlameFrames({245, 120, 30, 255}, {255, 230, 90, 255})); break;
+    case FlameKind::Acid: Animated(*t, *e, FlameFrames({110, 200, 40, 255}, {210, 255, 150, 255})); break;
+    case FlameKind::Electric: Animated(*t, *e, FlameFrames({80, 150, 255, 255}, {230, 240, 255, 255})); break;
+    }
+    if (e->electro) {
+        // The beam sits on the left at scale 1; the step mirrors it to the front.
+        GameObject* beam = GameObject::Create("Beam", &t->transform());
+        beam->SetLayer(GameLayers::DynamicEnemy);
+        beam->transform().SetLocalPosition({-0.8f, 0, 0});
+        auto* trigger = beam->AddComponent<BoxCollider>();
+        trigger->SetSize({0.8f, 0.25f});
+        trigger->SetIsTrigger(true);
+        auto* r = beam->AddComponent<SpriteRenderer>();
+        r->SetSprite(Draw(13, 4, [](int x, int y) -> Color32 {
+            return y == 1 + (x / 2) % 2 || y == 2 - (x / 3) % 2 ? Color32{200, 230, 255, 255} : Color32{0, 0, 0, 0};
+        }));
+        r->SetSortingOrder(kEnemyOrder + 1);
+        e->beam = &beam->transform();
+    }
+    return t;
+}
+
+// Frames 0-3: a dome on wheels whose light blinks round.
+SpriteList RoombaFrames(Color32 shell) {
+    SpriteList frames;
+    for (int f = 0; f < 4; ++f)
+        frames.push_back(Draw(kPixels, 10, [&](int x, int y) -> Color32 {
+            const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+            if (y <= 2 && InEllipse(fx, fy, 3.5f + 8 * (x > 7), 1.5f, 1.8f, 1.8f)) return {40, 40, 45, 255};
+            if (y >= 2 && InEllipse(fx, fy, 7.5f, 2, 7, 6.5f)) {
+                if (y == 6 && x == 4 + f * 2) return {255, 60, 60, 255};
+                return shell;
+            }
+            return {0, 0, 0, 0};
+        }));
+    return frames;
+}
+
+GameObject* RoombaTemplate(const Item& item, bool bone) {
+    const EnemyShape shape{0.9f, 0.55f, nullptr};
+    GameObject* t = EnemyObject(item, shape);
+    auto* e = t->AddComponent<ERoomba>();
+    e->type = item.type;
+    e->walkSpeed = 1.5f;
+    e->health = 1;
+    e->boneMode = bone;
+    e->enemyBounce = true;
+    e->com = {0, -0.1f};
+    static Handle<GameObject> bones;
+    if (bone) {
+        e->ammoTemplate = EnemyShotTemplate(bones, "Bone Shard", {250, 250, 240, 255}, {200, 195, 180, 255}, false);
+        if (auto* shot = e->ammoTemplate->GetComponent<Projectile>()) shot->isFire = false;
+    }
+    AttachGrounder(*t, *e, shape);
+    Animated(*t, *e, RoombaFrames(bone ? Color32{225, 220, 205, 255} : Color32{150, 160, 175, 255}));
+    return t;
+}
+
 // Enemy kinds with their own template, by item number.
 const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
     static const std::unordered_map<int, ObjectTemplates::Builder> kinds = {
         {61, BeetleTemplate},
+        {62, [](const Item& i) { return RoombaTemplate(i, false); }},
         {63, [](const Item& i) { return CocoCrabTemplate(i, false); }},
+        {68, RatTemplate},
+        {171, [](const Item& i) { return FlameBoyTemplate(i, FlameKind::Fire); }},
+        {172, BarrelTemplate},
         {181, [](const Item& i) { return CocoCrabTemplate(i, true); }},
     };
     return kinds;
 }
 
 } // namespace
+
+GameObject* BoneRoombaTemplate(const Item& item) { return RoombaTemplate(item, true); }
+GameObject* AcidBoyTemplate(const Item& item) { return FlameBoyTemplate(item, FlameKind::Acid); }
+GameObject* ElectricFlameBoyTemplate(const Item& item) { return FlameBoyTemplate(item, FlameKind::Electric); }
 
 void RegisterEnemyTemplates(ObjectTemplates& templates) {
     for (const auto& [number, builder] : Kinds()) templates.Register(number, builder);

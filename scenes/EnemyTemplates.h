@@ -18,6 +18,13 @@ namespace scenes {
 // Registers the builder of every enemy kind that has its own behaviour.
 void RegisterEnemyTemplates(ObjectTemplates& templates);
 
+// The flame boy's acid and electric variants, which no catalogue item names yet; a registry
+// entry can take either.
+kvx::GameObject* AcidBoyTemplate(const Item& item);
+kvx::GameObject* ElectricFlameBoyTemplate(const Item& item);
+// The crawling robot's bone variant, likewise.
+kvx::GameObject* BoneRoombaTemplate(const Item& item);
+
 struct EnemyShape {
     float width = 0.9f, height = 0.9f;  // the body box, at scale 1
     std::shared_ptr<kvx::Sprite> picture;

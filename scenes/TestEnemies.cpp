@@ -118,10 +118,10 @@ map 0 0
 #####################....###################
 ############################################
 end
-place 8 3 68
-place 15 8 68
-place 30 3 68
-place 34 3 68
+place 8 3 66
+place 15 8 66
+place 30 3 66
+place 34 3 66
 place 38 3 188
 place 27 8 188
 )";
@@ -154,6 +154,10 @@ place 32 8 63
 place 28 3 63
 place 36 3 181
 place 40 3 181
+place 11 3 68
+place 27 3 172
+place 15 8 171
+place 31 8 62
 )";
     return text;
 }

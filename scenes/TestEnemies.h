@@ -31,7 +31,7 @@ class TestBoss final : public TestWalker {
 namespace scenes {
 
 // The catalogue items whose templates the test enemies take over.
-inline constexpr int kTestWalkerItem = 68;
+inline constexpr int kTestWalkerItem = 66;  // a kind without its own behaviour yet
 inline constexpr int kTestBossItem = 188;
 
 kvx::GameObject* TestWalkerTemplate(const Item& item);
