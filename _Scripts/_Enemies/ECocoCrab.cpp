@@ -38,22 +38,7 @@ void ECocoCrab::EnemyDeath() {
 }
 
 void ECocoCrab::BoneSmash() {
-    BoneBreak();
-    if (Game* g = Hub()) g->Sound(EnemySounds::kHit);
-    if (SpriteAnimation* anim = sa.get()) anim->StopAnimation();
-    if (smashSprite) {
-        if (SpriteRenderer* r = sr.get()) r->SetSprite(smashSprite);
-        if (SpriteRenderer* r = ssr.get()) r->SetSprite(smashSprite);
-    }
-    if (RigidBody* body = rb.get()) {
-        body->SetVelocity({0, 0});
-        body->SetAngularVelocity(0);
-        boneType = body->bodyType();
-        body->SetBodyType(RigidBodyType::Kinematic);
-        body->SetExcludeLayers(kBoneSmashExcluded);
-    }
-    boneSmashTime = kBoneSeconds;
-    boneX = transform().position().x;
+    SmashBones(kBoneSeconds);
     const GameObject* templ = skullTemplate.get();
     PlayMode* pm = Session();
     PlayRenderer* pr = pm ? pm->pr.get() : nullptr;

@@ -208,6 +208,9 @@ public:
     // ---- damage helpers (EnemyDamage.cpp) ----
     void UpdatePoison();
     void BoneBreak();
+    // The smash itself: break effect and sound, smashed picture, body held still and out of
+    // the way for `seconds`.
+    void SmashBones(float seconds);
     void DisableColliders();
 
     // The angle in degrees from world right of the line from `from` to `to`: 0..180 when

@@ -249,11 +249,10 @@ void Enemy::BoneBreak() {
     }
 }
 
-void Enemy::BoneSmash() {
+void Enemy::SmashBones(float seconds) {
     BoneBreak();
     if (Game* g = Hub()) g->Sound(EnemySounds::kHit);
     if (SpriteAnimation* anim = sa.get()) anim->StopAnimation();
-    if (SpriteRenderer* r = sr.get()) lastBoneSprite = r->sprite();
     ShowSprite(sr.get(), smashSprite);
     ShowSprite(ssr.get(), smashSprite);
     if (RigidBody* body = rb.get()) {
@@ -263,8 +262,13 @@ void Enemy::BoneSmash() {
         body->SetBodyType(RigidBodyType::Kinematic);
         body->SetExcludeLayers(kBoneSmashExcluded);
     }
-    boneSmashTime = kBoneSmashSeconds;
+    boneSmashTime = seconds;
     boneX = transform().position().x;
+}
+
+void Enemy::BoneSmash() {
+    if (SpriteRenderer* r = sr.get()) lastBoneSprite = r->sprite();
+    SmashBones(kBoneSmashSeconds);
     if (Component* sticky = stickyOverlay.get()) sticky->SetEnabled(false);
 }
 

@@ -510,28 +510,23 @@ void EditMenu::UpdateNPCUI() {
     if (Image* i = eyeImg.get()) i->SetColor(placement->npcEnemy ? evilCol : goodCol);
 }
 
-void EditMenu::AddHead(int amount) {
-    if (!Live()) return;
-    const int last = std::max(0, npcHeadSets - 1);
-    int v = placement->npcHead + amount;
+void EditMenu::StepNPCSet(int& set, int sets, int amount) {
+    const int last = std::max(0, sets - 1);
+    int v = set + amount;
     if (v < 0) v = last;
     if (v > last) v = 0;
-    placement->npcHead = v;
+    set = v;
     Wrote();
     UpdateNPCUI();
     Sound(18);
 }
 
+void EditMenu::AddHead(int amount) {
+    if (Live()) StepNPCSet(placement->npcHead, npcHeadSets, amount);
+}
+
 void EditMenu::AddBody(int amount) {
-    if (!Live()) return;
-    const int last = std::max(0, npcBodySets - 1);
-    int v = placement->npcBody + amount;
-    if (v < 0) v = last;
-    if (v > last) v = 0;
-    placement->npcBody = v;
-    Wrote();
-    UpdateNPCUI();
-    Sound(18);
+    if (Live()) StepNPCSet(placement->npcBody, npcBodySets, amount);
 }
 
 // ---- speaker -------------------------------------------------------------------------------

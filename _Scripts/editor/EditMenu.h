@@ -115,6 +115,8 @@ public:
     void Update() override;
 
 private:
+    // One step through a look's sets, wrapping at both ends.
+    void StepNPCSet(int& set, int sets, int amount);
     void Open();
     void ClearMenu();
     void Place(kvx::RectTransform* panel, float height);
