@@ -4,7 +4,7 @@
 
 #include "_Scripts/data/Item.h"
 #include "_Scripts/data/KVXText.h"
-#include "_Scripts/objects/signs/SpeechBubble.h"
+#include "_Scripts/objects/SpeechBubble.h"
 #include "_Scripts/play/CameraLock.h"
 #include "_Scripts/play/PlayObject.h"
 #include "engine/core/GameObject.h"

@@ -19,7 +19,7 @@
 #include "_Scripts/objects/power/PowerTimer.h"
 #include "_Scripts/objects/power/PoweredArrow.h"
 #include "_Scripts/objects/power/Sensor.h"
-#include "_Scripts/objects/switches/SwitchBlock.h"
+#include "_Scripts/objects/mechanisms/SwitchBlock.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/LightSource.h"
 #include "_Scripts/play/ObjectTemplates.h"

@@ -4,7 +4,7 @@
 
 #include "PowerTestSupport.h"
 #include "_Scripts/objects/power/LightBulb.h"
-#include "_Scripts/objects/switches/SwitchBlock.h"
+#include "_Scripts/objects/mechanisms/SwitchBlock.h"
 #include "scenes/LevelFixture.h"
 
 namespace {

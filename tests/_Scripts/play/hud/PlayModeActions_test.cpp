@@ -6,7 +6,7 @@
 
 #include "_Scripts/data/Item.h"
 #include "_Scripts/objects/fluids/Water.h"
-#include "_Scripts/objects/signs/SpeechBubble.h"
+#include "_Scripts/objects/SpeechBubble.h"
 #include "_Scripts/play/ObjectTemplates.h"
 #include "_Scripts/play/PlayObject.h"
 #include "engine/core/GameObject.h"

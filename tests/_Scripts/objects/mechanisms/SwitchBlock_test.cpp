@@ -5,7 +5,7 @@
 #include "../power/PowerTestSupport.h"
 #include "_Scripts/data/Item.h"
 #include "_Scripts/objects/power/PowerSource.h"
-#include "_Scripts/objects/switches/SwitchBlock.h"
+#include "_Scripts/objects/mechanisms/SwitchBlock.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/SpriteRenderer.h"

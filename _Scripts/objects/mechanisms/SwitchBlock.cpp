@@ -1,4 +1,4 @@
-#include "_Scripts/objects/switches/SwitchBlock.h"
+#include "_Scripts/objects/mechanisms/SwitchBlock.h"
 
 #include <algorithm>
 #include <cmath>

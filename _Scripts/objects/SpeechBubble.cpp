@@ -1,4 +1,4 @@
-#include "_Scripts/objects/signs/SpeechBubble.h"
+#include "_Scripts/objects/SpeechBubble.h"
 
 #include <algorithm>
 
