@@ -36,6 +36,7 @@
 #include "engine/ui/Canvas.h"
 #include "scenes/LevelEditorScene.h"
 #include "scenes/ScenePictures.h"
+#include "scenes/ChallengeScreenPanel.h"
 #include "scenes/WinPanel.h"
 
 using namespace kvx;
@@ -286,6 +287,7 @@ EditorSceneObjects BuildEditorScene() {
     BuildHud(*pm, *playCanvas);
     BuildPauseMenu(*pm, *playCanvas);
     BuildWinPanel(*pm, *playCanvas);
+    BuildChallengeScreen(*pm, *playCanvas);
     BuildSoundPlayer();
     pm->playScreen = &playCanvas->gameObject();
     if (!GameVar::onlyPlay) playCanvas->gameObject().SetActive(false);  // editing comes first
