@@ -33,6 +33,22 @@ Color32 Shade(Color c, float f) {
 
 enum class Mark { None, Lock, Star };
 
+// Inside a five-pointed star, point up, of outer radius `outer` and inner radius `inner`
+// around the origin (crossing test over its ten corners).
+bool InStar(float px, float py, float outer, float inner) {
+    float xs[10], ys[10];
+    for (int i = 0; i < 10; ++i) {
+        const float a = 1.5707964f + i * 0.62831855f;
+        const float r = i % 2 == 0 ? outer : inner;
+        xs[i] = r * std::cos(a);
+        ys[i] = r * std::sin(a);
+    }
+    bool inside = false;
+    for (int i = 0, j = 9; i < 10; j = i++)
+        if ((ys[i] > py) != (ys[j] > py) && px < (xs[j] - xs[i]) * (py - ys[i]) / (ys[j] - ys[i]) + xs[i]) inside = !inside;
+    return inside;
+}
+
 // The door in its frame: the leaf swings inward, so it narrows from the hinge side as
 // `open` goes from 0 to 1 and the dark doorway shows behind it. `glow` lights the star
 // of the exit doors.
@@ -78,13 +94,9 @@ std::shared_ptr<Sprite> DoorPicture(Color leaf, float open, Mark mark, Color mar
             if (hole && body) c = Color32{30, 24, 20, 255};
             else if (body) c = Shade(markColor, std::fabs(sx) >= 6 ? 0.75f : 1.05f);
             else if (shackle) c = Shade(markColor, 0.9f);
-        } else if (mark == Mark::Star) {
+        } else if (mark == Mark::Star && InStar(x - cx, y - 50.0f, 7.5f, 3.2f)) {
             // A five-pointed star above the panels that pulses with `glow`.
-            const float sx = x - cx, sy = y - 52.0f;
-            const float a = std::atan2(sy, sx), d = std::sqrt(sx * sx + sy * sy);
-            const float k = std::cos(2.5f * (a - 1.5707964f));
-            const float reach = 3.2f + 2.8f * std::pow(std::max(0.0f, k), 2.0f);
-            if (d <= reach) c = Shade(Color::Lerp(markColor, Color{1, 1, 1, 1}, glow), 1);
+            c = Shade(Color::Lerp(markColor, Color{1, 1, 1, 1}, glow), 1);
         }
         return c;
     });

@@ -146,7 +146,7 @@ TEST_F(DoorTest, LockDoorsOpenOnlyWithTheirKeyAndStayOpenWithTheirPartner) {
         }
         Door* partner = DoorAt({60, 1});
         ASSERT_NE(partner, nullptr);
-        if (partner->IsLockDoor()) EXPECT_FALSE(partner->po->locked) << "made again unlocked";
+        EXPECT_FALSE(partner->Locked()) << "made again unlocked";
     }
 }
 
