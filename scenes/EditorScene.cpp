@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "_Scripts/data/AdManager.h"
 #include "_Scripts/data/AssetCatalogue.h"
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/SaveLoad.h"
@@ -204,6 +205,9 @@ EditorSceneObjects BuildEditorScene() {
     FillTileTables(*g);
     FillBackgrounds(*g);
     g->playerTemplate = BuildHeroTemplate();
+    GameObject* adTemplate = GameObject::CreateTemplate("Ad Manager");
+    adTemplate->AddComponent<AdManager>();
+    g->adManagerTemplate = adTemplate;
 
     GameObject* gridObj = GameObject::Create("Play Grid");
     gridObj->AddComponent<Grid>();
