@@ -35,9 +35,9 @@
 #include "engine/tilemap/Tilemap.h"
 #include "engine/tilemap/TilemapRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "scenes/ChallengeScreenPanel.h"
 #include "scenes/LevelEditorScene.h"
 #include "scenes/ScenePictures.h"
-#include "scenes/ChallengeScreenPanel.h"
 #include "scenes/WinPanel.h"
 
 using namespace kvx;

@@ -31,7 +31,7 @@ TEST_F(EditorSessionTest, NewLevelHasItsDefaults) {
 // a minute of the last one, or a second time in one session.
 TEST_F(EditorSessionTest, EntryAdRules) {
     LevelEditor& e = Open();
-    session->RunFrames(10);
+    session->RunFrames(40);  // the stand-in service answers a load after half a second
     AdManager* ads = AdManager::Current();
     ASSERT_NE(ads, nullptr) << "the editor made the run's advertising object";
     ASSERT_TRUE(ads->interstitialAd) << "an ad was loaded meanwhile";
@@ -57,7 +57,7 @@ TEST_F(EditorSessionTest, EntryAdRules) {
         GameVar::editorTime = c.editorTime;
         e.StartEditor();
         EXPECT_EQ(ads->showing, c.shows);
-        EXPECT_TRUE(e.shownAd);
+        EXPECT_EQ(e.shownAd, c.shows || c.shownAd);
         EXPECT_FALSE(GameVar::firstTime);
         EXPECT_FLOAT_EQ(GameVar::editorTime, c.shows ? LevelEditor::kEntryAdPause : c.editorTime);
     }
