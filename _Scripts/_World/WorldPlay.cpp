@@ -194,13 +194,16 @@ void WorldPlay::StartPlayMode() {
     gameObject().SetActive(true);
     SpawnPlayer();
     // Back from a won level: the clear follows shortly.
-    if (GameVar::clearLevel) StartClearTimer(GameVar::clearSecret);
+    // The parked position is the dot that was entered.
+    if (GameVar::clearLevel) StartClearTimer(GameVar::clearSecret, {progress.playerPosX, progress.playerPosY});
     GameVar::clearLevel = GameVar::clearSecret = false;
 }
 
 void WorldPlay::SwitchToEditor() {
     DisableObjectUI();
     clearPending = false;
+    downloading = false;
+    StopAllRoutines();
     if (WorldPlayer* p = player.get()) Destroy(&p->gameObject());
     player.reset();
     SetAllPaths(true);

@@ -15,6 +15,8 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Vector.h"
 
 namespace kvx {
 class Camera;
@@ -132,10 +134,17 @@ public:
     void PlayLevel();
     void StoreState();
     void LoadLocalLevel(int slot);
+    // An online dot's level: up to three tries; a level taken off the server counts as
+    // cleared with its secret exit. The figure holds still while it loads.
+    void LoadOnlineLevel(int id, int tryNum);
+    kvx::Routine GetOnlineLevel(int id, int tryNum);
+    bool Downloading() const { return downloading; }
     void LoadLevelScene();
     // The clear of the figure's cell, half a second after the return from a won level.
-    void StartClearTimer(bool secret);
+    void StartClearTimer(bool secret, kvx::Vector2Int cell);
+    // The clear of the figure's cell, or of a given cell.
     void ClearLevel(bool secret);
+    void ClearLevelAt(kvx::Vector2Int cell, bool secret);
     // Whether the map is cleared: by its castles, or (without a castle cleared last) by
     // every level dot; a cleared map shows its banner and then goes on to the next map.
     bool CheckForWorldClear();
@@ -143,6 +152,8 @@ public:
     // The first later map in use and not empty, or -1.
     int NextWorld() const;
     bool clearPending = false, clearPendingSecret = false;
+    kvx::Vector2Int clearCell{-1, -1};
+    kvx::Vector2Int enteredCell{-1, -1};  // the dot of the last PlayLevel
     float clearTime = 0;
 
     // The topmost path item of a cell (layers 4 to 1), or -1.
@@ -151,6 +162,7 @@ public:
     bool Resumable(const WorldProgress& saved, const WorldFile& file) const;
 
 private:
+    bool downloading = false;
     enum class Intro { None, In, Hold, Out };
     Intro introPhase = Intro::None;
     bool introLoadNext = false;

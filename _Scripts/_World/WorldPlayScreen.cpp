@@ -61,7 +61,7 @@ void WorldPlay::Update() {
         clearTime -= Time::deltaTime();
         if (clearTime <= 0) {
             clearPending = false;
-            ClearLevel(clearPendingSecret);
+            ClearLevelAt(clearCell, clearPendingSecret);
         }
     }
     if (introPhase != Intro::None) UpdateIntro();
