@@ -164,6 +164,7 @@ void WorldPlay::LoadLocalLevel(int slot) {
 }
 
 void WorldPlay::LoadLevelScene() {
+    StopMusic();
     GameVar::playFromWorld = true;
     GameVar::onlyPlay = true;
     if (Engine::Current().HasScene(kLevelScene)) Engine::Current().LoadScene(kLevelScene);
@@ -201,6 +202,7 @@ bool WorldPlay::WorldCleared(int remaining) {
     if (KVXText* t = worldNumberText.get()) t->SetText("");
     if (KVXText* t = worldTitleText.get())
         t->SetText(GameVar::UsedLang() == Language::kSpanish ? "¡MUNDO " + n + " SUPERADO!" : "WORLD " + n + " CLEAR!");
+    StopMusic();
     GameVar::Sound(51);
     introLoadNext = true;
     return true;
@@ -227,8 +229,5 @@ void WorldPlay::WorldEnding() {
         SwitchToEditor();
         return;
     }
-    SaveLoad::ResetWorldProgress();
-    if (!GameVar::worldOnline) SaveLoad::SetWorldBool(GameVar::worldNumber, "beaten", true);
-    // The credits and the like prompt come with the ending screen; until then the title.
-    if (Engine::Current().HasScene("Title Screen")) Engine::Current().LoadScene("Title Screen");
+    StartRoutine(WorldEndingCo());
 }
