@@ -147,3 +147,21 @@ TEST_F(WorldTourTest, LevelMakersAndTheirTime) {
     for (const Case& c : {Case{0, 0.5f}, Case{1, 2}, Case{3, 2.0f / 3}, Case{5, 0.5f}, Case{9, 0.5f}})
         EXPECT_FLOAT_EQ(WorldPlay::MakerTime(c.makers), c.seconds) << c.makers;
 }
+
+TEST_F(WorldTourTest, ScreenshotsOfTheCountersAndTheCredits) {
+    WorldPlay& p = Start(true);
+    session->RunFrames(5 * 60);
+    WalkRight();
+    ASSERT_TRUE(Shown(p.levelInfo));
+    EXPECT_TRUE(session->Screenshot("/tmp/world_tour_dot.png"));
+    p.StartRoutine(p.WorldEndingCo());
+    session->RunFrames(60);
+    ASSERT_TRUE(Shown(p.endingMenu));
+    EXPECT_TRUE(session->Screenshot("/tmp/world_tour_credits.png"));
+    // The like prompt of an online world.
+    p.endingText->SetText(4);
+    p.endInfoText->SetText("");
+    p.likeButtons->SetActive(true);
+    session->RunFrames(1);
+    EXPECT_TRUE(session->Screenshot("/tmp/world_tour_like.png"));
+}
