@@ -96,6 +96,19 @@ bool WorldEditScenario::OpenForPlay(int worldNumber) {
     return h && h->playing;
 }
 
+bool WorldEditScenario::OpenOnlineForPlay(int onlineId) {
+    GameVar::worldNumber = -1;
+    GameVar::worldOnline = true;
+    GameVar::worldOnlineId = onlineId;
+    GameVar::returnToWorld = false;
+    GameVar::wOnlyPlay = true;
+    GameVar::firstTime = true;
+    engine_->LoadScene(kWorldEditScene);
+    RunFrames(3);
+    const WorldGame* h = hub();
+    return h && h->playing;
+}
+
 bool WorldEditScenario::WinLevel(bool secret, bool worldKey) {
     if (!levelReached_) return false;
     GameVar::clearLevel = true;

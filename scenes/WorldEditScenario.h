@@ -40,6 +40,8 @@ public:
     void RunFrames(int frames);
     // Opens a saved world for play only (its progress resumed), as the world library does.
     bool OpenForPlay(int worldNumber);
+    // A downloaded world (GameVar::onlineWorld set) for play only under its online id.
+    bool OpenOnlineForPlay(int onlineId);
     // Back to the map from a level, as the level scene returns (the parked state in place).
     bool ReturnFromLevel();
     // The level scene's win, in place of playing the level: the clear (with the exit's

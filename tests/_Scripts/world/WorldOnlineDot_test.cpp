@@ -1,6 +1,7 @@
 // A level dot holding an online level id, entered against the protocol server on
 // 127.0.0.1: the download with its three tries, a transport error, a level taken off the
-// server, and the figure held still while it loads.
+// server, and the figure held still while it loads; an online world's ending with its
+// clear and like statistics.
 #include "tests/_Scripts/world/WorldTestSupport.h"
 
 #include <chrono>
@@ -8,9 +9,13 @@
 
 #include "_Scripts/_World/WorldPlay.h"
 #include "_Scripts/_World/WorldPlayer.h"
+#include "_Scripts/data/KVXText.h"
+#include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
+#include "engine/core/GameObject.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/io/Base64.h"
+#include "scenes/WorldTour.h"
 #include "tests/_Scripts/frontend/FrontendTestSupport.h"
 
 using namespace worldtest;
@@ -155,4 +160,41 @@ TEST_F(WorldOnlineDotTest, ALevelTakenOffTheServerClearsTheEnteredDotWithItsSecr
     EXPECT_EQ(p.progress.ClearedSecret().size(), 1u);
     EXPECT_TRUE(p.IsOpen(3, 3));
     EXPECT_FALSE(GameVar::clearLevel);
+}
+
+TEST_F(WorldOnlineDotTest, AnOnlineWorldsEndingCountsTheClearAndAsksForALike) {
+    ASSERT_TRUE(local.store.Add(kvx::server::Kind::World, {"Tour", "Dee", "", "", "g", "d", "v", SaveLoad::ToText(scenes::WorldTour())}));
+    struct Case {
+        const char* what;
+        bool likedBefore;
+        bool sendsLike;
+    };
+    for (const Case& c : {Case{"a new like", false, true}, Case{"liked before", true, false}}) {
+        session.reset();  // one engine at a time
+        session = std::make_unique<scenes::WorldEditScenario>(scenes::WorldEditOptions{}, folder);
+        PlayerProfile profile = SaveLoad::LoadProfile();
+        profile.LikedWorlds().clear();
+        profile.ClearedWorlds().clear();
+        if (c.likedBefore) profile.LikedWorlds().push_back(1);
+        ASSERT_TRUE(SaveLoad::SaveProfile(profile));
+        local.server.ClearRequests();
+        GameVar::onlineWorld = scenes::WorldTour();
+        ASSERT_TRUE(session->OpenOnlineForPlay(1)) << c.what;
+        WorldPlay& p = *dynamic_cast<WorldPlay*>(session->hub()->worldPlay.get());
+        p.StartRoutine(p.WorldEndingCo());
+        ASSERT_TRUE(RunUntil([&] { return p.likeButtons->activeSelf(); })) << c.what;
+        EXPECT_EQ(p.endingText->text(), "DID YOU LIKE THIS WORLD?");
+        ASSERT_TRUE(RunUntil([&] { return !SaveLoad::LoadProfile().ClearedWorlds().empty(); })) << c.what;
+        p.YesLike();
+        ASSERT_TRUE(RunUntil([&] { return session->titleReached(); })) << c.what;
+        std::vector<std::string> stats;
+        for (const std::string& t : local.server.Targets())
+            if (t.rfind("/KVX/Worlds/add_stat.php", 0) == 0) stats.push_back(t);
+        std::vector<std::string> expected = {"/KVX/Worlds/add_stat.php?index=1&stat=3&amount=1"};
+        if (c.sendsLike) expected.push_back("/KVX/Worlds/add_stat.php?index=1&stat=2&amount=1");
+        EXPECT_EQ(stats, expected) << c.what;
+        const PlayerProfile after = SaveLoad::LoadProfile();
+        EXPECT_EQ(after.LikedWorlds(), std::vector<int>{1}) << c.what;
+        EXPECT_EQ(after.ClearedWorlds(), std::vector<int>{1}) << c.what;
+    }
 }
