@@ -41,7 +41,7 @@ KVXText* Field(Transform* parent, const std::string& name, Vector2 pos, Vector2 
     return t;
 }
 
-GameObject* Box(Transform* parent, const std::string& name, Vector2 size, Color color = palette::kPanel) {
+GameObject* Box(Transform* parent, const std::string& name, Vector2 size, Color color = {0.12f, 0.14f, 0.20f, 1}) {
     RectTransform* r = title::Rect(name, parent, {0, 0}, size);
     Panel(r->gameObject(), color)->SetRaycastTarget(true);
     return &r->gameObject();

@@ -227,3 +227,41 @@ TEST_F(LevelPickerTest, SearchRequestFormsPagingAndDownload) {
     EXPECT_EQ(Placement().levelNumber, pickedId);
     EXPECT_EQ((*Placement().texts)[1], "zed");
 }
+
+TEST_F(LevelPickerTest, ScreenshotsOfThePicker) {
+    for (int i = 1; i <= 6; ++i) {
+        const std::string name = "Cave " + std::to_string(i);
+        const std::string stored = SaveLoad::ToText(frontendtest::SmallLevel(name, "zed"));
+        ASSERT_TRUE(local.store.Add(kvx::server::Kind::Level, {name, "zed", "", "", "g", "d", "v", stored}));
+    }
+    LevelPicker& picker = Build(true);
+    for (int i = 0; i < 5; ++i) SaveLevel(i, "My Level " + std::to_string(i + 1), true, true);
+    ed().RequestLevel(&Dot());
+    session->RunFrames(2);
+    EXPECT_TRUE(session->Screenshot("/tmp/world_picker_local.png"));
+    picker.LocalSquare(1);
+    session->RunFrames(2);
+    EXPECT_TRUE(session->Screenshot("/tmp/world_picker_preview.png"));
+    picker.CloseLevelInfo();
+    picker.SetTab(1);
+    WSearchTab& tab = *picker.searchTab.get();
+    Type(tab, true, "Cave");
+    tab.SearchButton();
+    ASSERT_TRUE(RunUntil([&] { return tab.numberText->gameObject().activeSelf(); }));
+    session->RunFrames(2);
+    EXPECT_TRUE(session->Screenshot("/tmp/world_picker_online.png"));
+    tab.SetUserButton();
+    session->RunFrames(2);
+    EXPECT_TRUE(session->Screenshot("/tmp/world_picker_typing.png"));
+    tab.keyboard->canceled = true;
+    session->RunFrames(2);
+    picker.SelectLevel();
+    picker.Close(true);
+    ed().RequestLevel(&Dot());
+    session->RunFrames(2);
+    if (Shown(ed().levelDotInfo)) EXPECT_TRUE(session->Screenshot("/tmp/world_picker_dot_info.png"));
+    ed().CloseLevelDotInfo();
+    ed().levelDenyBox->SetActive(true);
+    session->RunFrames(2);
+    EXPECT_TRUE(session->Screenshot("/tmp/world_picker_deny.png"));
+}
