@@ -53,11 +53,10 @@ void BuildLocalTab(Transform* panel, LevelPicker& picker) {
         Button* b = MakeButton(panel, "Square " + std::to_string(i), Same(""), {x, y}, {270, 220}, palette::kBox,
                                On(picker, [i](LevelPicker& p) { p.LocalSquare(i); }));
         KVXText* name = Field(&b->transform(), "Name", {0, -70}, {250, 60}, 30, palette::kDark);
-        RectTransform* icon = title::Rect("Icon", &b->transform(), {0, 25}, {120, 120});
-        auto* img = icon->gameObject().AddComponent<Image>();
-        img->SetColor({0.45f, 0.7f, 0.95f, 1});
+        RectTransform* icon = title::Rect("Thumbnail", &b->transform(), {0, 25}, {195, 130});
+        auto* img = icon->gameObject().AddComponent<RawImage>();
         img->SetRaycastTarget(false);
-        picker.squares[static_cast<std::size_t>(i)] = {&b->gameObject(), name};
+        picker.squares[static_cast<std::size_t>(i)] = {&b->gameObject(), name, img};
     }
     MakeButton(panel, "Page Back", Same("<"), {-200, -330}, {120, 90}, palette::kGrey,
                On(picker, [](LevelPicker& p) { p.LocalPage(-1); }), 44);

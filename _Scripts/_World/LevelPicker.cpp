@@ -11,6 +11,7 @@
 #include "engine/audio/AudioSourceComponent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/io/Storage.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Selectable.h"
@@ -24,6 +25,19 @@ void Show(const Handle<GameObject>& o, bool shown) {
 }
 void Play(const Handle<AudioSourceComponent>& s) {
     if (AudioSourceComponent* a = s.get()) GameVar::PlaySound(a->source());
+}
+
+// The thumbnail the library stored with a level; none when it is missing or unreadable.
+std::shared_ptr<Texture> Thumbnail(int slot) {
+    const auto bytes = SaveLoad::Folder().ReadBytes(SaveLoad::ThumbnailPath(slot));
+    if (!bytes) return nullptr;
+    auto texture = Texture::Create(SaveLoad::kThumbWidth, SaveLoad::kThumbHeight);
+    texture->SetFilterMode(FilterMode::Point);
+    if (!texture->LoadImage(*bytes)) {
+        Log::Warning("thumbnail not readable: " + SaveLoad::ThumbnailPath(slot));
+        return nullptr;
+    }
+    return texture;
 }
 
 } // namespace
@@ -111,8 +125,10 @@ void LevelPicker::RefreshLocal() {
         const int slot = SlotOf(i);
         Show(squares[static_cast<std::size_t>(i)].obj, slot >= 0);
         if (slot < 0) continue;
+        const Square& square = squares[static_cast<std::size_t>(i)];
         const std::string* name = profile.LevelList().Find(slot);
-        if (KVXText* t = squares[static_cast<std::size_t>(i)].nameText.get()) t->SetText(name ? *name : std::string());
+        if (KVXText* t = square.nameText.get()) t->SetText(name ? *name : std::string());
+        if (RawImage* image = square.image.get()) image->SetTexture(Thumbnail(slot));
     }
     if (KVXText* t = pageText.get()) t->SetText(std::to_string(localPage_ + 1) + "/" + std::to_string(pages));
 }

@@ -55,6 +55,7 @@ public:
     struct Square {
         kvx::Handle<kvx::GameObject> obj;
         kvx::Handle<KVXText> nameText;
+        kvx::Handle<kvx::RawImage> image;  // the level's stored thumbnail
     };
     std::array<Square, kSquaresPerPage> squares;
     kvx::Handle<KVXText> pageText;
