@@ -8,7 +8,12 @@
 //   --seconds S, --step "T VERB ...", --script FILE, --trace S, --shot T FILE, --size WxH
 //                        as for levels
 // The world is played as from the library (play only, progress kept in a scratch folder).
-// The run ends after S seconds or when the title is reached (after the ending).
+// The run ends after S seconds or when the title is reached (after the ending). Touches are
+// screen pixels from the bottom left; on 1280x720 the panels' buttons (play, use key, fly)
+// sit near 640 66 and 796 66. The tour walked to its end:
+//   4.5 hold Right 0.05 / 6 hold Return 0.05 / 7.5 hold Right 0.05 / 9 touch 640 66 0.1 /
+//   10 hold Right 0.05 / 11.5 hold Return 0.05 / 23 hold Right 0.05 / 25 hold Return 0.05
+//   with --seconds 70.
 #include "tools/play/WorldDriver.h"
 
 #include <cstdio>
