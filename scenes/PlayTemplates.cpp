@@ -19,6 +19,7 @@
 #include "engine/render/Texture.h"
 #include "scenes/EnemyTemplates.h"
 #include "scenes/GameLayers.h"
+#include "scenes/MechanismTemplates.h"
 #include "scenes/PickupTemplates.h"
 #include "scenes/PlayScreenTemplates.h"
 #include "scenes/PowerTemplates.h"
@@ -132,6 +133,7 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     RegisterPickupTemplates(*templates);
     RegisterEnemyTemplates(*templates);
     RegisterPowerTemplates(*templates);
+    RegisterMechanismTemplates(*templates);
     return templates;
 }
 
