@@ -26,6 +26,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/HingeJoint.h"
+#include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/SpriteRenderer.h"
 #include "scenes/GameLayers.h"
@@ -43,7 +44,10 @@ constexpr int kObjectOrder = 10;
 constexpr float kStreamLength = 4;    // cells a fan's streams reach beyond its face
 constexpr float kBodyStream = 30;     // the bodies' stream of a fan
 constexpr float kBeltSpeed = 2;
-constexpr float kBeltPush = 12;
+// Half of it pushes a load on the flat, less than the belt's grip holds, so loads ride at
+// belt speed; on slopes it lets them climb.
+constexpr float kBeltPush = 6;
+constexpr float kBeltGrip = 1;
 constexpr float kCannonSpeed = 8, kCannonInterval = 2;
 constexpr float kBallSpeed = 6;
 constexpr float kTilt = 25;           // degrees a tilt plank may tip either way
@@ -167,6 +171,8 @@ GameObject* ConveyorTemplate(const Item& item) {
         return b;
     };
     RigidBody* top = run("Top Run", -1, belt->topMover);
+    // A rubber belt: its grip holds a load at belt speed against the push on the flat.
+    top->gameObject().GetComponent<BoxCollider>()->SetSharedMaterial(PhysicsMaterial::Create("Belt", kBeltGrip));
     top->gameObject().SetTag("Platform");
     auto* push = top->gameObject().AddComponent<ConveyorTop>();
     push->force = kBeltPush;

@@ -55,12 +55,16 @@ void ConveyorTop::FixedUpdate() {
             if (body->bodyType() == RigidBodyType::Dynamic) body->AddForce(push * (body->mass() * f.body));
             continue;
         }
+        // The hero's body counts as its ground sensor: against a vertical belt only the
+        // body reaches the belt, the feet stay clear of it.
         const Grounder* g = obj.GetComponent<Grounder>();
+        if (!g)
+            if (const PlayerController* pc = obj.GetComponent<PlayerController>()) g = pc->grounder.get();
         if (!g) continue;
         if (PlayerController* hero = g->player.get()) {
             RigidBody* hb = hero->Body();
             if (!hb) continue;
-            if (s == 1.0f) {
+            if (s >= kVertical) {
                 hb->SetVelocity({hb->velocity().x, kClimbSpeed});
             } else {
                 hb->AddForce(push * f.player);

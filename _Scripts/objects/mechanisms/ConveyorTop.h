@@ -20,6 +20,7 @@ class ConveyorTop final : public kvx::Component {
 public:
     static constexpr int kContacts = 15;
     static constexpr float kClimbSpeed = 4;  // the hero's rise on a vertical belt moving up
+    static constexpr float kVertical = 0.9999f;  // s of a belt turned straight up (turns are not exact)
 
     // ---- template ----
     float force = 0;
