@@ -34,9 +34,13 @@ void Booster::CheckForRB() {
 void Booster::Update() {
     const PlayModifier* m = pm.get();
     if (m && m->attached) {
+        // A modifier rides on its carrier, turned by its own quarter turns.
         PlayObject* carrier = m->attached.get();
         topPO = carrier;
         topRB = carrier->rb.get();
+        const Transform& ct = carrier->transform();
+        transform().SetPosition(ct.position());
+        transform().SetEulerAngles({0, 0, ct.eulerAngles().z - 90.0f * static_cast<float>(m->rot)});
         return;
     }
     // A body that is gone is looked for again; one that is known stays.
