@@ -38,8 +38,6 @@ void Conveyor::SetPoints(Vector2Int a, Vector2Int b) {
     const Vector3 origin = pm ? pm->GridOrigin() : Vector3();
     const Vector3 pa = origin + Vector3(a.x + 0.5f, a.y + 0.5f, 0);
     const Vector3 pb = origin + Vector3(b.x + 0.5f, b.y + 0.5f, 0);
-    if (GameObject* l = leftEnd.get()) l->transform().SetPosition(pa);
-    if (GameObject* r = rightEnd.get()) r->transform().SetPosition(pb);
     Vector3 mid = (pa + pb) * 0.5f;
     mid.z = 0;
     transform().SetPosition(mid);
@@ -50,6 +48,17 @@ void Conveyor::SetPoints(Vector2Int a, Vector2Int b) {
     const Vector3 e = transform().eulerAngles();
     transform().SetEulerAngles({0, 0, e.z});
     transform().SetLocalScale({1, LengthFor(distance), 1});
+    // In play the ends stand on their cells apart from the stretched body.
+    const bool playing = Playing();
+    auto placeEnd = [&](GameObject* end, Vector3 p) {
+        if (!end) return;
+        if (playing && end->transform().parent()) end->transform().SetParent(nullptr, false);
+        end->transform().SetPosition(p);
+        end->transform().SetRotation(transform().rotation());
+        if (playing) end->transform().SetLocalScale({1, 1, 1});
+    };
+    placeEnd(leftEnd.get(), pa);
+    placeEnd(rightEnd.get(), pb);
     ApplyScales();
 }
 
@@ -70,10 +79,6 @@ void Conveyor::Start() {
         }
     for (RigidBody* wheel : {leftMover.get(), rightMover.get()})
         if (wheel) wheel->transform().SetLocalScale({1, 1, 1});
-    // The ends stay on their cells whatever the body's scale does.
-    if (playing)
-        for (GameObject* end : {leftEnd.get(), rightEnd.get()})
-            if (end) end->transform().SetParent(nullptr, true);
     ApplyScales();
     started_ = true;
 }
