@@ -93,7 +93,7 @@ void Cannon::Start() {
     }
     spawnTime = spawnInterval;
     if (asModifier) {
-        transform().SetLocalScale({0.6f, 0.6f, 0});
+        transform().SetLocalScale({0.6f, 0.6f, 1});  // z kept at 1: a flat z scale would make the object's matrix singular
         if (Collider* c = col.get()) c->SetEnabled(false);
         attachedTo = true;
         const PlayObject* carrier = m->attached.get();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "MechanismTestSupport.h"
+#include "_Scripts/_Enemies/Enemy.h"
 #include "_Scripts/objects/mechanisms/Conveyor.h"
 #include "_Scripts/objects/mechanisms/ConveyorTop.h"
 #include "_Scripts/objects/mechanisms/TiltPlatform.h"
@@ -95,6 +96,22 @@ TEST_F(MechanismTest, TheHeroAgainstAVerticalBeltMovingUpIsLiftedAtClimbSpeed) {
     EXPECT_GT(best, ConveyorTop::kClimbSpeed - 1.1f);
     EXPECT_LE(best, ConveyorTop::kClimbSpeed + 1e-3f);
     EXPECT_GT(pos().y, 2.0f) << "the hero went up the belt";
+}
+
+TEST_F(MechanismTest, AnEnemyOnABeltKnowsItRidesOneAndWhichWay) {
+    ASSERT_TRUE(OpenField("link 3 1 13 1 118\nplace 7 2 61\n"));
+    Enemy* enemy = nullptr;
+    int conveyed = 0, dir = 0;
+    play->RunSeconds(1.5f, [&] {
+        if (!enemy) enemy = One<Enemy>();
+        if (enemy && enemy->onConvey > 0) {
+            ++conveyed;
+            dir = enemy->conveyDir;
+        }
+    });
+    ASSERT_NE(enemy, nullptr);
+    EXPECT_GT(conveyed, 30);
+    EXPECT_EQ(dir, 1);
 }
 
 TEST_F(MechanismTest, ATiltPlankTipsUnderWeightAndThePlatformHoldsItsPlace) {

@@ -7,6 +7,7 @@
 #include "MechanismTestSupport.h"
 #include "_Scripts/objects/mechanisms/Bouncer.h"
 #include "_Scripts/objects/mechanisms/Spring.h"
+#include "_Scripts/play/PlayModifier.h"
 
 namespace {
 
@@ -107,6 +108,37 @@ TEST_F(MechanismTest, ABodyDestroyedWhileHeldIsDroppedFromTheSpring) {
     play->RunSeconds(0.4f);
     EXPECT_TRUE(spring->objects.empty());
     EXPECT_FALSE(spring->springing);
+}
+
+TEST_F(MechanismTest, APartWithoutABodyOfItsOwnMakesTheSpringKickItsCarrierOncePerQuarterSecond) {
+    ASSERT_TRUE(OpenField("place 8 1 14\n"));
+    play->RunSeconds(0.2f);
+    Spring* spring = One<Spring>();
+    ASSERT_NE(spring, nullptr);
+    const Vector3 sp = spring->transform().position();
+    // A carrier whose only collider is a part stuck on it through a modifier.
+    GameObject* carrier = GameObject::Create("Carrier");
+    carrier->transform().SetPosition({sp.x, sp.y + 0.95f, 0});
+    auto* body = carrier->AddComponent<RigidBody>();
+    body->SetFreezeRotation(true);
+    auto* carrierPO = carrier->AddComponent<PlayObject>();
+    carrierPO->spawned = true;
+    GameObject* modifier = GameObject::Create("Modifier");
+    auto* modifierPO = modifier->AddComponent<PlayObject>();
+    modifierPO->spawned = true;
+    auto* pm = modifier->AddComponent<PlayModifier>();
+    pm->attached = carrierPO;
+    modifierPO->modif = pm;
+    GameObject* part = GameObject::Create("Part", &carrier->transform());
+    part->AddComponent<BoxCollider>()->SetSize({0.8f, 0.8f});
+    auto* partPO = part->AddComponent<PlayObject>();
+    partPO->spawned = true;
+    partPO->topParent = modifierPO;
+    float rise = 0;
+    play->RunSeconds(0.2f, [&] { rise = std::max(rise, body->velocity().y); });
+    EXPECT_GT(rise, Spring::kKick - 2.5f) << "an impulse of 8 on a body of mass 1";
+    EXPECT_GT(carrierPO->selfSpringDelay, 0);
+    EXPECT_TRUE(spring->objects.empty()) << "a kicked carrier is not held";
 }
 
 TEST_F(MechanismTest, TheHeroIsThrownByASpringUnlessItHoldsJump) {
