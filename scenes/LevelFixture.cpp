@@ -147,6 +147,25 @@ std::optional<FixtureAreas> ParseFixture(std::string_view text, std::string* err
                 p->SetOtherPos({v[half == 0 ? 2 : 0], v[half == 0 ? 3 : 1]});
                 area->SetPlacement(v[half * 2], v[half * 2 + 1], std::move(p));
             }
+        } else if (word == "inner" || word == "modifier") {
+            // inner x y item: what the object placed on x y holds (a cannon's load).
+            // modifier x y item [rotation [options...]]: a modifier on that object.
+            std::vector<float> f;
+            for (float n = 0; words >> n;) f.push_back(n);
+            if (f.size() < 3) return Fail(error, number, word + " needs x y item"), std::nullopt;
+            const int x = static_cast<int>(f[0]), y = static_cast<int>(f[1]);
+            ::Placement* host = LevelData::OnGrid(x, y) ? area->Placement(x, y) : nullptr;
+            if (!host) return Fail(error, number, word + " needs an object placed on x y first"), std::nullopt;
+            if (word == "inner") {
+                host->inner = std::make_unique<::Placement>();
+                host->inner->type = static_cast<int>(f[2]);
+            } else {
+                ModifierPlacement m;
+                m.type = static_cast<int>(f[2]);
+                m.rotation = f.size() > 3 ? static_cast<int>(f[3]) : 0;
+                for (std::size_t i = 4; i < f.size(); ++i) m.optionData.push_back(f[i]);
+                host->Modifiers().push_back(std::move(m));
+            }
         } else if (word == "link") {
             // x1 y1 x2 y2 item [colour]: a two-point object between two cells.
             if (!ints(5, v)) return Fail(error, number, "link needs x1 y1 x2 y2 item"), std::nullopt;

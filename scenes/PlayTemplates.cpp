@@ -19,6 +19,7 @@
 #include "scenes/DoorTemplates.h"
 #include "scenes/EnemyTemplates.h"
 #include "scenes/GameLayers.h"
+#include "scenes/MechanismTemplates.h"
 #include "scenes/PickupTemplates.h"
 #include "scenes/PlayScreenTemplates.h"
 #include "scenes/PowerTemplates.h"
@@ -117,6 +118,7 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     RegisterEnemyTemplates(*templates);
     RegisterPowerTemplates(*templates);
     RegisterDoorTemplates(*templates);
+    RegisterMechanismTemplates(*templates);
     return templates;
 }
 

@@ -56,6 +56,7 @@ public:
     bool stickUp = false, stickDown = false, stickLeft = false, stickRight = false;
     int despawnDelay = 0;  // frames
     bool checkForChildren = false;
+    bool cancelKinematic = false;  // a spawner puts it at its muzzle instead of sliding or throwing it
 
     // ---- placement ----
     int xPos = 0, yPos = 0;

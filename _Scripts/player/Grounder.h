@@ -6,6 +6,7 @@
 // the solid colliders that entered its trigger and sets the enemy's grounded flag.
 #include <vector>
 
+#include "_Scripts/objects/mechanisms/ConveyorTop.h"  // the belt top a "Platform" collider may carry
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
@@ -20,12 +21,6 @@ public:
     bool grounded = false;
 };
 
-// The top of a conveyor belt: a "Platform" collider's object carries it.
-class ConveyorTop : public kvx::Component {
-    KVX_COMPONENT(ConveyorTop)
-public:
-    int direction = 1;
-};
 
 class Grounder final : public kvx::Component {
     KVX_COMPONENT(Grounder)

@@ -159,7 +159,9 @@ TEST_F(HeroTest, ConveyorTopsSpeedUpWalkingWithTheBeltAndSlowItAgainst) {
         GameObject* belt = GameObject::Create("Belt");
         belt->SetTag("Platform");
         belt->transform().SetPosition({20, 1.9f, 0});
-        belt->AddComponent<BoxCollider>()->SetSize({40, 0.2f});
+        // A belt top points its up axis along the belt: this one runs toward +x.
+        belt->transform().SetEulerAngles({0, 0, -90});
+        belt->AddComponent<BoxCollider>()->SetSize({0.2f, 40});
         belt->AddComponent<ConveyorTop>()->direction = 1;
         play->RunSeconds(0.3f);
         ASSERT_TRUE(hero()->onConvey);
