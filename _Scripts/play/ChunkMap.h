@@ -90,6 +90,10 @@ public:
     // Shell: tiles go into the map over the area. Chunked: each active chunk inside the
     // area gets its chunk data in one block write (tiles unused); the active list empties.
     void SetTilesBlock(const kvx::BoundsInt& area, std::span<const kvx::TileBase* const> tiles);
+    // The whole area in one go, tiles and paints [x + kArea * y] (see Tilemap::CellPaint):
+    // a chunked layer writes each chunk that holds or gets a tile in one block write.
+    void SetAreaTiles(std::span<const kvx::TileBase* const> tiles, std::span<const kvx::Tilemap::CellPaint> paints,
+                      std::span<const kvx::Matrix4x4> matrices, std::span<const kvx::Color> colors);
 
     // The map that holds a cell (the layer itself in shell mode); null before the maps exist.
     kvx::Tilemap* MapOf(int x, int y) const {

@@ -10,6 +10,7 @@
 #include "_Scripts/play/PlayMode.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quaternion.h"
 #include "engine/tilemap/Tile.h"
 #include "engine/tilemap/Tilemap.h"
 #include "engine/tilemap/TilemapRenderer.h"
@@ -113,12 +114,12 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
     iconData_.assign(kCells, nullptr);
     floatData_.assign(kCells, nullptr);
     for (auto& f : fluidData_) f.assign(kCells, nullptr);
+    for (auto& f : frontData_) f.assign(kCells, nullptr);
+    for (auto* v : {&frontPaint_, &backPaint_, &iconPaint_}) v->assign(kCells, Tilemap::CellPaint{});
     replaced_.assign(kCells, false);
     frontLayer_.assign(kCells, 0);
     PlayMode* p = pm.get();
     if (p) p->loadZoned.assign(kCells, false);
-    for (ChunkMap* m : {frontMap.get(), iceMap.get(), semiMap.get()})
-        if (m) m->ClearActiveChunks();
 
     for (int x = 0; x < kSize; ++x)
         for (int y = 0; y < kSize; ++y) {
@@ -130,11 +131,17 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
                         p->loadZoned[static_cast<std::size_t>(i) * kSize + j] = true;
         }
 
-    const std::span<const TileBase* const> none;
-    for (ChunkMap* m : {frontMap.get(), iceMap.get(), semiMap.get()})
-        if (m) m->SetTilesBlock(tileArea, none);
-    if (ChunkMap* m = backMap.get()) m->SetTilesBlock(tileArea, backData_);
-    if (ChunkMap* m = iconMap.get()) m->SetTilesBlock(tileArea, iconData_);
+    Game* g = hub();
+    const std::span<const Color> colors = g ? std::span<const Color>(g->tileColors) : std::span<const Color>();
+    for (int x = 0; x < kSize; ++x)
+        for (int y = 0; y < kSize; ++y) PaintCell(x, y, colors);
+
+    // One block write per layer (per chunk in the chunked ones), turns and colours included.
+    ChunkMap* fronts[3] = {frontMap.get(), iceMap.get(), semiMap.get()};
+    for (std::size_t i = 0; i < 3; ++i)
+        if (fronts[i]) fronts[i]->SetAreaTiles(frontData_[i], frontPaint_, turns_, colors);
+    if (ChunkMap* m = backMap.get()) m->SetAreaTiles(backData_, backPaint_, turns_, colors);
+    if (ChunkMap* m = iconMap.get()) m->SetAreaTiles(iconData_, iconPaint_, turns_, colors);
     for (std::size_t i = 0; i < fluidMaps.size() && i < 3; ++i)
         if (Tilemap* m = fluidMaps[i].get()) m->SetTilesBlock(tileArea, std::span<const TileBase* const>(fluidData_[i]));
     if (Tilemap* m = floatMap.get()) m->SetTilesBlock(tileArea, std::span<const TileBase* const>(floatData_));
@@ -142,13 +149,50 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
     building_ = false;
     for (auto* v : {&backData_, &iconData_, &floatData_}) std::vector<const TileBase*>().swap(*v);
     for (auto& f : fluidData_) std::vector<const TileBase*>().swap(f);
-
-    for (int x = 0; x < kSize; ++x)
-        for (int y = 0; y < kSize; ++y) SetMapFlags(x, y);
+    for (auto& f : frontData_) std::vector<const TileBase*>().swap(f);
+    for (auto* v : {&frontPaint_, &backPaint_, &iconPaint_}) std::vector<Tilemap::CellPaint>().swap(*v);
     std::vector<std::uint8_t>().swap(frontLayer_);
-    if (Game* g = hub()) g->SetTileUpdate();
+    if (g) g->SetTileUpdate();
     // Later streams may apply the rules again to cells they create.
     std::fill(replaced_.begin(), replaced_.end(), false);
+}
+
+std::uint16_t PlayRenderer::Turn(int quarterTurns) {
+    auto [it, fresh] = turnIndex_.try_emplace(quarterTurns, 0);
+    if (fresh) {
+        turns_.push_back(Matrix4x4::TRS({}, Quaternion::Euler(0, 0, static_cast<float>(quarterTurns) * -90.0f), Vector3::one()));
+        it->second = static_cast<std::uint16_t>(turns_.size());
+    }
+    return it->second;
+}
+
+void PlayRenderer::PaintColor(Tilemap::CellPaint& paint, int number, std::span<const Color> colors) {
+    if (number < 0 || number >= static_cast<int>(colors.size())) {
+        Unknown("colour", number);
+        return;
+    }
+    // As ChunkMap::ColorTile: colour 0 locks the cell's colour again.
+    paint.color = static_cast<std::uint16_t>(number + 1);
+    paint.clear = TileFlags::LockColor;
+    paint.set = number == 0 ? TileFlags::LockColor : TileFlags::None;
+}
+
+void PlayRenderer::PaintCell(int x, int y, std::span<const Color> colors) {
+    const int* cell = levelData->Cell(x, y);
+    const std::size_t e = Entry(x, y);
+    if (cell[6] >= 0 && cell[7] != 0 && iconData_[e]) iconPaint_[e].matrix = Turn(cell[7]);
+    if (cell[0] >= 0 && frontLayer_[e] != 0) {
+        const Item* it = GameVar::GetItem(cell[0]);
+        Tilemap::CellPaint& paint = frontPaint_[e];
+        if (it && it->itemType == ItemType::Block && cell[1] != 0) paint.matrix = Turn(cell[1]);
+        PaintColor(paint, cell[2], colors);
+    }
+    if (cell[3] >= 0 && backData_[e]) {
+        const Item* it = GameVar::GetItem(cell[3]);
+        Tilemap::CellPaint& paint = backPaint_[e];
+        if (it && it->itemType == ItemType::Block && cell[4] != 0) paint.matrix = Turn(cell[4]);
+        PaintColor(paint, cell[5], colors);
+    }
 }
 
 void PlayRenderer::RedrawCell(int x, int y) {
@@ -265,9 +309,9 @@ void PlayRenderer::PlaceTile(int x, int y, int offset) {
         if (const auto* plain = dynamic_cast<const Tile*>(tile); plain && plain->colliderType != TileColliderType::None)
             tile = PassableCopy(tile);
     if (building_) {
-        layer->AddActiveChunk(x, y);
-        layer->SetTileData(x, y, tile);
-        frontLayer_[Entry(x, y)] = special == MapType::None ? 1 : special == MapType::Ice ? 2 : 3;
+        const std::uint8_t which = special == MapType::None ? 1 : special == MapType::Ice ? 2 : 3;
+        frontData_[which - 1u][Entry(x, y)] = tile;
+        frontLayer_[Entry(x, y)] = which;
     } else {
         layer->SetTile(x, y, const_cast<TileBase*>(tile)->shared_from_this());
     }
