@@ -443,7 +443,40 @@ std::vector<Uint32> Upload(SDL_Texture* target, const Texture& texture) {
 constexpr int kSmallTexturePixels = 128 * 128;
 } // namespace
 
-void RenderSystem::ForgetTexture(SDL_Texture* texture) { smallPixels_.erase(texture); }
+void RenderSystem::ForgetTexture(SDL_Texture* texture) {
+    smallPixels_.erase(texture);
+    solid_.erase(texture);
+}
+
+void RenderSystem::NoteSolid(SDL_Texture* texture, const std::vector<Uint32>& pixels) {
+    if (!pixels.empty() && std::all_of(pixels.begin(), pixels.end(), [&](Uint32 p) { return p == pixels[0]; }))
+        solid_[texture] = pixels[0];
+    else
+        solid_.erase(texture);
+}
+
+// The software renderer copies a texture with a colour tint through its generic blitter,
+// which takes every channel times the tint over 255 and blends as its rectangle fills do
+// (source over destination, both over 255). So a one-colour texture, tinted or not
+// blended, lands on the same pixels as a fill of its tinted colour, at a fraction of the
+// cost: a veil over the whole view is then one fill. An untinted blended copy goes
+// through another blitter with its own rounding and stays a copy.
+bool RenderSystem::FillSolid(SDL_Texture* texture, const SDL_Rect& dst, SDL_Color c, bool opaque) {
+    const auto it = solid_.find(texture);
+    if (it == solid_.end()) return false;
+    const bool tinted = c.r != 255 || c.g != 255 || c.b != 255;
+    if (!opaque && !tinted) return false;
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(texture, &mode) != 0 || mode != SDL_ScaleModeNearest) return false;
+    const Uint32 p = it->second;
+    const auto mul = [](Uint32 v, Uint8 m) { return static_cast<Uint8>((v * m) / 255u); };
+    SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, mul((p >> 16) & 0xFF, c.r), mul((p >> 8) & 0xFF, c.g), mul(p & 0xFF, c.b),
+                           mul(p >> 24, c.a));
+    SDL_RenderFillRect(renderer_, &dst);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
+}
 
 SDL_Texture* RenderSystem::GpuTexture(const Texture& texture) {
     if (!renderer_) return nullptr;
@@ -460,6 +493,7 @@ SDL_Texture* RenderSystem::GpuTexture(const Texture& texture) {
             return e.texture;
         } else if (e.texture && e.width == texture.width() && e.height == texture.height()) {
             std::vector<Uint32> pixels = Upload(e.texture, texture);
+            NoteSolid(e.texture, pixels);
             if (smallPixels_.count(e.texture)) smallPixels_[e.texture] = std::move(pixels);
             e.version = texture.version();
             return e.texture;
@@ -481,6 +515,7 @@ SDL_Texture* RenderSystem::GpuTexture(const Texture& texture) {
                                       texture.height());
     if (e.texture) {
         std::vector<Uint32> pixels = Upload(e.texture, texture);
+        NoteSolid(e.texture, pixels);
         if (texture.width() * texture.height() <= kSmallTexturePixels) smallPixels_[e.texture] = std::move(pixels);
         SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
     } else {
@@ -629,7 +664,8 @@ bool RenderSystem::CopyQuad(SDL_Texture* texture, const SDL_Vertex* q) {
     if (angle == 0 && !mirror) {
         const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                              static_cast<int>(dst.h)};
-        if (!CopyClippedScaled(texture, src, whole)) SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        if (!FillSolid(texture, whole, c, opaque) && !CopyClippedScaled(texture, src, whole))
+            SDL_RenderCopyF(renderer_, texture, &src, &dst);
     }
     else SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     ++stats_.quadCopies;
