@@ -664,7 +664,8 @@ bool RenderSystem::CopyQuad(SDL_Texture* texture, const SDL_Vertex* q) {
     if (angle == 0 && !mirror) {
         const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                              static_cast<int>(dst.h)};
-        if (!FillSolid(texture, whole, c, opaque) && !CopyClippedScaled(texture, src, whole))
+        if (!FillSolid(texture, whole, c, opaque) && !(opaque && CopyOpaqueInView(texture, src, whole, c)) &&
+            !CopyClippedScaled(texture, src, whole))
             SDL_RenderCopyF(renderer_, texture, &src, &dst);
     }
     else SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
@@ -737,6 +738,68 @@ bool RenderSystem::CopyClippedScaled(SDL_Texture* texture, const SDL_Rect& src, 
     SDL_SetTextureAlphaMod(scaled_, a);
     SDL_SetTextureBlendMode(scaled_, blend);
     SDL_RenderCopy(renderer_, scaled_, &part, &shown);
+    return true;
+}
+
+// Tiles are small pictures stretched a little and tinted, hundreds a frame. The software
+// renderer sends each through its generic blitter, which takes every channel times the
+// tint over 255 at each destination pixel; here a source row is tinted once and its
+// pixels repeated, rows that map to the same source row copied whole. Only where the
+// renderer's own arithmetic is plain: no blending (opaque texture and tint), nearest
+// pixel, the whole copy inside the clip (a clipped scaled copy picks its pixels anew).
+bool RenderSystem::CopyOpaqueInView(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color c) {
+    if (!surface_ || window_ || SDL_GetRenderTarget(renderer_) != nullptr || SDL_MUSTLOCK(surface_) ||
+        surface_->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    const auto pixels = smallPixels_.find(texture);
+    if (pixels == smallPixels_.end()) return false;
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(texture, &mode) != 0 || mode != SDL_ScaleModeNearest) return false;
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, &format, nullptr, &w, &h);
+    if (format != SDL_PIXELFORMAT_ARGB8888 || src.x < 0 || src.y < 0 || src.x + src.w > w || src.y + src.h > h ||
+        dst.w <= 0 || dst.h <= 0 || dst.w > 0xFFFF || dst.h > 0xFFFF || src.w > 0xFFFF || src.h > 0xFFFF)
+        return false;
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (SDL_RectEmpty(&clip)) clip = {0, 0, surface_->w, surface_->h};
+    if (dst.x < clip.x || dst.y < clip.y || dst.x + dst.w > clip.x + clip.w || dst.y + dst.h > clip.y + clip.h ||
+        dst.x < 0 || dst.y < 0 || dst.x + dst.w > surface_->w || dst.y + dst.h > surface_->h)
+        return false;
+    // What the renderer has queued lands first.
+    SDL_RenderFlush(renderer_);
+    const bool tinted = c.r != 255 || c.g != 255 || c.b != 255;
+    const Uint32 incx = (static_cast<Uint32>(src.w) << 16) / static_cast<Uint32>(dst.w);
+    const Uint32 incy = (static_cast<Uint32>(src.h) << 16) / static_cast<Uint32>(dst.h);
+    const Uint32* from = pixels->second.data();
+    tintedRow_.resize(static_cast<std::size_t>(src.w));
+    auto* target = static_cast<Uint8*>(surface_->pixels);
+    const std::ptrdiff_t pitch = surface_->pitch;
+    const std::size_t rowBytes = static_cast<std::size_t>(dst.w) * 4;
+    Uint32* previous = nullptr;
+    int previousRow = -1;
+    for (int j = 0; j < dst.h; ++j) {
+        auto* out = reinterpret_cast<Uint32*>(target + (dst.y + j) * pitch) + dst.x;
+        const int sy = static_cast<int>((incy / 2 + incy * static_cast<Uint32>(j)) >> 16);
+        if (sy == previousRow) {
+            std::memcpy(out, previous, rowBytes);
+            continue;
+        }
+        const Uint32* row = from + static_cast<std::size_t>(src.y + sy) * w + src.x;
+        if (tinted) {
+            for (int i = 0; i < src.w; ++i) {
+                const Uint32 p = row[i];
+                tintedRow_[static_cast<std::size_t>(i)] = (p & 0xFF000000u) | ((((p >> 16) & 0xFF) * c.r / 255u) << 16) |
+                                                          ((((p >> 8) & 0xFF) * c.g / 255u) << 8) | ((p & 0xFF) * c.b / 255u);
+            }
+            row = tintedRow_.data();
+        }
+        Uint32 posx = incx / 2;
+        for (int i = 0; i < dst.w; ++i, posx += incx) out[i] = row[posx >> 16];
+        previous = out;
+        previousRow = sy;
+    }
     return true;
 }
 
