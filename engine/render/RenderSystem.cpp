@@ -721,12 +721,30 @@ bool RenderSystem::CopyClippedScaled(SDL_Texture* texture, const SDL_Rect& src, 
     int pitch = 0;
     if (SDL_LockTexture(scaled_, &part, &locked, &pitch) != 0) return false;
     const Uint32* from = pixels->second.data();
+    // Stretched a long way, neighbouring rows come from one source row and a row is runs
+    // of one source pixel: such rows are copied whole and runs filled.
+    const Uint32* previous = nullptr;
+    Uint32 previousRow = 0xFFFFFFFFu;
     for (int j = 0; j < shown.h; ++j) {
         const Uint32 sy = (incy / 2 + incy * static_cast<Uint32>(j0 + j)) >> 16;
-        const Uint32* row = from + static_cast<std::size_t>(src.y + static_cast<int>(sy)) * w + src.x;
         auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(locked) + static_cast<std::ptrdiff_t>(j) * pitch);
+        if (sy == previousRow) {
+            std::memcpy(out, previous, static_cast<std::size_t>(shown.w) * 4);
+            continue;
+        }
+        const Uint32* row = from + static_cast<std::size_t>(src.y + static_cast<int>(sy)) * w + src.x;
         Uint32 posx = incx / 2 + incx * static_cast<Uint32>(i0);
-        for (int i = 0; i < shown.w; ++i, posx += incx) out[i] = row[posx >> 16];
+        for (int i = 0; i < shown.w;) {
+            const Uint32 sx = posx >> 16;
+            // The last destination pixel of this source pixel: posx + k * incx stays below (sx + 1) << 16.
+            const Uint32 room = ((sx + 1) << 16) - posx;
+            const int run = std::min<int>(shown.w - i, static_cast<int>((room + incx - 1) / incx));
+            std::fill_n(out + i, run, row[sx]);
+            i += run;
+            posx += incx * static_cast<Uint32>(run);
+        }
+        previous = out;
+        previousRow = sy;
     }
     SDL_UnlockTexture(scaled_);
     Uint8 r = 255, g = 255, b = 255, a = 255;
