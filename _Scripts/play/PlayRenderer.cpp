@@ -47,10 +47,13 @@ void PlayRenderer::Initialize() {
             }
     tileArea = BoundsInt{{0, 0, 0}, {kSize, kSize, 1}};
     changingTiles = {43, 44, 46, 47, 132, 133, 134, 135, 208, 209, 210, 211};
+    changingSpan_ = {*std::min_element(changingTiles.begin(), changingTiles.end()),
+                     *std::max_element(changingTiles.begin(), changingTiles.end())};
     init = true;
 }
 
 bool PlayRenderer::Changing(int item) const {
+    if (item < changingSpan_[0] || item > changingSpan_[1]) return false;  // the usual case, in one test
     return std::find(changingTiles.begin(), changingTiles.end(), item) != changingTiles.end();
 }
 
@@ -237,8 +240,9 @@ void PlayRenderer::PutFloat(int x, int y, const TileBase* tile) {
     if (Tilemap* m = floatMap.get()) m->SetTile({x, y, 0}, tile ? const_cast<TileBase*>(tile)->shared_from_this() : nullptr);
 }
 
+// The cell writers below are called for cells on the grid only.
 void PlayRenderer::PlaceIcon(int x, int y) {
-    int item = levelData->Block(x, y, 6);
+    int item = levelData->Cell(x, y)[6];
     if (item < 0) return;
     const PlayMode* p = pm.get();
     if (p && !p->redBlocks && item == 208) item = 210;
@@ -250,7 +254,8 @@ void PlayRenderer::PlaceIcon(int x, int y) {
 }
 
 void PlayRenderer::PlaceTile(int x, int y, int offset) {
-    int item = levelData->Block(x, y, offset);
+    const int* cell = levelData->Cell(x, y);
+    int item = cell[offset];
     if (item < 0 || item == kStartBlock) return;
     PlayMode* p = pm.get();
     if (p && !p->redBlocks) {
@@ -261,8 +266,8 @@ void PlayRenderer::PlaceTile(int x, int y, int offset) {
         if (item == 46) item = 134;
         else if (item == 47) item = 135;
     }
-    const int shape = levelData->Block(x, y, offset + 1);
-    const int color = levelData->Block(x, y, offset + 2);
+    const int shape = cell[offset + 1];
+    const int color = cell[offset + 2];
     const Item* it = ItemOf(item, "item");
     if (!it || !it->playObject.empty()) return;
     if (offset == 0 && p && p->replaceBlocks && !replaced_[Entry(x, y)])
@@ -305,7 +310,7 @@ void PlayRenderer::PlaceTile(int x, int y, int offset) {
                                                  : nullptr;
     // Any other special map reaches no chunked layer and shows no tile.
     if (!layer) return;
-    if (special != MapType::Semi && levelData->Block(x, y, 6) == kPhase)
+    if (special != MapType::Semi && cell[6] == kPhase)
         if (const auto* plain = dynamic_cast<const Tile*>(tile); plain && plain->colliderType != TileColliderType::None)
             tile = PassableCopy(tile);
     if (building_) {
@@ -318,7 +323,7 @@ void PlayRenderer::PlaceTile(int x, int y, int offset) {
 }
 
 void PlayRenderer::PlaceFluid(int x, int y) {
-    const int item = levelData->Block(x, y, 8);
+    const int item = levelData->Cell(x, y)[8];
     if (item < 0) return;
     PlayMode* p = pm.get();
     if (p && p->replaceBlocks && !replaced_[Entry(x, y)])

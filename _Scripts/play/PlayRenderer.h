@@ -132,6 +132,7 @@ private:
     void ApplySpawnRules(PlayObject& po, float size);
 
     bool building_ = false;
+    std::array<int, 2> changingSpan_{0, -1};  // smallest and largest of changingTiles
     std::vector<const kvx::TileBase*> backData_, iconData_, floatData_;
     std::array<std::vector<const kvx::TileBase*>, 3> fluidData_;
     std::vector<std::uint8_t> frontLayer_;  // per cell during a build: 0 none, 1 front, 2 ice, 3 semi

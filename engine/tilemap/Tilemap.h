@@ -285,8 +285,14 @@ private:
     void WriteBlock(const BoundsInt& area, Get&& tileAt, Paint&& paintAt = {}, std::span<const Matrix4x4> matrices = {},
                     std::span<const Color> colors = {});
     // Returns whether the cell's collider may have changed (a turned sprite outline).
+    // The last table entries looked up in a painted block write and the map's index of
+    // each (a field paints runs of one colour).
+    struct PaintLookups {
+        std::uint64_t compactions = 0;
+        std::uint16_t matrix = 0, matrixIndex = 0, color = 0, colorIndex = 0;
+    };
     bool PaintCell(Layer& layer, int z, int i, const CellPaint& paint, std::span<const Matrix4x4> matrices,
-                   std::span<const Color> colors, bool hasCollider);
+                   std::span<const Color> colors, bool hasCollider, PaintLookups& last);
     void Release(std::uint16_t index);
     std::uint16_t MatrixIndex(const Matrix4x4& m);
     std::uint16_t ColorIndex(const Color& c);
@@ -343,6 +349,7 @@ private:
     std::array<CacheEntry, kCacheSlots> colorCache_{};
 
     int cellCount_ = 0;
+    std::uint64_t compactions_ = 0;  // value tables renumbered so far
     std::uint64_t counter_ = 0;
     std::uint64_t version_ = 0;
     std::uint64_t geometryVersion_ = 0;
