@@ -4,8 +4,9 @@
 // tile map made from the reference map (with its own collider), so a write to one cell
 // touches only its chunk's map and collider. Shell: the reference map is the layer.
 //
-// A build fills a chunked layer through the chunk data: AddActiveChunk and SetTileData per
-// cell, then one SetTilesBlock that writes each active chunk's data in one block write.
+// A build fills a layer with SetAreaTiles from whole-area arrays of tiles, turns and
+// colours: one block write per chunk. (Chunk data gathered with AddActiveChunk and
+// SetTileData per cell is written the same way by SetTilesBlock.)
 //
 // Colliders: a chunked layer is the collider source of the one TilemapCollider on its own
 // object, which cuts the area into collider chunks and rebuilds only the chunks whose

@@ -119,6 +119,8 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
     for (auto& f : fluidData_) f.assign(kCells, nullptr);
     for (auto& f : frontData_) f.assign(kCells, nullptr);
     for (auto* v : {&frontPaint_, &backPaint_, &iconPaint_}) v->assign(kCells, Tilemap::CellPaint{});
+    turns_.clear();
+    turnIndex_.clear();
     replaced_.assign(kCells, false);
     frontLayer_.assign(kCells, 0);
     PlayMode* p = pm.get();
@@ -161,6 +163,13 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
 }
 
 std::uint16_t PlayRenderer::Turn(int quarterTurns) {
+    if (const auto it = turnIndex_.find(quarterTurns); it != turnIndex_.end()) return it->second;
+    // Level data may hold any numbers; a paint names at most 65535 turns.
+    if (turns_.size() >= 0xFFFFu) {
+        if (reported_.emplace("turns", 1).second)
+            Log::Warning("Play field: more than 65535 distinct turns, the rest drawn unturned");
+        return 0;
+    }
     auto [it, fresh] = turnIndex_.try_emplace(quarterTurns, 0);
     if (fresh) {
         turns_.push_back(Matrix4x4::TRS({}, Quaternion::Euler(0, 0, static_cast<float>(quarterTurns) * -90.0f), Vector3::one()));
