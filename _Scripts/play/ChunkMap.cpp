@@ -241,3 +241,42 @@ void ChunkMap::SetTilesBlock(const BoundsInt& area, std::span<const TileBase* co
         }
     activeChunks.clear();
 }
+
+void ChunkMap::SetAreaTiles(std::span<const TileBase* const> tiles, std::span<const Tilemap::CellPaint> paints,
+                            std::span<const Matrix4x4> matrices, std::span<const Color> colors) {
+    EnsureMaps();
+    constexpr std::size_t kAll = static_cast<std::size_t>(kArea) * kArea;
+    if (tiles.size() < kAll || paints.size() < kAll) return;
+    const BoundsInt whole{{0, 0, 0}, {kArea, kArea, 1}};
+    if (shell) {
+        if (Tilemap* m = refMap.get()) m->SetTilesBlock(whole, tiles, paints, matrices, colors);
+        return;
+    }
+    std::vector<const TileBase*> part;
+    std::vector<Tilemap::CellPaint> partPaints;
+    for (int cx = 0; cx < rowLength; ++cx)
+        for (int cy = 0; cy < rowLength; ++cy) {
+            Tilemap* m = ChunkMapAt(cx, cy);
+            if (!m) continue;
+            // The last chunk of a row or column also holds what is left of the area.
+            const int x0 = cx * chunkWidth, y0 = cy * chunkWidth;
+            const int x1 = cx + 1 == rowLength ? kArea : std::min(kArea, x0 + chunkWidth);
+            const int y1 = cy + 1 == rowLength ? kArea : std::min(kArea, y0 + chunkWidth);
+            if (x1 <= x0 || y1 <= y0) continue;
+            const auto w = static_cast<std::size_t>(x1 - x0);
+            part.clear();
+            partPaints.clear();
+            bool any = m->cellCount() > 0;
+            for (int y = y0; y < y1; ++y) {
+                const std::size_t from = static_cast<std::size_t>(x0) + static_cast<std::size_t>(kArea) * y;
+                part.insert(part.end(), tiles.begin() + static_cast<std::ptrdiff_t>(from),
+                            tiles.begin() + static_cast<std::ptrdiff_t>(from + w));
+                partPaints.insert(partPaints.end(), paints.begin() + static_cast<std::ptrdiff_t>(from),
+                                  paints.begin() + static_cast<std::ptrdiff_t>(from + w));
+                for (std::size_t i = part.size() - w; i < part.size() && !any; ++i) any = part[i] != nullptr;
+            }
+            if (!any) continue;
+            m->SetTilesBlock(BoundsInt{{x0, y0, 0}, {x1 - x0, y1 - y0, 1}}, part, partPaints, matrices, colors);
+            Dirty(x0, y0, x1 - 1, y1 - 1);
+        }
+}

@@ -4,8 +4,9 @@
 // tile map made from the reference map (with its own collider), so a write to one cell
 // touches only its chunk's map and collider. Shell: the reference map is the layer.
 //
-// A build fills a chunked layer through the chunk data: AddActiveChunk and SetTileData per
-// cell, then one SetTilesBlock that writes each active chunk's data in one block write.
+// A build fills a layer with SetAreaTiles from whole-area arrays of tiles, turns and
+// colours: one block write per chunk. (Chunk data gathered with AddActiveChunk and
+// SetTileData per cell is written the same way by SetTilesBlock.)
 //
 // Colliders: a chunked layer is the collider source of the one TilemapCollider on its own
 // object, which cuts the area into collider chunks and rebuilds only the chunks whose
@@ -90,6 +91,10 @@ public:
     // Shell: tiles go into the map over the area. Chunked: each active chunk inside the
     // area gets its chunk data in one block write (tiles unused); the active list empties.
     void SetTilesBlock(const kvx::BoundsInt& area, std::span<const kvx::TileBase* const> tiles);
+    // The whole area in one go, tiles and paints [x + kArea * y] (see Tilemap::CellPaint):
+    // a chunked layer writes each chunk that holds or gets a tile in one block write.
+    void SetAreaTiles(std::span<const kvx::TileBase* const> tiles, std::span<const kvx::Tilemap::CellPaint> paints,
+                      std::span<const kvx::Matrix4x4> matrices, std::span<const kvx::Color> colors);
 
     // The map that holds a cell (the layer itself in shell mode); null before the maps exist.
     kvx::Tilemap* MapOf(int x, int y) const {

@@ -10,6 +10,7 @@
 #include "_Scripts/play/PlayMode.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Quaternion.h"
 #include "engine/tilemap/Tile.h"
 #include "engine/tilemap/Tilemap.h"
 #include "engine/tilemap/TilemapRenderer.h"
@@ -46,10 +47,13 @@ void PlayRenderer::Initialize() {
             }
     tileArea = BoundsInt{{0, 0, 0}, {kSize, kSize, 1}};
     changingTiles = {43, 44, 46, 47, 132, 133, 134, 135, 208, 209, 210, 211};
+    changingSpan_ = {*std::min_element(changingTiles.begin(), changingTiles.end()),
+                     *std::max_element(changingTiles.begin(), changingTiles.end())};
     init = true;
 }
 
 bool PlayRenderer::Changing(int item) const {
+    if (item < changingSpan_[0] || item > changingSpan_[1]) return false;  // the usual case, in one test
     return std::find(changingTiles.begin(), changingTiles.end(), item) != changingTiles.end();
 }
 
@@ -113,12 +117,14 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
     iconData_.assign(kCells, nullptr);
     floatData_.assign(kCells, nullptr);
     for (auto& f : fluidData_) f.assign(kCells, nullptr);
+    for (auto& f : frontData_) f.assign(kCells, nullptr);
+    for (auto* v : {&frontPaint_, &backPaint_, &iconPaint_}) v->assign(kCells, Tilemap::CellPaint{});
+    turns_.clear();
+    turnIndex_.clear();
     replaced_.assign(kCells, false);
     frontLayer_.assign(kCells, 0);
     PlayMode* p = pm.get();
     if (p) p->loadZoned.assign(kCells, false);
-    for (ChunkMap* m : {frontMap.get(), iceMap.get(), semiMap.get()})
-        if (m) m->ClearActiveChunks();
 
     for (int x = 0; x < kSize; ++x)
         for (int y = 0; y < kSize; ++y) {
@@ -130,11 +136,17 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
                         p->loadZoned[static_cast<std::size_t>(i) * kSize + j] = true;
         }
 
-    const std::span<const TileBase* const> none;
-    for (ChunkMap* m : {frontMap.get(), iceMap.get(), semiMap.get()})
-        if (m) m->SetTilesBlock(tileArea, none);
-    if (ChunkMap* m = backMap.get()) m->SetTilesBlock(tileArea, backData_);
-    if (ChunkMap* m = iconMap.get()) m->SetTilesBlock(tileArea, iconData_);
+    Game* g = hub();
+    const std::span<const Color> colors = g ? std::span<const Color>(g->tileColors) : std::span<const Color>();
+    for (int x = 0; x < kSize; ++x)
+        for (int y = 0; y < kSize; ++y) PaintCell(x, y, colors);
+
+    // One block write per layer (per chunk in the chunked ones), turns and colours included.
+    ChunkMap* fronts[3] = {frontMap.get(), iceMap.get(), semiMap.get()};
+    for (std::size_t i = 0; i < 3; ++i)
+        if (fronts[i]) fronts[i]->SetAreaTiles(frontData_[i], frontPaint_, turns_, colors);
+    if (ChunkMap* m = backMap.get()) m->SetAreaTiles(backData_, backPaint_, turns_, colors);
+    if (ChunkMap* m = iconMap.get()) m->SetAreaTiles(iconData_, iconPaint_, turns_, colors);
     for (std::size_t i = 0; i < fluidMaps.size() && i < 3; ++i)
         if (Tilemap* m = fluidMaps[i].get()) m->SetTilesBlock(tileArea, std::span<const TileBase* const>(fluidData_[i]));
     if (Tilemap* m = floatMap.get()) m->SetTilesBlock(tileArea, std::span<const TileBase* const>(floatData_));
@@ -142,13 +154,57 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
     building_ = false;
     for (auto* v : {&backData_, &iconData_, &floatData_}) std::vector<const TileBase*>().swap(*v);
     for (auto& f : fluidData_) std::vector<const TileBase*>().swap(f);
-
-    for (int x = 0; x < kSize; ++x)
-        for (int y = 0; y < kSize; ++y) SetMapFlags(x, y);
+    for (auto& f : frontData_) std::vector<const TileBase*>().swap(f);
+    for (auto* v : {&frontPaint_, &backPaint_, &iconPaint_}) std::vector<Tilemap::CellPaint>().swap(*v);
     std::vector<std::uint8_t>().swap(frontLayer_);
-    if (Game* g = hub()) g->SetTileUpdate();
+    if (g) g->SetTileUpdate();
     // Later streams may apply the rules again to cells they create.
     std::fill(replaced_.begin(), replaced_.end(), false);
+}
+
+std::uint16_t PlayRenderer::Turn(int quarterTurns) {
+    if (const auto it = turnIndex_.find(quarterTurns); it != turnIndex_.end()) return it->second;
+    // Level data may hold any numbers; a paint names at most 65535 turns.
+    if (turns_.size() >= 0xFFFFu) {
+        if (reported_.emplace("turns", 1).second)
+            Log::Warning("Play field: more than 65535 distinct turns, the rest drawn unturned");
+        return 0;
+    }
+    auto [it, fresh] = turnIndex_.try_emplace(quarterTurns, 0);
+    if (fresh) {
+        turns_.push_back(Matrix4x4::TRS({}, Quaternion::Euler(0, 0, static_cast<float>(quarterTurns) * -90.0f), Vector3::one()));
+        it->second = static_cast<std::uint16_t>(turns_.size());
+    }
+    return it->second;
+}
+
+void PlayRenderer::PaintColor(Tilemap::CellPaint& paint, int number, std::span<const Color> colors) {
+    if (number < 0 || number >= static_cast<int>(colors.size())) {
+        Unknown("colour", number);
+        return;
+    }
+    // As ChunkMap::ColorTile: colour 0 locks the cell's colour again.
+    paint.color = static_cast<std::uint16_t>(number + 1);
+    paint.clear = TileFlags::LockColor;
+    paint.set = number == 0 ? TileFlags::LockColor : TileFlags::None;
+}
+
+void PlayRenderer::PaintCell(int x, int y, std::span<const Color> colors) {
+    const int* cell = levelData->Cell(x, y);
+    const std::size_t e = Entry(x, y);
+    if (cell[6] >= 0 && cell[7] != 0 && iconData_[e]) iconPaint_[e].matrix = Turn(cell[7]);
+    if (cell[0] >= 0 && frontLayer_[e] != 0) {
+        const Item* it = GameVar::GetItem(cell[0]);
+        Tilemap::CellPaint& paint = frontPaint_[e];
+        if (it && it->itemType == ItemType::Block && cell[1] != 0) paint.matrix = Turn(cell[1]);
+        PaintColor(paint, cell[2], colors);
+    }
+    if (cell[3] >= 0 && backData_[e]) {
+        const Item* it = GameVar::GetItem(cell[3]);
+        Tilemap::CellPaint& paint = backPaint_[e];
+        if (it && it->itemType == ItemType::Block && cell[4] != 0) paint.matrix = Turn(cell[4]);
+        PaintColor(paint, cell[5], colors);
+    }
 }
 
 void PlayRenderer::RedrawCell(int x, int y) {
@@ -193,8 +249,9 @@ void PlayRenderer::PutFloat(int x, int y, const TileBase* tile) {
     if (Tilemap* m = floatMap.get()) m->SetTile({x, y, 0}, tile ? const_cast<TileBase*>(tile)->shared_from_this() : nullptr);
 }
 
+// The cell writers below are called for cells on the grid only.
 void PlayRenderer::PlaceIcon(int x, int y) {
-    int item = levelData->Block(x, y, 6);
+    int item = levelData->Cell(x, y)[6];
     if (item < 0) return;
     const PlayMode* p = pm.get();
     if (p && !p->redBlocks && item == 208) item = 210;
@@ -206,7 +263,8 @@ void PlayRenderer::PlaceIcon(int x, int y) {
 }
 
 void PlayRenderer::PlaceTile(int x, int y, int offset) {
-    int item = levelData->Block(x, y, offset);
+    const int* cell = levelData->Cell(x, y);
+    int item = cell[offset];
     if (item < 0 || item == kStartBlock) return;
     PlayMode* p = pm.get();
     if (p && !p->redBlocks) {
@@ -217,8 +275,8 @@ void PlayRenderer::PlaceTile(int x, int y, int offset) {
         if (item == 46) item = 134;
         else if (item == 47) item = 135;
     }
-    const int shape = levelData->Block(x, y, offset + 1);
-    const int color = levelData->Block(x, y, offset + 2);
+    const int shape = cell[offset + 1];
+    const int color = cell[offset + 2];
     const Item* it = ItemOf(item, "item");
     if (!it || !it->playObject.empty()) return;
     if (offset == 0 && p && p->replaceBlocks && !replaced_[Entry(x, y)])
@@ -261,20 +319,20 @@ void PlayRenderer::PlaceTile(int x, int y, int offset) {
                                                  : nullptr;
     // Any other special map reaches no chunked layer and shows no tile.
     if (!layer) return;
-    if (special != MapType::Semi && levelData->Block(x, y, 6) == kPhase)
+    if (special != MapType::Semi && cell[6] == kPhase)
         if (const auto* plain = dynamic_cast<const Tile*>(tile); plain && plain->colliderType != TileColliderType::None)
             tile = PassableCopy(tile);
     if (building_) {
-        layer->AddActiveChunk(x, y);
-        layer->SetTileData(x, y, tile);
-        frontLayer_[Entry(x, y)] = special == MapType::None ? 1 : special == MapType::Ice ? 2 : 3;
+        const std::uint8_t which = special == MapType::None ? 1 : special == MapType::Ice ? 2 : 3;
+        frontData_[which - 1u][Entry(x, y)] = tile;
+        frontLayer_[Entry(x, y)] = which;
     } else {
         layer->SetTile(x, y, const_cast<TileBase*>(tile)->shared_from_this());
     }
 }
 
 void PlayRenderer::PlaceFluid(int x, int y) {
-    const int item = levelData->Block(x, y, 8);
+    const int item = levelData->Cell(x, y)[8];
     if (item < 0) return;
     PlayMode* p = pm.get();
     if (p && p->replaceBlocks && !replaced_[Entry(x, y)])

@@ -15,7 +15,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Vector.h"
+#include "engine/core/Matrix4x4.h"
 #include "engine/tilemap/BoundsInt.h"
+#include "engine/tilemap/Tilemap.h"
 
 namespace kvx {
 class TileBase;
@@ -110,6 +112,10 @@ private:
     void PlaceFluid(int x, int y);
     void SetMapFlags(int x, int y);
     void SetBackFlags(int x, int y, std::span<const kvx::Color> colors);
+    // The build's form of SetMapFlags: the same turns and colours as paints of the block writes.
+    void PaintCell(int x, int y, std::span<const kvx::Color> colors);
+    void PaintColor(kvx::Tilemap::CellPaint& paint, int number, std::span<const kvx::Color> colors);
+    std::uint16_t Turn(int quarterTurns);
     bool Changing(int item) const;
     const kvx::TileBase* TileOf(int tileId);
     const kvx::TileBase* PassableCopy(const kvx::TileBase* tile);
@@ -126,9 +132,16 @@ private:
     void ApplySpawnRules(PlayObject& po, float size);
 
     bool building_ = false;
+    std::array<int, 2> changingSpan_{0, -1};  // smallest and largest of changingTiles
     std::vector<const kvx::TileBase*> backData_, iconData_, floatData_;
     std::array<std::vector<const kvx::TileBase*>, 3> fluidData_;
     std::vector<std::uint8_t> frontLayer_;  // per cell during a build: 0 none, 1 front, 2 ice, 3 semi
+    std::array<std::vector<const kvx::TileBase*>, 3> frontData_;  // front, ice, semi
+    // Turns and colours of the build's cells: the front paints serve all three front
+    // layers, as a cell's front tile is in one of them only.
+    std::vector<kvx::Tilemap::CellPaint> frontPaint_, backPaint_, iconPaint_;
+    std::vector<kvx::Matrix4x4> turns_;  // by paint index - 1
+    std::unordered_map<int, std::uint16_t> turnIndex_;
     std::vector<bool> replaced_ = std::vector<bool>(kCells, false);  // cells a rule rewrote in this build or stream
     std::vector<const kvx::TileBase*> tileCache_;  // by tile id
     std::vector<bool> tileCached_;

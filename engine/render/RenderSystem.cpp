@@ -443,7 +443,40 @@ std::vector<Uint32> Upload(SDL_Texture* target, const Texture& texture) {
 constexpr int kSmallTexturePixels = 128 * 128;
 } // namespace
 
-void RenderSystem::ForgetTexture(SDL_Texture* texture) { smallPixels_.erase(texture); }
+void RenderSystem::ForgetTexture(SDL_Texture* texture) {
+    smallPixels_.erase(texture);
+    solid_.erase(texture);
+}
+
+void RenderSystem::NoteSolid(SDL_Texture* texture, const std::vector<Uint32>& pixels) {
+    if (!pixels.empty() && std::all_of(pixels.begin(), pixels.end(), [&](Uint32 p) { return p == pixels[0]; }))
+        solid_[texture] = pixels[0];
+    else
+        solid_.erase(texture);
+}
+
+// The software renderer copies a texture with a colour tint through its generic blitter,
+// which takes every channel times the tint over 255 and blends as its rectangle fills do
+// (source over destination, both over 255). So a one-colour texture, tinted or not
+// blended, lands on the same pixels as a fill of its tinted colour, at a fraction of the
+// cost: a veil over the whole view is then one fill. An untinted blended copy goes
+// through another blitter with its own rounding and stays a copy.
+bool RenderSystem::FillSolid(SDL_Texture* texture, const SDL_Rect& dst, SDL_Color c, bool opaque) {
+    const auto it = solid_.find(texture);
+    if (it == solid_.end()) return false;
+    const bool tinted = c.r != 255 || c.g != 255 || c.b != 255;
+    if (!opaque && !tinted) return false;
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(texture, &mode) != 0 || mode != SDL_ScaleModeNearest) return false;
+    const Uint32 p = it->second;
+    const auto mul = [](Uint32 v, Uint8 m) { return static_cast<Uint8>((v * m) / 255u); };
+    SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, mul((p >> 16) & 0xFF, c.r), mul((p >> 8) & 0xFF, c.g), mul(p & 0xFF, c.b),
+                           mul(p >> 24, c.a));
+    SDL_RenderFillRect(renderer_, &dst);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
+}
 
 SDL_Texture* RenderSystem::GpuTexture(const Texture& texture) {
     if (!renderer_) return nullptr;
@@ -460,6 +493,7 @@ SDL_Texture* RenderSystem::GpuTexture(const Texture& texture) {
             return e.texture;
         } else if (e.texture && e.width == texture.width() && e.height == texture.height()) {
             std::vector<Uint32> pixels = Upload(e.texture, texture);
+            NoteSolid(e.texture, pixels);
             if (smallPixels_.count(e.texture)) smallPixels_[e.texture] = std::move(pixels);
             e.version = texture.version();
             return e.texture;
@@ -481,6 +515,7 @@ SDL_Texture* RenderSystem::GpuTexture(const Texture& texture) {
                                       texture.height());
     if (e.texture) {
         std::vector<Uint32> pixels = Upload(e.texture, texture);
+        NoteSolid(e.texture, pixels);
         if (texture.width() * texture.height() <= kSmallTexturePixels) smallPixels_[e.texture] = std::move(pixels);
         SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
     } else {
@@ -629,7 +664,9 @@ bool RenderSystem::CopyQuad(SDL_Texture* texture, const SDL_Vertex* q) {
     if (angle == 0 && !mirror) {
         const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w),
                              static_cast<int>(dst.h)};
-        if (!CopyClippedScaled(texture, src, whole)) SDL_RenderCopyF(renderer_, texture, &src, &dst);
+        if (!FillSolid(texture, whole, c, opaque) && !(opaque && CopyOpaqueInView(texture, src, whole, c)) &&
+            !CopyClippedScaled(texture, src, whole))
+            SDL_RenderCopyF(renderer_, texture, &src, &dst);
     }
     else SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, mirror ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
     ++stats_.quadCopies;
@@ -684,12 +721,30 @@ bool RenderSystem::CopyClippedScaled(SDL_Texture* texture, const SDL_Rect& src, 
     int pitch = 0;
     if (SDL_LockTexture(scaled_, &part, &locked, &pitch) != 0) return false;
     const Uint32* from = pixels->second.data();
+    // Stretched a long way, neighbouring rows come from one source row and a row is runs
+    // of one source pixel: such rows are copied whole and runs filled.
+    const Uint32* previous = nullptr;
+    Uint32 previousRow = 0xFFFFFFFFu;
     for (int j = 0; j < shown.h; ++j) {
         const Uint32 sy = (incy / 2 + incy * static_cast<Uint32>(j0 + j)) >> 16;
-        const Uint32* row = from + static_cast<std::size_t>(src.y + static_cast<int>(sy)) * w + src.x;
         auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(locked) + static_cast<std::ptrdiff_t>(j) * pitch);
+        if (sy == previousRow) {
+            std::memcpy(out, previous, static_cast<std::size_t>(shown.w) * 4);
+            continue;
+        }
+        const Uint32* row = from + static_cast<std::size_t>(src.y + static_cast<int>(sy)) * w + src.x;
         Uint32 posx = incx / 2 + incx * static_cast<Uint32>(i0);
-        for (int i = 0; i < shown.w; ++i, posx += incx) out[i] = row[posx >> 16];
+        for (int i = 0; i < shown.w;) {
+            const Uint32 sx = posx >> 16;
+            // The last destination pixel of this source pixel: posx + k * incx stays below (sx + 1) << 16.
+            const Uint32 room = ((sx + 1) << 16) - posx;
+            const int run = std::min<int>(shown.w - i, static_cast<int>((room + incx - 1) / incx));
+            std::fill_n(out + i, run, row[sx]);
+            i += run;
+            posx += incx * static_cast<Uint32>(run);
+        }
+        previous = out;
+        previousRow = sy;
     }
     SDL_UnlockTexture(scaled_);
     Uint8 r = 255, g = 255, b = 255, a = 255;
@@ -701,6 +756,68 @@ bool RenderSystem::CopyClippedScaled(SDL_Texture* texture, const SDL_Rect& src, 
     SDL_SetTextureAlphaMod(scaled_, a);
     SDL_SetTextureBlendMode(scaled_, blend);
     SDL_RenderCopy(renderer_, scaled_, &part, &shown);
+    return true;
+}
+
+// Tiles are small pictures stretched a little and tinted, hundreds a frame. The software
+// renderer sends each through its generic blitter, which takes every channel times the
+// tint over 255 at each destination pixel; here a source row is tinted once and its
+// pixels repeated, rows that map to the same source row copied whole. Only where the
+// renderer's own arithmetic is plain: no blending (opaque texture and tint), nearest
+// pixel, the whole copy inside the clip (a clipped scaled copy picks its pixels anew).
+bool RenderSystem::CopyOpaqueInView(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color c) {
+    if (!surface_ || window_ || SDL_GetRenderTarget(renderer_) != nullptr || SDL_MUSTLOCK(surface_) ||
+        surface_->format->format != SDL_PIXELFORMAT_ARGB8888)
+        return false;
+    const auto pixels = smallPixels_.find(texture);
+    if (pixels == smallPixels_.end()) return false;
+    SDL_ScaleMode mode = SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(texture, &mode) != 0 || mode != SDL_ScaleModeNearest) return false;
+    Uint32 format = 0;
+    int w = 0, h = 0;
+    SDL_QueryTexture(texture, &format, nullptr, &w, &h);
+    if (format != SDL_PIXELFORMAT_ARGB8888 || src.x < 0 || src.y < 0 || src.x + src.w > w || src.y + src.h > h ||
+        dst.w <= 0 || dst.h <= 0 || dst.w > 0xFFFF || dst.h > 0xFFFF || src.w > 0xFFFF || src.h > 0xFFFF)
+        return false;
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (SDL_RectEmpty(&clip)) clip = {0, 0, surface_->w, surface_->h};
+    if (dst.x < clip.x || dst.y < clip.y || dst.x + dst.w > clip.x + clip.w || dst.y + dst.h > clip.y + clip.h ||
+        dst.x < 0 || dst.y < 0 || dst.x + dst.w > surface_->w || dst.y + dst.h > surface_->h)
+        return false;
+    // What the renderer has queued lands first.
+    SDL_RenderFlush(renderer_);
+    const bool tinted = c.r != 255 || c.g != 255 || c.b != 255;
+    const Uint32 incx = (static_cast<Uint32>(src.w) << 16) / static_cast<Uint32>(dst.w);
+    const Uint32 incy = (static_cast<Uint32>(src.h) << 16) / static_cast<Uint32>(dst.h);
+    const Uint32* from = pixels->second.data();
+    tintedRow_.resize(static_cast<std::size_t>(src.w));
+    auto* target = static_cast<Uint8*>(surface_->pixels);
+    const std::ptrdiff_t pitch = surface_->pitch;
+    const std::size_t rowBytes = static_cast<std::size_t>(dst.w) * 4;
+    Uint32* previous = nullptr;
+    int previousRow = -1;
+    for (int j = 0; j < dst.h; ++j) {
+        auto* out = reinterpret_cast<Uint32*>(target + (dst.y + j) * pitch) + dst.x;
+        const int sy = static_cast<int>((incy / 2 + incy * static_cast<Uint32>(j)) >> 16);
+        if (sy == previousRow) {
+            std::memcpy(out, previous, rowBytes);
+            continue;
+        }
+        const Uint32* row = from + static_cast<std::size_t>(src.y + sy) * w + src.x;
+        if (tinted) {
+            for (int i = 0; i < src.w; ++i) {
+                const Uint32 p = row[i];
+                tintedRow_[static_cast<std::size_t>(i)] = (p & 0xFF000000u) | ((((p >> 16) & 0xFF) * c.r / 255u) << 16) |
+                                                          ((((p >> 8) & 0xFF) * c.g / 255u) << 8) | ((p & 0xFF) * c.b / 255u);
+            }
+            row = tintedRow_.data();
+        }
+        Uint32 posx = incx / 2;
+        for (int i = 0; i < dst.w; ++i, posx += incx) out[i] = row[posx >> 16];
+        previous = out;
+        previousRow = sy;
+    }
     return true;
 }
 

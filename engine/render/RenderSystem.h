@@ -119,7 +119,15 @@ private:
     // A scaled copy that reaches past the target, drawn as the software renderer draws it
     // but with only the part in view scaled; false when it cannot be (the caller copies).
     bool CopyClippedScaled(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst);
+    // An opaque scaled copy wholly in view, written straight into the offscreen target as
+    // the renderer would write it; false when it cannot be (the caller copies).
+    bool CopyOpaqueInView(SDL_Texture* texture, const SDL_Rect& src, const SDL_Rect& dst, SDL_Color c);
     void ForgetTexture(SDL_Texture* texture);
+    // Notes whether an uploaded texture is of one colour.
+    void NoteSolid(SDL_Texture* texture, const std::vector<std::uint32_t>& pixels);
+    // A copy of a one-colour texture as the fill it amounts to; false when the fill
+    // would not give the copy's pixels.
+    bool FillSolid(SDL_Texture* texture, const SDL_Rect& dst, SDL_Color c, bool opaque);
     bool OpenWindow();
     bool OpenOffscreen();
     void Close();
@@ -151,6 +159,9 @@ private:
     // The pixels (ARGB, top row first) of small textures, which stretch over whole
     // screens as skies and veils; and the texture their part in view is scaled into.
     std::unordered_map<SDL_Texture*, std::vector<std::uint32_t>> smallPixels_;
+    // Textures whose pixels are all one ARGB value (veils, fades, plain boxes).
+    std::unordered_map<SDL_Texture*, std::uint32_t> solid_;
+    std::vector<std::uint32_t> tintedRow_;
     SDL_Texture* scaled_ = nullptr;
     int scaledWidth_ = 0, scaledHeight_ = 0;
     SDL_Texture* maskShade_ = nullptr; // multiplies what lies beneath a masked renderer

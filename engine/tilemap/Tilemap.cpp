@@ -426,6 +426,7 @@ void Tilemap::CompactColors() {
     std::vector<std::uint16_t> remap;
     colors_.Compact(used, remap);
     for (auto& e : palette_) e.colorIndex = remap[e.colorIndex];
+    ++compactions_;
     ForEachLayer([&](Layer& l) {
         for (std::uint16_t& v : l.color) v = remap[v];
     });
@@ -442,6 +443,7 @@ void Tilemap::CompactMatrices() {
     std::vector<std::uint16_t> remap;
     matrices_.Compact(used, remap);
     for (auto& e : palette_) e.matrixIndex = remap[e.matrixIndex];
+    ++compactions_;
     ForEachLayer([&](Layer& l) {
         for (std::uint16_t& v : l.matrix) v = remap[v];
     });
@@ -630,11 +632,13 @@ void Tilemap::SetTileFlags(Vector3Int cell, TileFlags flags) {
 
 // ---- blocks -------------------------------------------------------------------------------
 
-template <class Get>
-void Tilemap::WriteBlock(const BoundsInt& area, Get&& tileAt) {
+template <class Get, class Paint>
+void Tilemap::WriteBlock(const BoundsInt& area, Get&& tileAt, Paint&& paintAt, std::span<const Matrix4x4> matrices,
+                         std::span<const Color> colors) {
     const int x0 = area.position.x, y0 = area.position.y;
     // Without a collider no cell needs its collider compared.
     const bool hasCollider = collider() != nullptr;
+    PaintLookups lookups;
     // The box of cells whose collider changed.
     int cx0 = INT_MAX, cy0 = INT_MAX, cx1 = INT_MIN, cy1 = INT_MIN;
     for (int z = 0; z < area.size.z; ++z) {
@@ -665,7 +669,14 @@ void Tilemap::WriteBlock(const BoundsInt& area, Get&& tileAt) {
                             const std::uint16_t index = tile ? Acquire(tile, owner) : 0;
                             if (tile && index == 0) continue;
                             if (!index && !layer->tile[static_cast<std::size_t>(i)]) continue;
-                            if (WriteCell(*chunk, *layer, cellZ, i, index, !known) && !known) {
+                            bool changed = WriteCell(*chunk, *layer, cellZ, i, index, !known) && !known;
+                            if (index)
+                                if (const CellPaint* paint = paintAt(row + static_cast<std::size_t>(k)))
+                                    if (PaintCell(*layer, cellZ, i, *paint, matrices, colors, hasCollider, lookups)) {
+                                        chunk->geometryVersion = geometryVersion_ = chunk->version;
+                                        changed = true;
+                                    }
+                            if (changed) {
                                 cx0 = std::min(cx0, x0 + k);
                                 cx1 = std::max(cx1, x0 + k);
                                 cy0 = std::min(cy0, y0 + y);
@@ -680,6 +691,53 @@ void Tilemap::WriteBlock(const BoundsInt& area, Get&& tileAt) {
         });
     }
     if (hasCollider && cx0 <= cx1) MarkColliderCells(cx0, cy0, cx1, cy1);
+}
+
+// A full value table is compacted and renumbered (by any look-up, a new tile's too): the
+// remembered indices then go.
+bool Tilemap::PaintCell(Layer& layer, int z, int i, const CellPaint& paint, std::span<const Matrix4x4> matrices,
+                        std::span<const Color> colors, bool hasCollider, PaintLookups& last) {
+    const auto k = static_cast<std::size_t>(i);
+    if (last.compactions != compactions_) last = {.compactions = compactions_};
+    bool geometry = false;
+    if (paint.matrix > 0 && paint.matrix <= matrices.size() && !HasFlag(layer.flags[k], TileFlags::LockTransform)) {
+        if (paint.matrix != last.matrix) {
+            last.matrixIndex = MatrixIndex(matrices[paint.matrix - 1u]);
+            last.matrix = paint.matrix;
+        }
+        const std::uint16_t index = last.matrixIndex;
+        if (layer.matrix[k] != index) {
+            layer.matrix[k] = index;
+            geometry = z == 0 && (!hasCollider || ColliderKey(layer.tile[k]) > kGridCollider);
+        }
+    }
+    layer.flags[k] = layer.flags[k] & ~paint.clear;
+    if (paint.color > 0 && paint.color <= colors.size() && !HasFlag(layer.flags[k], TileFlags::LockColor)) {
+        if (paint.color != last.color) {
+            last.colorIndex = ColorIndex(colors[paint.color - 1u]);
+            last.color = paint.color;
+        }
+        layer.color[k] = last.colorIndex;
+    }
+    layer.flags[k] = layer.flags[k] | paint.set;
+    return geometry;
+}
+
+void Tilemap::SetTilesBlock(const BoundsInt& area, std::span<const TileBase* const> tiles,
+                            std::span<const CellPaint> paints, std::span<const Matrix4x4> matrices,
+                            std::span<const Color> colors) {
+    const int volume = area.volume();
+    if (volume == 0) return;
+    if (area.size.z != 1 || area.position.z != 0 || tiles.size() < static_cast<std::size_t>(volume) ||
+        paints.size() < static_cast<std::size_t>(volume)) {
+        Log::Warning("tilemap: painted block of " + std::to_string(volume) + " cells given " +
+                     std::to_string(tiles.size()) + " tiles and " + std::to_string(paints.size()) +
+                     " paints, write refused");
+        return;
+    }
+    WriteBlock(
+        area, [&](std::size_t i) { return std::pair<const TileBase*, const std::shared_ptr<TileBase>*>(tiles[i], nullptr); },
+        [&](std::size_t i) { return &paints[i]; }, matrices, colors);
 }
 
 void Tilemap::SetTilesBlock(const BoundsInt& area, std::span<const std::shared_ptr<TileBase>> tiles) {

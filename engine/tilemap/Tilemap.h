@@ -150,6 +150,20 @@ public:
     // The same from plain pointers to tiles held in shared_ptrs elsewhere (a catalogue):
     // building the array then costs no reference counting.
     void SetTilesBlock(const BoundsInt& area, std::span<const TileBase* const> tiles);
+    // What a block write gives a filled cell after its tile, as these single-cell calls in
+    // this order would: SetTransformMatrix(matrices[matrix - 1]), RemoveTileFlags(clear),
+    // SetColor(colors[color - 1]), AddTileFlags(set); index 0 (or one past its table)
+    // skips its write. A whole field with its colours and turns is then one write a layer.
+    struct CellPaint {
+        std::uint16_t matrix = 0;
+        std::uint16_t color = 0;
+        TileFlags clear = TileFlags::None;
+        TileFlags set = TileFlags::None;
+    };
+    // tiles and paints in the block order above, z 0 only; fewer of either than cells
+    // refuses the write.
+    void SetTilesBlock(const BoundsInt& area, std::span<const TileBase* const> tiles, std::span<const CellPaint> paints,
+                       std::span<const Matrix4x4> matrices, std::span<const Color> colors);
     std::vector<std::shared_ptr<TileBase>> GetTilesBlock(const BoundsInt& area) const;
     void SetTiles(std::span<const Vector3Int> cells, std::span<const std::shared_ptr<TileBase>> tiles);
     void ClearAllTiles();
@@ -264,8 +278,21 @@ private:
     }
     // The slot arrays holding a cell; null for an unwritten chunk or slot, or a bad z.
     const Layer* FindLayer(Vector3Int cell) const;
-    template <class Get>
-    void WriteBlock(const BoundsInt& area, Get&& tileAt);
+    struct NoPaint {
+        const CellPaint* operator()(std::size_t) const { return nullptr; }
+    };
+    template <class Get, class Paint = NoPaint>
+    void WriteBlock(const BoundsInt& area, Get&& tileAt, Paint&& paintAt = {}, std::span<const Matrix4x4> matrices = {},
+                    std::span<const Color> colors = {});
+    // Returns whether the cell's collider may have changed (a turned sprite outline).
+    // The last table entries looked up in a painted block write and the map's index of
+    // each (a field paints runs of one colour).
+    struct PaintLookups {
+        std::uint64_t compactions = 0;
+        std::uint16_t matrix = 0, matrixIndex = 0, color = 0, colorIndex = 0;
+    };
+    bool PaintCell(Layer& layer, int z, int i, const CellPaint& paint, std::span<const Matrix4x4> matrices,
+                   std::span<const Color> colors, bool hasCollider, PaintLookups& last);
     void Release(std::uint16_t index);
     std::uint16_t MatrixIndex(const Matrix4x4& m);
     std::uint16_t ColorIndex(const Color& c);
@@ -322,6 +349,7 @@ private:
     std::array<CacheEntry, kCacheSlots> colorCache_{};
 
     int cellCount_ = 0;
+    std::uint64_t compactions_ = 0;  // value tables renumbered so far
     std::uint64_t counter_ = 0;
     std::uint64_t version_ = 0;
     std::uint64_t geometryVersion_ = 0;

@@ -47,16 +47,21 @@ std::int64_t Cross(IP o, IP a, IP b) {
     return static_cast<std::int64_t>(a.x - o.x) * (b.y - o.y) - static_cast<std::int64_t>(a.y - o.y) * (b.x - o.x);
 }
 
-// Transformed sprite outlines of a cell in cell units, counter-clockwise.
-void SpriteOutlines(const TileColliderSource& src, int x, int y, std::vector<std::vector<Vector2>>& out) {
+// Transformed sprite outlines of a cell in cell units, counter-clockwise, into out[used]
+// on (reusing the vectors there, as a whole field's cells go through one pool); returns
+// the count of out's vectors in use.
+std::size_t AppendSpriteOutlines(const TileColliderSource& src, int x, int y, std::vector<std::vector<Vector2>>& out,
+                                 std::size_t used) {
+    const int n = src.GetSpriteShapeCount(x, y);
+    if (n <= 0) return used;
     const Matrix4x4 m = src.GetCellTransform(x, y);
     const float a = m.m(0, 0), b = m.m(1, 0), c = m.m(0, 1), d = m.m(1, 1), tx = m.m(0, 3), ty = m.m(1, 3);
-    const int n = src.GetSpriteShapeCount(x, y);
     for (int i = 0; i < n; ++i) {
         const auto pts = src.GetSpriteShape(x, y, i);
         if (pts.size() < 3) continue;
-        std::vector<Vector2> poly;
-        poly.reserve(pts.size());
+        if (used == out.size()) out.emplace_back();
+        std::vector<Vector2>& poly = out[used];
+        poly.clear();
         for (const Vector2& p : pts)
             poly.push_back({a * p.x + c * p.y + tx + static_cast<float>(x) + 0.5f,
                             b * p.x + d * p.y + ty + static_cast<float>(y) + 0.5f});
@@ -67,8 +72,13 @@ void SpriteOutlines(const TileColliderSource& src, int x, int y, std::vector<std
         }
         if (std::fabs(area) < 1e-6f) continue;
         if (area < 0) std::reverse(poly.begin(), poly.end());
-        out.push_back(std::move(poly));
+        ++used;
     }
+    return used;
+}
+
+void SpriteOutlines(const TileColliderSource& src, int x, int y, std::vector<std::vector<Vector2>>& out) {
+    out.resize(AppendSpriteOutlines(src, x, y, out, out.size()));
 }
 
 class OutlineBuilder {
@@ -186,17 +196,16 @@ private:
                     SideOfFull(x, y, false, y + 1, x, -1, KindAt(x, y + 1)); // top, leftward
                     SideOfFull(x, y, true, x, y, -1, KindAt(x - 1, y));      // left, downward
                 } else if (k == Shape) {
-                    polys.clear();
-                    SpriteOutlines(src_, x, y, polys);
-                    for (const auto& poly : polys) AddShapeEdges(x, y, poly);
+                    const std::size_t count = AppendSpriteOutlines(src_, x, y, polys, 0);
+                    for (std::size_t i = 0; i < count; ++i) AddShapeEdges(x, y, polys[i]);
                 }
             }
     }
 
     void AddShapeEdges(int cx, int cy, const std::vector<Vector2>& poly) {
         const int owner = OwnerOf(cx, cy);
-        std::vector<IP> ip;
-        ip.reserve(poly.size());
+        std::vector<IP>& ip = shapePoints_;
+        ip.clear();
         for (const Vector2& v : poly) {
             const IP p{static_cast<std::int32_t>(std::lround(v.x * Q)), static_cast<std::int32_t>(std::lround(v.y * Q))};
             if (ip.empty() || !(ip.back() == p)) ip.push_back(p);
@@ -450,6 +459,7 @@ private:
     std::vector<Edge> edges_;
     std::vector<Edge> generic_;
     std::vector<Piece> pieces_;
+    std::vector<IP> shapePoints_;  // AddShapeEdges' scratch
     std::vector<int> slots_;
     std::size_t mask_ = 0;
 };

@@ -144,6 +144,69 @@ TEST_F(PlayFieldTest, UnknownNumbersFromADownloadedLevelDrawNothingAndLogOnce) {
     EXPECT_TRUE(Log::Contains("unknown colour 500"));
 }
 
+// Everything a layer holds in a cell, read through the single-cell queries.
+struct CellState {
+    const TileBase* tile;
+    Color color;
+    Matrix4x4 matrix;
+    TileFlags flags;
+    bool operator==(const CellState&) const = default;
+};
+
+std::vector<CellState> FieldState(PlayMode& pm) {
+    std::vector<const Tilemap*> maps;
+    std::vector<CellState> out;
+    for (int x = 0; x < LevelData::kWidth; ++x)
+        for (int y = 0; y < LevelData::kHeight; ++y) {
+            maps.clear();
+            for (ChunkMap* m : {pm.frontMap.get(), pm.iceMap.get(), pm.semiMap.get(), pm.backMap.get(), pm.iconMap.get()})
+                maps.push_back(m->MapOf(x, y));
+            for (auto& f : pm.fluidMaps) maps.push_back(f.get());
+            maps.push_back(pm.floatMap.get());
+            const Vector3Int c{x, y, 0};
+            for (const Tilemap* m : maps)
+                out.push_back({m->PeekTile(c), m->GetColor(c), m->GetTransformMatrix(c), m->GetTileFlags(c)});
+        }
+    return out;
+}
+
+// The whole-field build writes layers in blocks; a single cell redrawn later goes through
+// the per-cell calls. Both must leave every layer the same, cell for cell.
+TEST_F(PlayFieldTest, EveryCellRedrawnAloneComesOutAsTheWholeFieldBuildMadeIt) {
+    scenes::FixtureAreas areas = scenes::DenseLevel(0);
+    LevelData& a = areas.main;
+    // Turned blocks front and back, odd turns, unknown colours, colour 0, passable markers.
+    for (int i = 0; i < 400; ++i) {
+        int* cell = a.Cell((i * 37) % 250, (i * 91) % 250);
+        switch (i % 8) {
+        case 0: cell[0] = 2, cell[1] = 1 + i % 3; break;
+        case 1: cell[3] = 2, cell[4] = i % 2 ? -1 : 6; break;
+        case 2: cell[2] = 500; break;
+        case 3: cell[5] = -3; break;
+        case 4: cell[2] = 0, cell[5] = 0; break;
+        case 5: cell[6] = 294; break;
+        case 6: cell[6] = 208, cell[7] = 5; break;
+        default: cell[0] = 5, cell[1] = 2, cell[2] = 3; break;
+        }
+    }
+    Session();
+    ASSERT_TRUE(play->Open(scenes::ToLevelFile(areas, "mixed")));
+    const std::vector<CellState> built = FieldState(pm());
+    for (int x = 0; x < LevelData::kWidth; ++x)
+        for (int y = 0; y < LevelData::kHeight; ++y) pr().RedrawCell(x, y);
+    const std::vector<CellState> redrawn = FieldState(pm());
+    ASSERT_EQ(built.size(), redrawn.size());
+    int differing = 0, turned = 0, tinted = 0;
+    for (std::size_t i = 0; i < built.size(); ++i) {
+        if (!(built[i] == redrawn[i]) && ++differing <= 5) ADD_FAILURE() << "cell state " << i << " differs";
+        turned += built[i].matrix != Matrix4x4::identity();
+        tinted += built[i].tile && built[i].color != Color::white();
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(turned, 100) << "the fixture turns cells";
+    EXPECT_GT(tinted, 10000) << "the fixture colours cells";
+}
+
 // ---- challenge replacements ----
 
 Placement Rule(int type, int rotation, int color) {

@@ -204,6 +204,160 @@ TEST_F(RenderTest, StretchedPastTheFrameDrawsAsTheRendererDoes) {
     EXPECT_EQ(differ, 0);
 }
 
+// One-colour textures (veils, fades) are drawn as fills; the pixels must be those of the
+// software renderer's own copy with the same tint and blending, over a varied background.
+TEST_F(RenderTest, OneColourTexturesDrawAsTheRenderersCopy) {
+    auto backTex = Texture::Create(200, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            backTex->SetPixel32(x, y, {static_cast<std::uint8_t>(x * 5 + y), static_cast<std::uint8_t>(y * 7 + x / 3),
+                                       static_cast<std::uint8_t>(255 - x - y), 255});
+    backTex->Apply();
+    SpriteRenderer* back = AddSprite(Sprite::Create(backTex, {0.5f, 0.5f}, 10), {0, 0, 0});
+    back->SetSortingOrder(-1);
+    const std::shared_ptr<Texture> background = Frame();
+    std::vector<Uint32> backArgb(200 * 100);  // top row first
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const Color32 c = background->GetPixel32(x, 99 - y);
+            backArgb[static_cast<std::size_t>(y * 200 + x)] =
+                (Uint32{255} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+        }
+
+    struct Case {
+        const char* what;
+        Color32 texel, tint;
+        float units;  // the sprite's size; 30 reaches past the frame
+    };
+    std::vector<Case> cases = {
+        {"opaque, untinted", {200, 30, 90, 255}, {255, 255, 255, 255}, 6},
+        {"opaque, tinted", {200, 30, 90, 255}, {10, 128, 250, 255}, 6},
+        {"veil of texture alpha, tinted", {5, 5, 20, 224}, {250, 251, 252, 255}, 30},
+        {"tint alpha over an opaque texture", {0, 0, 0, 255}, {30, 40, 50, 229}, 30},
+        {"both alphas", {90, 200, 17, 130}, {77, 255, 3, 201}, 6},
+        {"untinted blend stays a copy", {90, 200, 17, 130}, {255, 255, 255, 255}, 30},
+    };
+    unsigned seed = 5;
+    const auto byte = [&seed] { return static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 20); };
+    for (int i = 0; i < 12; ++i)
+        cases.push_back({"random", {byte(), byte(), byte(), i % 3 ? byte() : std::uint8_t{255}},
+                         {byte(), byte(), byte(), i % 2 ? byte() : std::uint8_t{255}}, i % 2 ? 30.0f : 6.0f});
+    for (const Case& c : cases) {
+        SpriteRenderer* veil = AddSprite(Solid(c.texel, c.units), {1.3f, 0.7f, 0});
+        veil->SetColor(Color(c.tint));
+        const std::shared_ptr<Texture> frame = Frame();
+        veil->gameObject().SetActive(false);
+        const Color32 tint = Color32(Color(c.tint));
+
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+        SDL_Texture* b = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 200, 100);
+        SDL_UpdateTexture(b, nullptr, backArgb.data(), 200 * 4);
+        SDL_SetTextureBlendMode(b, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(sdl, b, nullptr, nullptr);
+        const Uint32 texel = (Uint32{c.texel.a} << 24) | (Uint32{c.texel.r} << 16) | (Uint32{c.texel.g} << 8) | c.texel.b;
+        const std::vector<Uint32> texels(16, texel);
+        SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 4);
+        SDL_UpdateTexture(t, nullptr, texels.data(), 4 * 4);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(t, c.texel.a == 255 && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+        SDL_SetTextureAlphaMod(t, tint.a);
+        const float half = c.units * 5;
+        const SDL_FRect dst{113 - half, 43 - half, 2 * half, 2 * half};
+        SDL_RenderCopyF(sdl, t, nullptr, &dst);
+        std::vector<Uint32> expected(200 * 100);
+        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, expected.data(), 200 * 4);
+        SDL_DestroyTexture(t);
+        SDL_DestroyTexture(b);
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(target);
+
+        int differ = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const Color32 got = frame->GetPixel32(x, 99 - y);
+                const Uint32 e = expected[static_cast<std::size_t>(y * 200 + x)];
+                const Color32 want{static_cast<std::uint8_t>(e >> 16), static_cast<std::uint8_t>(e >> 8),
+                                   static_cast<std::uint8_t>(e), 255};
+                if (!(Color32{got.r, got.g, got.b, 255} == want) && differ++ < 3)
+                    ADD_FAILURE() << c.what << ": pixel " << x << "," << y << ": " << int(got.r) << " " << int(got.g)
+                                  << " " << int(got.b) << " instead of " << int(want.r) << " " << int(want.g) << " "
+                                  << int(want.b);
+            }
+        EXPECT_EQ(differ, 0) << c.what;
+    }
+}
+
+// Opaque pictures wholly in view (tiles) are written straight into the frame; the pixels
+// must be those of the software renderer's own copy, tinted or not, grown or shrunk.
+TEST_F(RenderTest, OpaquePicturesInViewDrawAsTheRenderersCopy) {
+    constexpr int kW = 7, kH = 5;
+    auto tex = Texture::Create(kW, kH);
+    std::vector<Uint32> argb(kW * kH);  // top row first, as SDL keeps textures
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const Color32 c{static_cast<std::uint8_t>(37 * x + 11 * y), static_cast<std::uint8_t>(90 + 23 * y),
+                            static_cast<std::uint8_t>(200 - 19 * x), 255};
+            tex->SetPixel32(x, y, c);
+            argb[static_cast<std::size_t>((kH - 1 - y) * kW + x)] =
+                (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+        }
+    tex->Apply();
+    struct Case {
+        const char* what;
+        Color32 tint;
+        float ppu;
+    };
+    const Case cases[] = {
+        {"untinted, grown", {255, 255, 255, 255}, 0.77f},
+        {"tinted, grown", {200, 17, 255, 255}, 0.77f},
+        {"tinted, grown unevenly", {9, 130, 66, 255}, 0.59f},
+        {"tinted, shrunk", {255, 0, 128, 255}, 2.3f},
+    };
+    for (const Case& c : cases) {
+        SpriteRenderer* r = AddSprite(Sprite::Create(tex, {0.5f, 0.5f}, c.ppu), {1.3f, 0.7f, 0});
+        r->SetColor(Color(c.tint));
+        const std::shared_ptr<Texture> frame = Frame();
+        r->gameObject().SetActive(false);
+        const Color32 tint = Color32(Color(c.tint));
+
+        const float cx = 113, cy = 43, hw = kW / c.ppu * 5, hh = kH / c.ppu * 5;
+        const SDL_FRect dst{std::round(cx - hw), std::round(cy - hh), std::round(cx + hw) - std::round(cx - hw),
+                            std::round(cy + hh) - std::round(cy - hh)};
+        ASSERT_TRUE(dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= 200 && dst.y + dst.h <= 100) << c.what;
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kW, kH);
+        SDL_UpdateTexture(t, nullptr, argb.data(), kW * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+        SDL_RenderCopyF(sdl, t, nullptr, &dst);
+        std::vector<Uint32> expected(200 * 100);
+        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, expected.data(), 200 * 4);
+        SDL_DestroyTexture(t);
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(target);
+
+        int differ = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const Color32 got = frame->GetPixel32(x, 99 - y);
+                const Uint32 e = expected[static_cast<std::size_t>(y * 200 + x)];
+                const Color32 want{static_cast<std::uint8_t>(e >> 16), static_cast<std::uint8_t>(e >> 8),
+                                   static_cast<std::uint8_t>(e), 255};
+                if (!(Color32{got.r, got.g, got.b, 255} == want) && differ++ < 3)
+                    ADD_FAILURE() << c.what << ": pixel " << x << "," << y << ": " << int(got.r) << " " << int(got.g)
+                                  << " " << int(got.b) << " instead of " << int(want.r) << " " << int(want.g) << " "
+                                  << int(want.b);
+            }
+        EXPECT_EQ(differ, 0) << c.what;
+    }
+}
+
 TEST_F(RenderTest, PerspectiveDepthScalesSprites) {
     camera->SetOrthographic(false);
     SpriteRenderer* r = AddSprite(Solid(kWhite, 2), {0, 0, 0});

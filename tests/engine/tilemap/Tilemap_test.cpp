@@ -479,3 +479,63 @@ TEST_F(TilemapTest, CellsTooFarApartAreRefused) {
 
 } // namespace
 } // namespace kvx
+
+namespace kvx {
+namespace {
+
+// A painted block write leaves each cell as its tile followed by the single-cell turn,
+// unlock, colour and lock calls would.
+TEST_F(TilemapTest, PaintedBlockWriteMatchesTheSingleCellCalls) {
+    auto locked = Tile::Create(UnitSprite());
+    locked->flags = TileFlags::LockAll;
+    const std::vector<Matrix4x4> turns = {Turn(-90), Turn(180)};
+    const std::vector<Color> colors = {Color::white(), {0.2f, 0.4f, 0.6f, 1}, {1, 0, 0, 0.5f}};
+    using P = Tilemap::CellPaint;
+    struct Case {
+        std::shared_ptr<Tile> tile;
+        P paint;
+    };
+    const TileFlags lockColor = TileFlags::LockColor, none = TileFlags::None;
+    const std::vector<Case> cases = {
+        {a, {}},
+        {a, {1, 2, lockColor, none}},      // turned, unlocked, coloured
+        {a, {2, 1, lockColor, lockColor}}, // colour 0 locks again
+        {a, {0, 2, none, none}},           // the tile's colour lock holds
+        {b, {1, 3, none, none}},
+        {b, {3, 4, none, none}},           // past both tables: nothing
+        {locked, {1, 2, lockColor, none}}, // the transform lock holds, the colour one was lifted
+        {nullptr, {1, 2, lockColor, lockColor}},
+    };
+    const int n = static_cast<int>(cases.size());
+    std::vector<const TileBase*> tiles;
+    std::vector<P> paints;
+    for (const Case& c : cases) {
+        tiles.push_back(c.tile.get());
+        paints.push_back(c.paint);
+    }
+    Tilemap* byCell = GameObject::Create("By cell", &gridObject->transform())->AddComponent<Tilemap>();
+    for (int i = 0; i < n; ++i) {
+        const Vector3Int cell{i, 3, 0};
+        const Case& c = cases[static_cast<std::size_t>(i)];
+        byCell->SetTile(cell, c.tile);
+        if (c.paint.matrix > 0 && c.paint.matrix <= turns.size()) byCell->SetTransformMatrix(cell, turns[c.paint.matrix - 1u]);
+        byCell->RemoveTileFlags(cell, c.paint.clear);
+        if (c.paint.color > 0 && c.paint.color <= colors.size()) byCell->SetColor(cell, colors[c.paint.color - 1u]);
+        byCell->AddTileFlags(cell, c.paint.set);
+    }
+    map->SetTilesBlock(BoundsInt{{0, 3, 0}, {n, 1, 1}}, tiles, paints, turns, colors);
+    for (int i = 0; i < n; ++i) {
+        const Vector3Int cell{i, 3, 0};
+        EXPECT_EQ(map->PeekTile(cell), byCell->PeekTile(cell)) << i;
+        EXPECT_EQ(map->GetColor(cell), byCell->GetColor(cell)) << i;
+        EXPECT_EQ(map->GetTransformMatrix(cell), byCell->GetTransformMatrix(cell)) << i;
+        EXPECT_EQ(map->GetTileFlags(cell), byCell->GetTileFlags(cell)) << i;
+    }
+    EXPECT_EQ(map->GetColor({1, 3, 0}), colors[1]) << "the case table paints";
+    EXPECT_EQ(map->GetTransformMatrix({1, 3, 0}), turns[0]);
+    map->SetTilesBlock(BoundsInt{{0, 3, 0}, {n, 1, 1}}, tiles, std::span<const P>(paints).first(2), turns, colors);
+    EXPECT_TRUE(Log::Contains("write refused"));
+}
+
+} // namespace
+} // namespace kvx
