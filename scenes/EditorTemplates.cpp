@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/physics/BoxCollider.h"
+#include "scenes/CharacterTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/PowerTemplates.h"
 #include "engine/render/Sprite.h"
@@ -113,6 +114,7 @@ void BuildEditorTemplates() {
     r.innerMarker->AddComponent<EditorSprite>();
     r.piece = Picture("Piece", plain, kProxyOrder + 5);
     DressPowerProxies(r.templates);
+    DressNpcProxy(r.templates);
     r.built = true;
 }
 

@@ -136,6 +136,22 @@ std::optional<FixtureAreas> ParseFixture(std::string_view text, std::string* err
             p->color = f.size() > 4 ? static_cast<int>(f[4]) : 0;
             for (std::size_t i = 5; i < f.size(); ++i) p->optionData.push_back(f[i]);
             area->SetPlacement(x, y, std::move(p));
+        } else if (word == "inner" || word == "npc") {
+            // inner x y item [colour]: the object inside the placement at (x, y).
+            // npc x y head body enemy: the character settings of the placement at (x, y).
+            if (!ints(word == "inner" ? 3 : 5, v)) return Fail(error, number, word + " needs more numbers"), std::nullopt;
+            ::Placement* p = LevelData::OnGrid(v[0], v[1]) ? area->Placement(v[0], v[1]) : nullptr;
+            if (!p) return Fail(error, number, word + " needs a placed object at its cell"), std::nullopt;
+            if (word == "inner") {
+                auto in = std::make_unique<::Placement>();
+                in->type = v[2];
+                in->color = v.size() > 3 ? v[3] : 0;
+                p->inner = std::move(in);
+            } else {
+                p->npcHead = v[2];
+                p->npcBody = v[3];
+                p->npcEnemy = v[4] != 0;
+            }
         } else if (word == "link") {
             // x1 y1 x2 y2 item [colour]: a two-point object between two cells.
             if (!ints(5, v)) return Fail(error, number, "link needs x1 y1 x2 y2 item"), std::nullopt;

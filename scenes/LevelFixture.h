@@ -13,6 +13,8 @@
 //   end
 //   place 10 3 123       a placed object: x y item [rotation colour [options...]]
 //   link 2 3 9 3 92      a two-point object between two cells: x1 y1 x2 y2 item [colour]
+//   inner 10 3 287       the object inside the placement at a cell: x y item [colour]
+//   npc 10 3 2 5 1       a character placement's head, body and hostile flag: x y head body enemy
 //
 // Built-in characters: '.' and ' ' empty, '@' the start cell, '#' ground (auto-tiled),
 // '/' and '\' ground slopes, 'B' stone, 'M' metal, 'K' brick, 'I' ice, 'W' wood, '='
