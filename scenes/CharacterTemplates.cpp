@@ -77,6 +77,8 @@ std::shared_ptr<Sprite> FrogPose(int pose, bool right, Color32 skin, Color32 bel
     });
 }
 
+} // namespace
+
 GameObject* FrogTemplate(const Item& item) {
     const EnemyShape shape{0.8f, 0.7f, nullptr, 5};
     GameObject* t = EnemyObject(item, shape);
@@ -105,6 +107,8 @@ GameObject* FrogTemplate(const Item& item) {
     return t;
 }
 
+namespace {
+
 // Frames 0 crouched, 1 rising, 2 stretched up: a squat grey-blue creature in a hat.
 SpriteList SpyFrames() {
     SpriteList frames;
@@ -124,13 +128,15 @@ SpriteList SpyFrames() {
     return frames;
 }
 
+} // namespace
+
 GameObject* SpyTemplate(const Item& item) {
     const EnemyShape shape{0.8f, 0.8f, nullptr, 4, true};
     GameObject* t = EnemyObject(item, shape);
     auto* e = t->AddComponent<ESpy>();
     e->type = item.type;
     e->health = 1;
-    e->jumpForce = 8;
+    e->jumpForce = 13;  // about two cells high
     AttachGrounder(*t, *e, shape);
     const SpriteList frames = SpyFrames();
     e->sr = Renderer(*t, frames.front(), kOrder);
@@ -139,6 +145,8 @@ GameObject* SpyTemplate(const Item& item) {
     anim->sr = e->sr;
     return t;
 }
+
+namespace {
 
 // ---- ghost ------------------------------------------------------------------------------------
 
@@ -171,6 +179,8 @@ std::shared_ptr<Sprite> GhostBlockPicture() {
         return {150, 150, 165, 255};
     });
 }
+
+} // namespace
 
 GameObject* GhostTemplate(const Item& item, bool follow) {
     const EnemyShape shape{0.8f, 0.8f, nullptr};
@@ -206,6 +216,8 @@ GameObject* GhostTemplate(const Item& item, bool follow) {
     e->ghostBlock = block;
     return t;
 }
+
+namespace {
 
 // ---- characters -------------------------------------------------------------------------------
 
