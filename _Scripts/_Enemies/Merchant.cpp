@@ -66,10 +66,12 @@ void Merchant::Start() {
         if (const Placement* above = area.Placement(p->xPos, p->yPos + 1)) {
             color = TileColor(above->color);
             SetItem(TemplateOf(above->type));
+            if (itemObj) itemNumber = above->type;
         } else if (const int block = area.Block(p->xPos, p->yPos + 1, 0); block >= 0) {
             if (GameObject* templ = TemplateOf(block)) {
                 color = TileColor(area.Block(p->xPos, p->yPos + 1, 2));
                 SetItem(templ);
+                if (itemObj) itemNumber = block;
             }
         }
     }
@@ -142,6 +144,7 @@ void Merchant::Purchase() {
         if (auto* mpo = made->GetComponent<PlayObject>()) {
             mpo->spawned = true;
             mpo->spawnColor = color;
+            mpo->itemType = itemNumber;
             // The seller's cell: a spawned object belongs to its spawner's cell.
             mpo->xPos = p->xPos;
             mpo->yPos = p->yPos;

@@ -31,6 +31,7 @@ public:
 
     // ---- run-time state ----
     kvx::Handle<kvx::GameObject> itemObj;
+    int itemNumber = -1;  // the ware's catalogue number, given to the object sold
     bool active = false;
     bool purchased = false;
     int cost = 0;
