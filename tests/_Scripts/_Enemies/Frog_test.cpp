@@ -180,6 +180,18 @@ TEST_F(FrogTest, ACatchIsSwallowedAndALaterMissLetsGo) {
     EXPECT_NEAR(At(*second->GetComponent<RigidBody>()).y, At(*frog).y + 3, 0.05f);
     EXPECT_EQ(second->GetComponent<RigidBody>()->bodyType(), RigidBodyType::Dynamic);
     EXPECT_FALSE(frog->tongueObject);
+
+    // A frog removed while pulling a catch in takes the catch with it.
+    Ready(*frog);
+    second->GetComponent<PlayObject>()->ForcedUnRender();
+    play->RunFrames(1);
+    Handle<GameObject> third = Box(*frog, 1.5f);
+    ASSERT_TRUE(frog->CheckForTongue());
+    for (int i = 0; i < 100 && frog->tonguePhase != TonguePhase::Retract; ++i) play->RunFrames(1);
+    ASSERT_EQ(frog->tongueObject.get(), third.get());
+    frog->po->ForcedUnRender();
+    play->RunFrames(1);
+    EXPECT_FALSE(third);
 }
 
 // The hero is pulled in at 7 units a second and dies silently when the tongue is back; a frog
