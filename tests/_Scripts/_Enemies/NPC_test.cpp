@@ -226,12 +226,16 @@ TEST_F(MerchantTest, SellsForItsPrice) {
 TEST_F(MerchantTest, ThePriceShowsInItsCellOnly) {
     EXPECT_EQ(Merchant::PriceText(10, 10), "COST: 10");
     EXPECT_EQ(Merchant::PriceText(7, Merchant::kSpanish), "COSTO: 7");
-    Handle<Merchant> m = OpenShop(3);
+    Session(1280, 720, true);
+    play->SetSceneHook(scenes::InstallTestEnemiesInScene);
+    ASSERT_TRUE(Open(Room("place 2 1 119 0 0 3\nplace 2 2 107\n")));
+    play->RunFrames(20);
+    Handle<Merchant> m = GameObject::FindObjectOfType<Merchant>();
     ASSERT_TRUE(m);
-    play->RunFrames(2);
     EXPECT_TRUE(m->active);
     EXPECT_EQ(pm().costText->text(), "COST: 3");
     EXPECT_TRUE(pm().costBack->activeSelf());
+    play->Screenshot("/tmp/merchant_price.png", true);
     ParkHero({Cell(5, 1).x, Cell(5, 1).y, 0});
     play->RunFrames(2);
     EXPECT_FALSE(m->active);
