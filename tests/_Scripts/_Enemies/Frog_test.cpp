@@ -34,8 +34,7 @@ protected:
         frog.tongueDelay = 0;
     }
     // A movable box `d` units right of the frog's centre, level with it.
-    GameObject* Box(const EFrog& frog, float d, RigidBodyType type = RigidBodyType::Dynamic, const char* tag = nullptr,
-                    bool withRuntime = true) {
+    GameObject* Box(const EFrog& frog, float d, RigidBodyType type = RigidBodyType::Dynamic, const char* tag = nullptr) {
         GameObject* o = GameObject::Create("Box");
         o->SetLayer(GameLayers::Dynamic);
         if (tag) o->SetTag(tag);
@@ -45,7 +44,8 @@ protected:
         body->SetBodyType(type);
         body->SetGravityScale(0);
         o->AddComponent<BoxCollider>()->SetSize({0.6f, 0.6f});
-        if (withRuntime) game().AddToObjects(o), o->AddComponent<PlayObject>();
+        o->AddComponent<PlayObject>();
+        game().AddToObjects(o);
         Physics::SyncTransforms();
         return o;
     }
