@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/physics/BoxCollider.h"
+#include "scenes/CharacterTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/MechanismTemplates.h"
 #include "scenes/PowerTemplates.h"
@@ -115,6 +116,7 @@ void BuildEditorTemplates() {
     r.piece = Picture("Piece", plain, kProxyOrder + 5);
     DressPowerProxies(r.templates);
     DressMechanismProxies(r.templates);
+    DressNpcProxy(r.templates);
     r.built = true;
 }
 

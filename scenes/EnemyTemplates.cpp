@@ -27,6 +27,7 @@
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/SpriteRenderer.h"
+#include "scenes/CharacterTemplates.h"
 #include "scenes/GameLayers.h"
 
 using namespace kvx;
@@ -464,6 +465,13 @@ const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
         {171, [](const Item& i) { return FlameBoyTemplate(i, FlameKind::Fire); }},
         {172, BarrelTemplate},
         {181, [](const Item& i) { return CocoCrabTemplate(i, true); }},
+        // Hoppers, ghosts and characters (scenes/CharacterTemplates.cpp).
+        {69, FrogTemplate},
+        {173, SpyTemplate},
+        {70, [](const Item& i) { return GhostTemplate(i, false); }},
+        {439, [](const Item& i) { return GhostTemplate(i, true); }},
+        {430, NpcTemplate},
+        {119, MerchantTemplate},
     };
     return kinds;
 }

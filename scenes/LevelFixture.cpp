@@ -148,7 +148,7 @@ std::optional<FixtureAreas> ParseFixture(std::string_view text, std::string* err
                 area->SetPlacement(v[half * 2], v[half * 2 + 1], std::move(p));
             }
         } else if (word == "inner" || word == "modifier") {
-            // inner x y item: what the object placed on x y holds (a cannon's load).
+            // inner x y item [colour]: what the object placed on x y holds (a cannon's load).
             // modifier x y item [rotation [options...]]: a modifier on that object.
             std::vector<float> f;
             for (float n = 0; words >> n;) f.push_back(n);
@@ -159,6 +159,7 @@ std::optional<FixtureAreas> ParseFixture(std::string_view text, std::string* err
             if (word == "inner") {
                 host->inner = std::make_unique<::Placement>();
                 host->inner->type = static_cast<int>(f[2]);
+                host->inner->color = f.size() > 3 ? static_cast<int>(f[3]) : 0;
             } else {
                 ModifierPlacement m;
                 m.type = static_cast<int>(f[2]);
@@ -166,6 +167,14 @@ std::optional<FixtureAreas> ParseFixture(std::string_view text, std::string* err
                 for (std::size_t i = 4; i < f.size(); ++i) m.optionData.push_back(f[i]);
                 host->Modifiers().push_back(std::move(m));
             }
+        } else if (word == "npc") {
+            // npc x y head body enemy: the character settings of the placement at (x, y).
+            if (!ints(5, v)) return Fail(error, number, "npc needs x y head body enemy"), std::nullopt;
+            ::Placement* p = LevelData::OnGrid(v[0], v[1]) ? area->Placement(v[0], v[1]) : nullptr;
+            if (!p) return Fail(error, number, "npc needs a placed object at its cell"), std::nullopt;
+            p->npcHead = v[2];
+            p->npcBody = v[3];
+            p->npcEnemy = v[4] != 0;
         } else if (word == "link") {
             // x1 y1 x2 y2 item [colour]: a two-point object between two cells.
             if (!ints(5, v)) return Fail(error, number, "link needs x1 y1 x2 y2 item"), std::nullopt;

@@ -14,8 +14,9 @@
 //   place 10 3 123       a placed object: x y item [rotation colour [options...]]
 //   link 2 3 9 3 92      a two-point object between two cells: x1 y1 x2 y2 item [colour]
 //   door 4 1 20 1 112    a door pair, each half leading to the other: x1 y1 x2 y2 item [item2]
-//   inner 10 3 164       what the object placed on x y holds: x y item
+//   inner 10 3 164       what the object placed on x y holds: x y item [colour]
 //   modifier 10 3 16     a modifier on the object placed on x y: x y item [rotation [options...]]
+//   npc 10 3 2 5 1       a character placement's head, body and hostile flag: x y head body enemy
 //
 // Built-in characters: '.' and ' ' empty, '@' the start cell, '#' ground (auto-tiled),
 // '/' and '\' ground slopes, 'B' stone, 'M' metal, 'K' brick, 'I' ice, 'W' wood, '='

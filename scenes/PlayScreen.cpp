@@ -405,6 +405,16 @@ void BuildHud(PlayMode& pm, Canvas& canvas) {
     pm.worldKeyIcon = &Picture("World Key", h, topLeft, {x, rowY}, {kIcon, kIcon}, Disc(0.45f), {0.3f, 0.9f, 0.5f, 1})->gameObject();
     pm.worldKeyIcon->SetActive(false);
 
+    // The merchant's price, under the counters while the hero stands at a merchant.
+    Image* costBox = Picture("Cost", h, topLeft, {kHudMargin, rowY - kIcon - 14}, {260, 56}, Fill(), {0.08f, 0.09f, 0.12f, 0.8f});
+    std::vector<Handle<Text>> cost = ShadowedText("Cost Text", &costBox->transform(), {0, 1}, {16, -4}, {230, 48}, TextAnchor::MiddleLeft);
+    for (const auto& t : cost) t->SetText("");
+    auto* costText = costBox->gameObject().AddComponent<KVXText>();
+    costText->initText = false;
+    pm.costText = costText;
+    pm.costBack = &costBox->gameObject();
+    costBox->gameObject().SetActive(false);
+
     // The timer at the top centre.
     Image* clock = Picture("Timer Icon", h, topCentre, {-70, -kHudMargin}, {kIcon, kIcon}, Disc(0.8f), {0.95f, 0.95f, 1, 1});
     pm.timerText = ShadowedText("Timer", h, topCentre, {30, -kHudMargin}, {110, kIcon}, TextAnchor::MiddleCenter);

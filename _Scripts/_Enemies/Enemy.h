@@ -217,6 +217,11 @@ public:
     // `to` is above, 0..-180 below, 0 when they coincide.
     static float AngleBetweenVector2(kvx::Vector2 from, kvx::Vector2 to);
 
+    // Takes the placement of cell (x, y) out of the session's working area for the rest of
+    // the session (it is not made again when its cell streams back in); play objects that
+    // still point at it stay valid.
+    static void RetirePlacement(int x, int y);
+
     // Option `index` of the enemy's placement, `fallback` when the placement or the option
     // is missing or not a number, clamped to [lo, hi].
     float Option(int index, float fallback, float lo, float hi) const;

@@ -309,6 +309,14 @@ void Enemy::SpawnPocketItem() {
     if (PlayRenderer* pr = pm->pr.get()) pr->SpawnObject(gameObject(), nullptr, *copy, 1);
 }
 
+void Enemy::RetirePlacement(int x, int y) {
+    Game* g = GameVar::g.get();
+    PlayMode* pm = g ? g->playMode.get() : nullptr;
+    if (!pm || !pm->levelData || !LevelData::OnGrid(x, y)) return;
+    auto& slot = pm->levelData->placements[LevelData::CellIndex(x, y)];
+    if (slot) ReleasedPlacements::Keep(*pm, std::move(slot));
+}
+
 Routine Enemy::BossDeath() {
     float total = kBossDeathSeconds, effect = kBossBurstInterval;
     const Vector3 centre = transform().position();
@@ -328,11 +336,8 @@ Routine Enemy::BossDeath() {
     if (isEvilZelmo || pocketItem) SpawnPocketItem();
     PlayObject* p = po.get();
     PlayMode* pm = Session();
-    if (p && pm && pm->levelData && LevelData::OnGrid(p->xPos, p->yPos)) {
-        // The defeated boss does not come back in this session.
-        auto& slot = pm->levelData->placements[LevelData::CellIndex(p->xPos, p->yPos)];
-        if (slot) ReleasedPlacements::Keep(*pm, std::move(slot));
-    }
+    // The defeated boss does not come back in this session.
+    if (p) RetirePlacement(p->xPos, p->yPos);
     if (p) {
         p->finalDelay = 0;
         p->ForcedUnRender();

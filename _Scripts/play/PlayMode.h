@@ -158,6 +158,10 @@ public:
     // What the hero stands at, set and cleared by the lock doors, doors and the merchant,
     // and the bomb it has out.
     kvx::Handle<kvx::Component> goldLock, silverLock, door, merchant, newBomb;
+    // The merchant's price ("COST: 10") and its background, shown while the hero stands in
+    // the merchant's cell.
+    kvx::Handle<KVXText> costText;
+    kvx::Handle<kvx::GameObject> costBack;
     // The sign panel and the cell of the sign it shows ((-1, -1) closed).
     kvx::Handle<kvx::GameObject> signMenu;
     kvx::Handle<KVXText> signText;
