@@ -20,6 +20,7 @@
 #include "scenes/GameLayers.h"
 #include "scenes/PlayScreen.h"
 #include "scenes/WeaponTemplates.h"
+#include "scenes/HazardTemplates.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/TilemapCollider.h"
 #include "engine/render/Camera.h"
@@ -274,6 +275,7 @@ EditorSceneObjects BuildEditorScene() {
     pm->meteorSky = skies.meteor;
     FillEffectTemplates(*g);
     FillWeaponEffects(*g);
+    FillHazardEffects(*g);
 
     Handle<Camera> camH(cam);
     pm->water = Fluid("Water", {0.2f, 0.45f, 0.95f, 0.45f}, camH, grid);
