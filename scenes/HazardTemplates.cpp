@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/Item.h"
 #include "_Scripts/objects/hazards/Bomb.h"
 #include "_Scripts/objects/hazards/Explosion.h"
@@ -240,6 +241,13 @@ GameObject* PumpkinLike(const Item& item, bool egg) {
 
 GameObject* PoweredCrusherTemplate(const Item& item) { return CrusherTemplate(item, true); }
 GameObject* EggTemplate(const Item& item) { return PumpkinLike(item, true); }
+
+GameObject* DroppedBombTemplate() {
+    static Handle<GameObject> made;
+    if (!made.get())
+        if (const Item* item = GameVar::GetItem(kBomb)) made = BombTemplate(*item);
+    return made.get();
+}
 
 void RegisterHazardTemplates(ObjectTemplates& templates) {
     templates.Register(kBomb, BombTemplate);

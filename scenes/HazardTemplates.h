@@ -19,5 +19,7 @@ void FillHazardEffects(Game& g);
 // Variants no catalogue item names yet; a registry entry can take either.
 kvx::GameObject* PoweredCrusherTemplate(const Item& item);
 kvx::GameObject* EggTemplate(const Item& item);
+// The bomb a walking bomb leaves behind (the placed bomb's template; none without the catalogue).
+kvx::GameObject* DroppedBombTemplate();
 
 } // namespace scenes

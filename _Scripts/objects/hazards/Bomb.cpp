@@ -137,6 +137,7 @@ void Bomb::DetonateSmol() {
 void Bomb::LeavePlay() {
     if (Game* g = hazards::Hub()) g->SetTileUpdate();
     if (PlayObject* own = po.get()) own->ForcedUnRender();
+    else Destroy(&gameObject());
 }
 
 void Bomb::Break(int xPos, int yPos) {
