@@ -5,6 +5,9 @@
 
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/Item.h"
+#include "_Scripts/objects/fire/IceMaker.h"
+#include "_Scripts/objects/fire/Icicle.h"
+#include "_Scripts/objects/fire/SnowBall.h"
 #include "_Scripts/objects/hazards/Bomb.h"
 #include "_Scripts/objects/hazards/Explosion.h"
 #include "_Scripts/objects/hazards/Pumpkin.h"
@@ -29,7 +32,7 @@ using namespace kvx;
 namespace scenes {
 namespace {
 
-constexpr int kBomb = 71, kPumpkin = 72, kCrusher = 147;
+constexpr int kBomb = 71, kPumpkin = 72, kCrusher = 147, kIceMaker = 145, kStoneMaker = 146, kSnowball = 103, kIcicle = 106;
 constexpr int kObjectOrder = 10;
 constexpr int kPixels = 16;
 
@@ -237,6 +240,63 @@ GameObject* PumpkinLike(const Item& item, bool egg) {
     return t;
 }
 
+// ---- ice ----
+
+GameObject* MakerTemplate(const Item& item, bool stone) {
+    GameObject* t = PlainPlayTemplate(item);
+    t->SetLayer(GameLayers::MovingSpawner);
+    if (auto* box = t->GetComponent<BoxCollider>()) box->SetIsTrigger(true);
+    auto* body = t->AddComponent<RigidBody>();
+    body->SetBodyType(RigidBodyType::Kinematic);
+    t->GetComponent<PlayObject>()->canMove = true;
+    t->AddComponent<IceMaker>()->stone = stone;
+    return t;
+}
+
+GameObject* SnowballTemplate(const Item& item) {
+    GameObject* t = PlainPlayTemplate(item);
+    t->SetLayer(GameLayers::Dynamic);
+    if (auto* box = t->GetComponent<BoxCollider>()) Destroy(box);
+    t->AddComponent<RigidBody>()->SetBodyType(RigidBodyType::Dynamic);
+    t->AddComponent<CircleCollider>()->SetRadius(0.4f);
+    Show(*t, Picture([](int x, int y) -> Color32 {
+        const float fx = x + 0.5f, fy = y + 0.5f;
+        if (!InCircle(fx, fy, 8, 8, 6.5f)) return {0, 0, 0, 0};
+        return InCircle(fx, fy, 6, 10, 2) ? Color32{255, 255, 255, 255} : Color32{225, 235, 245, 255};
+    }));
+    t->AddComponent<SnowBall>();
+    return t;
+}
+
+// The icicle hangs from its holder, a placed object of its own, and grows out of it.
+GameObject* IcicleTemplate(const Item& item) {
+    GameObject* holder = PlainPlayTemplate(item);
+    if (auto* r = holder->GetComponent<SpriteRenderer>()) r->SetEnabled(false);
+    if (auto* box = holder->GetComponent<BoxCollider>()) box->SetIsTrigger(true);
+    GameObject* t = GameObject::Create("Icicle", &holder->transform());
+    t->SetLayer(GameLayers::Dynamic);
+    auto* body = t->AddComponent<RigidBody>();
+    body->SetBodyType(RigidBodyType::Dynamic);
+    body->SetConstraints(RigidBodyConstraints::FreezeAll);
+    auto* solid = t->AddComponent<BoxCollider>();
+    solid->SetSize({0.4f, 0.9f});
+    auto* hurt = t->AddComponent<BoxCollider>();
+    hurt->SetSize({0.3f, 0.95f});
+    hurt->SetIsTrigger(true);
+    auto* ice = t->AddComponent<Icicle>();
+    ice->solidCol = solid;
+    ice->growSpeed = 0.5f;
+    ice->detectDist = 1.2f;
+    ice->shatter = true;
+    ice->shake = true;
+    ice->sr = Show(*t, Picture([](int x, int y) -> Color32 {
+        const float half = 0.5f + y * 0.32f;  // narrow at the tip
+        if (std::fabs(x + 0.5f - 8) > half) return {0, 0, 0, 0};
+        return x < 8 ? Color32{200, 240, 255, 255} : Color32{150, 210, 245, 255};
+    }));
+    return holder;
+}
+
 } // namespace
 
 GameObject* PoweredCrusherTemplate(const Item& item) { return CrusherTemplate(item, true); }
@@ -253,6 +313,10 @@ void RegisterHazardTemplates(ObjectTemplates& templates) {
     templates.Register(kBomb, BombTemplate);
     templates.Register(kPumpkin, [](const Item& i) { return PumpkinLike(i, false); });
     templates.Register(kCrusher, [](const Item& i) { return CrusherTemplate(i, false); });
+    templates.Register(kIceMaker, [](const Item& i) { return MakerTemplate(i, false); });
+    templates.Register(kStoneMaker, [](const Item& i) { return MakerTemplate(i, true); });
+    templates.Register(kSnowball, SnowballTemplate);
+    templates.Register(kIcicle, IcicleTemplate);
 }
 
 void FillHazardEffects(Game& g) {
