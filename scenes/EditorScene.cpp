@@ -244,6 +244,7 @@ EditorSceneObjects BuildEditorScene() {
     pr->pm = pm;
     pr->templates = BuildPlayTemplates();
     pm->pr = pr;
+    pm->bombTemplate = DroppedBombTemplate();  // what the bomb button throws
     pm->mainGrid = &grid;
     pm->groundMap = front;
     pm->frontMap = front;

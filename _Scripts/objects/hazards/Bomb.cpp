@@ -28,7 +28,8 @@ void Bomb::Start() {
     PlayMode* pm = hazards::Session();
     PlayObject* own = po.get();
     const GameObject* fused = attachedBomb.get();
-    if (eRadius > 1 || !fused || !pm || !pm->levelData || !own) return;
+    // A thrown bomb has no cell of its own to look around.
+    if (eRadius > 1 || !fused || !pm || !pm->levelData || !own || (own->spawned && !own->placement)) return;
     const int x = own->xPos, y = own->yPos;
     auto fuseAt = [&](int cx, int cy) { return PlayMode::InGridBounds(cx, cy) && pm->levelData->Block(cx, cy, 0) == kFuseItem; };
     const bool up = fuseAt(x, y + 1), down = fuseAt(x, y - 1), left = fuseAt(x - 1, y), right = fuseAt(x + 1, y);

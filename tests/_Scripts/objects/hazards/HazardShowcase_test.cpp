@@ -23,7 +23,7 @@ TEST_F(HazardShowcaseTest, RunsTwentySecondsWithoutAnErrorLine) {
     int frame = 0;
     bool iceLaid = false;
     play->RunSeconds(20, [&] {
-        if (++frame == 150) play->Screenshot((std::filesystem::temp_directory_path() / "kvx_hazards_showcase.png").string());
+        if (++frame == 170) play->Screenshot((std::filesystem::temp_directory_path() / "kvx_hazards_showcase.png").string());
         iceLaid = iceLaid || pm().levelData->Block(6, 2, 0) == 5;
     });
     for (const std::string& line : Log::Lines()) {
@@ -31,6 +31,7 @@ TEST_F(HazardShowcaseTest, RunsTwentySecondsWithoutAnErrorLine) {
         EXPECT_EQ(line.find("runtime error"), std::string::npos) << line;
     }
     EXPECT_TRUE(iceLaid) << "the ice maker laid its row";
+    EXPECT_EQ(pm().levelData->Block(5, 6, 0), -1) << "the battery's bomb broke the wall around it";
 }
 
 } // namespace
