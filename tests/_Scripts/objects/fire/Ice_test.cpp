@@ -6,6 +6,10 @@
 #include "_Scripts/objects/fire/IceMaker.h"
 #include "_Scripts/objects/fire/Icicle.h"
 #include "_Scripts/objects/fire/SnowBall.h"
+#include "_Scripts/data/Placement.h"
+#include "_Scripts/objects/hazards/Bomb.h"
+#include "_Scripts/objects/hazards/Pumpkin.h"
+#include "_Scripts/play/ObjectTemplates.h"
 #include "_Scripts/play/ChunkMap.h"
 #include "engine/physics/BoxCollider.h"
 #include "scenes/GameLayers.h"
@@ -67,12 +71,89 @@ TEST_F(IceTest, AnIceMakerLaysABlockInEachCellItPassesExceptUnderSomethingSolid)
     }
 }
 
+TEST_F(IceTest, AMakerOfScaleTwoLaysTwoByTwoBlocks) {
+    ASSERT_TRUE(OpenHazards(kField));
+    PlayObject* po = pr().GenerateObject(145, 3, 2, 1);
+    ASSERT_NE(po, nullptr);
+    // Grown before it starts: it moves at its scale and lays a block on each cell under it.
+    po->transform().SetLocalScale({2, 2, 1});
+    po->transform().SetPosition(Cell(3, 2) + Vector3(0.5f, 0.5f, 0));
+    play->TakeSounds();
+    Frames(2);
+    for (int x : {3, 4})
+        for (int y : {2, 3}) EXPECT_EQ(Block(x, y), IceMaker::kIceBlock) << x << "," << y;
+    EXPECT_EQ(Count(play->TakeSounds(), IceMaker::kIceSound), 4) << "once per cell";
+    EXPECT_EQ(Block(5, 2), -1);
+    EXPECT_EQ(Block(3, 4), -1);
+}
+
+// What a maker with an object inside releases: the object when it is fit, else the
+// maker's own template; with neither it lays ice.
+TEST_F(IceTest, AMakerReleasesItsInnerObjectOrItsTemplateOrLaysIce) {
+    const struct {
+        const char* name;
+        int inner;  // -1 none
+        bool withTemplate;
+        const char* released;  // the object's component, or none
+    } cases[] = {
+        {"a fixed inner object", 72, false, "Pumpkin"},
+        {"a loose inner object is refused: ice", 71, false, nullptr},
+        {"a refused inner object gives way to the template", 71, true, "Pumpkin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(OpenHazards(kField));
+        GameObject* templ = pr().templates->PlayTemplate(145);
+        // A pumpkin as the maker's own template, for the case that has one.
+        templ->GetComponent<IceMaker>()->objectTemplate = c.withTemplate ? pr().templates->PlayTemplate(72) : nullptr;
+        // The pumpkin body made fixed for the first case (a loose body is refused).
+        if (auto* body = pr().templates->PlayTemplate(72)->GetComponent<RigidBody>()) body->SetBodyType(RigidBodyType::Kinematic);
+        auto placed = std::make_unique<Placement>();
+        placed->type = 145;
+        placed->rotation = 1;
+        auto inner = std::make_unique<Placement>();
+        inner->type = c.inner;
+        placed->inner = std::move(inner);
+        pm().levelData->SetPlacement(3, 3, std::move(placed));
+        const std::size_t pumpkins = All<Pumpkin>().size(), bombs = All<Bomb>().size();
+        ASSERT_NE(pr().GenerateObject(145, 3, 3, 1), nullptr);
+        Frames(2);
+        const bool pumpkin = All<Pumpkin>().size() > pumpkins;
+        EXPECT_EQ(pumpkin, c.released != nullptr);
+        EXPECT_EQ(All<Bomb>().size(), bombs) << "a refused object is never released";
+        EXPECT_EQ(Block(3, 3) == IceMaker::kIceBlock, c.released == nullptr);
+        templ->GetComponent<IceMaker>()->objectTemplate = nullptr;
+    }
+}
+
+TEST_F(IceTest, AnIcicleWhoseHolderIsGoneStopsReadingIt) {
+    ASSERT_TRUE(OpenHazards(std::string(kField) + "place 5 6 106
+"));
+    ParkHero(Cell(12, 1));
+    Frames(5);
+    std::vector<Icicle*> all = All<Icicle>();
+    ASSERT_EQ(all.size(), 1u);
+    Icicle* i = all.front();
+    PlayObject* holder = i->parentPo.get();
+    ASSERT_NE(holder, nullptr);
+    holder->invisible = true;
+    Frames(1);
+    EXPECT_FALSE(i->sr->enabled()) << "hidden with its holder";
+    holder->ForcedUnRender();
+    Frames(3);
+    EXPECT_EQ(i->parentPo.get(), nullptr);
+    i->transform().SetLocalScale({1, 1, 1});
+    ParkHero(Cell(5, 1));
+    EXPECT_GT(FramesUntil([&] { return i->dropping; }, 120), 0) << "it still works without its holder";
+}
+
 TEST_F(IceTest, ASnowballBurstsAfterAFallOfTwoPointSevenUnits) {
     const struct {
         const char* name;
         float drop;  // from the ground
         bool bursts;
-    } cases[] = {{"a short fall", 2, false}, {"a long fall", 4, true}};
+        bool held;
+    } cases[] = {{"a short fall", 2, false, false}, {"a long fall", 4, true, false}, {"held by the magnet", 4, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(OpenHazards(std::string(kField) + "place 5 1 103\n"));
@@ -87,6 +168,7 @@ TEST_F(IceTest, ASnowballBurstsAfterAFallOfTwoPointSevenUnits) {
             body->SetVelocity({0, 0});
         }
         s->highest = p.y;
+        s->po->heldByMagnet = c.held;
         play->TakeSounds();
         Frames(90);
         EXPECT_EQ(Count(play->TakeSounds(), SnowBall::kBurstSound), c.bursts ? 1 : 0);
