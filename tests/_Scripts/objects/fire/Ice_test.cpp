@@ -12,6 +12,8 @@
 #include "_Scripts/play/ObjectTemplates.h"
 #include "_Scripts/play/ChunkMap.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/render/SpriteRenderer.h"
 #include "scenes/GameLayers.h"
 
 namespace {
@@ -127,8 +129,7 @@ TEST_F(IceTest, AMakerReleasesItsInnerObjectOrItsTemplateOrLaysIce) {
 }
 
 TEST_F(IceTest, AnIcicleWhoseHolderIsGoneStopsReadingIt) {
-    ASSERT_TRUE(OpenHazards(std::string(kField) + "place 5 6 106
-"));
+    ASSERT_TRUE(OpenHazards(std::string(kField) + "place 5 6 106\n"));
     ParkHero(Cell(12, 1));
     Frames(5);
     std::vector<Icicle*> all = All<Icicle>();
