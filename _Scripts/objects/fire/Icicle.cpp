@@ -29,8 +29,16 @@ void Icicle::Start() {
 
 void Icicle::Update() {
     if (dropping || GameVar::paused) return;
-    // The holder may have left play: then nothing hides the icicle any more.
-    if (const PlayObject* holder = parentPo.get(); holder && !holder->despawned && holder->invisible) {
+    const PlayObject* holder = parentPo.get();
+    // A hanging icicle goes with its holder: the holder grows a new one when it streams in
+    // again, and an icicle left behind would hang there twice.
+    if (hadHolder_ && (!holder || holder->despawned)) {
+        parentPo = nullptr;
+        if (Game* g = hazards::Hub()) g->RemoveObject(&gameObject());
+        Destroy(&gameObject());
+        return;
+    }
+    if (holder && holder->invisible) {
         if (SpriteRenderer* r = sr.get()) {
             r->SetEnabled(false);
             r->SetColor({1, 1, 1, 0});

@@ -1,7 +1,8 @@
 #pragma once
 // An icicle grows from its holder, drops when the hero passes beneath it (trembling first,
 // for the shaking kind), and either shatters and grows again or lands and stays. Fire
-// shatters a grown icicle and does nothing to a growing one.
+// shatters a grown icicle and does nothing to a growing one. While it hangs it leaves play
+// with its holder; once it falls it no longer depends on it.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Vector.h"

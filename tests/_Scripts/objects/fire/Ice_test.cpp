@@ -128,24 +128,38 @@ TEST_F(IceTest, AMakerReleasesItsInnerObjectOrItsTemplateOrLaysIce) {
     }
 }
 
-TEST_F(IceTest, AnIcicleWhoseHolderIsGoneStopsReadingIt) {
-    ASSERT_TRUE(OpenHazards(std::string(kField) + "place 5 6 106\n"));
-    ParkHero(Cell(12, 1));
-    Frames(5);
-    std::vector<Icicle*> all = All<Icicle>();
-    ASSERT_EQ(all.size(), 1u);
-    Icicle* i = all.front();
-    PlayObject* holder = i->parentPo.get();
-    ASSERT_NE(holder, nullptr);
-    holder->invisible = true;
-    Frames(1);
-    EXPECT_FALSE(i->sr->enabled()) << "hidden with its holder";
-    holder->ForcedUnRender();
-    Frames(3);
-    EXPECT_EQ(i->parentPo.get(), nullptr);
-    i->transform().SetLocalScale({1, 1, 1});
-    ParkHero(Cell(5, 1));
-    EXPECT_GT(FramesUntil([&] { return i->dropping; }, 120), 0) << "it still works without its holder";
+TEST_F(IceTest, AnIcicleLeavesWithItsHolderWhileItHangsButNotOnceItFalls) {
+    for (bool falling : {false, true}) {
+        SCOPED_TRACE(falling ? "falling" : "hanging");
+        ASSERT_TRUE(OpenHazards(std::string(kField) + "place 5 6 106\n"));
+        ParkHero(Cell(12, 1));
+        Frames(5);
+        std::vector<Icicle*> all = All<Icicle>();
+        ASSERT_EQ(all.size(), 1u);
+        Icicle* i = all.front();
+        const Handle<Icicle> icicle(i);
+        PlayObject* holder = i->parentPo.get();
+        ASSERT_NE(holder, nullptr);
+        holder->invisible = true;
+        Frames(1);
+        EXPECT_FALSE(i->sr->enabled()) << "hidden with its holder";
+        i->transform().SetLocalScale({1, 1, 1});
+        if (falling) {
+            ParkHero(Cell(5, 1));
+            ASSERT_GT(FramesUntil([&] { return i->dropping; }, 120), 0);
+        }
+        holder->ForcedUnRender();
+        Frames(3);
+        if (!falling) {
+            EXPECT_EQ(icicle.get(), nullptr) << "its holder brings a new one when it comes back";
+            continue;
+        }
+        ASSERT_NE(icicle.get(), nullptr);
+        EXPECT_EQ(icicle->parentPo.get(), nullptr);
+        ASSERT_GT(FramesUntil([&] { return !icicle.get() || !icicle->dropping; }, 120), 0) << "it still shatters";
+        Frames(2);
+        EXPECT_EQ(icicle.get(), nullptr) << "back at its start without a holder, it goes";
+    }
 }
 
 TEST_F(IceTest, ASnowballBurstsAfterAFallOfTwoPointSevenUnits) {
