@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "HazardTestSupport.h"
+#include "_Scripts/data/Placement.h"
 #include "_Scripts/objects/hazards/Bomb.h"
 #include "_Scripts/play/ChunkMap.h"
 #include "_Scripts/play/ObjectTemplates.h"
@@ -137,6 +138,25 @@ TEST_F(BombTest, FireFusesPowerAndTheMagnet) {
         const int frames = FramesUntil([&] { return Block(6, 5) == -1; }, 200);
         EXPECT_NEAR(frames, 120, 3);
     }
+}
+
+TEST_F(BombTest, ABombReleasedBigBlastsWider) {
+    ASSERT_TRUE(OpenHazards(StoneField(1, 9, 5)));
+    GameObject* spawner = GameObject::Create("Spawner");
+    spawner->transform().SetPosition(Cell(12, 5));
+    Placement placed;
+    placed.type = 71;
+    const struct {
+        float size;
+        int radius;
+    } cases[] = {{1, 1}, {2, 2}, {3, 3}};
+    for (const auto& c : cases) {
+        PlayObject* po = pr().SpawnObject(*spawner, nullptr, placed, c.size);
+        ASSERT_NE(po, nullptr);
+        EXPECT_EQ(po->GetComponent<Bomb>()->eRadius, c.radius) << c.size;
+        po->ForcedUnRender();
+    }
+    Destroy(spawner);
 }
 
 TEST_F(BombTest, ASmallBombBesideFuseCellsBecomesItsFusedVariant) {
