@@ -333,6 +333,23 @@ void FillHazardEffects(Game& g) {
     fx->growth = 1.2f;
     boom->AddComponent<Explosion>();
     g.vEffects[Bomb::kExplosionEffect] = boom;
+    // Snow bursting from a snowball and shards of a shattering icicle.
+    auto burst = [&](int number, const char* name, Color32 color, float size) {
+        if (g.vEffects.size() <= static_cast<std::size_t>(number)) g.vEffects.resize(static_cast<std::size_t>(number) + 1);
+        GameObject* t = GameObject::CreateTemplate(name);
+        Show(*t, Picture([color](int x, int y) -> Color32 {
+            const bool flake = (x * 7 + y * 3) % 11 == 0 || (x * 5 + y * 13) % 17 == 0;
+            return flake && std::hypot(x - 7.5f, y - 7.5f) < 7.5f ? color : Color32{0, 0, 0, 0};
+        }), 30);
+        t->transform().SetLocalScale({size, size, 1});
+        auto* e = t->AddComponent<VisualEffect>();
+        e->lifeSpan = 0.45f;
+        e->growth = 1.2f;
+        e->spinSpeed = 90;
+        g.vEffects[static_cast<std::size_t>(number)] = t;
+    };
+    burst(SnowBall::kSnowEffect, "Snow Burst", {250, 252, 255, 255}, 0.9f);
+    burst(Icicle::kShatterEffect, "Ice Shards", {180, 230, 255, 255}, 0.8f);
     // The pieces a bombed block leaves, by the name its catalogue entry gives.
     const struct {
         const char* name;

@@ -24,6 +24,7 @@ TEST_F(HazardShowcaseTest, RunsTwentySecondsWithoutAnErrorLine) {
     bool iceLaid = false;
     play->RunSeconds(20, [&] {
         if (++frame == 170) play->Screenshot((std::filesystem::temp_directory_path() / "kvx_hazards_showcase.png").string());
+        if (frame == 60 * 6) play->Screenshot((std::filesystem::temp_directory_path() / "kvx_hazards_showcase2.png").string());
         iceLaid = iceLaid || pm().levelData->Block(6, 2, 0) == 5;
     });
     for (const std::string& line : Log::Lines()) {
