@@ -5,6 +5,8 @@
 
 #include "HazardTestSupport.h"
 #include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/Placement.h"
+#include "_Scripts/objects/hazards/Bomb.h"
 #include "_Scripts/objects/hazards/Pumpkin.h"
 #include "_Scripts/objects/hazards/Smoosher.h"
 #include "engine/core/Collision.h"
@@ -104,6 +106,30 @@ TEST_F(PumpkinTest, FireBurstsAPumpkinForGoodUnlessTheMagnetHoldsIt) {
     EXPECT_TRUE(!h.get() || h->exploded);
     EXPECT_EQ(Count(play->TakeSounds(), Pumpkin::kBurstSound), 1);
     EXPECT_EQ(pm().levelData->Placement(4, 1), nullptr) << "it never comes back";
+}
+
+TEST_F(PumpkinTest, ABurstPumpkinReleasesWhatWasPlacedInsideIt) {
+    ASSERT_TRUE(OpenHazards(kRoom));
+    auto placed = std::make_unique<Placement>();
+    placed->type = 72;
+    placed->inner = std::make_unique<Placement>();
+    placed->inner->type = 71;
+    pm().levelData->SetPlacement(6, 1, std::move(placed));
+    PlayObject* po = pr().GenerateObject(72, 6, 1, 0);
+    ASSERT_NE(po, nullptr);
+    Frames(40);
+    auto* p = po->GetComponent<Pumpkin>();
+    ASSERT_NE(p->mainObject.get(), nullptr);
+    const Vector3 at = p->transform().position();
+    const std::size_t before = All<Bomb>().size();
+    p->Explode();
+    std::vector<Bomb*> bombs = All<Bomb>();
+    ASSERT_EQ(bombs.size(), before + 1);
+    EXPECT_LT((bombs.back()->transform().position() - at).magnitude(), 1e-3f);
+    EXPECT_TRUE(bombs.back()->GetComponent<PlayObject>()->spawned);
+    EXPECT_EQ(pm().levelData->Placement(6, 1), nullptr);
+    Frames(2);  // what it released outlives the pumpkin's placement
+    EXPECT_EQ(All<Bomb>().size(), before + 1);
 }
 
 TEST_F(PumpkinTest, AnEggCracksEveryTwoToFiveSecondsAndHatchesAtItsLastLife) {
