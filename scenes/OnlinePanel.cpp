@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Typeface.h"
+#include "scenes/ChallengeTab.h"
 #include "scenes/TitleWidgets.h"
 
 namespace scenes::title {
@@ -353,9 +354,6 @@ OnlineMenu* BuildOnline(kvx::Transform* canvas, kvx::Transform* overlayCanvas, T
           {"ONLINE WORLDS ARE ON THEIR WAY!", "オンラインワールドは じゅんび中です!",
            "¡LOS MUNDOS EN LÍNEA ESTÁN EN CAMINO!"},
           {0, 0}, {1200, 80}, 40, palette::kWhite);
-    Label(&om->tabPanels[3]->transform(), "Text",
-          {"CHALLENGES ARE ON THEIR WAY!", "チャレンジは じゅんび中です!", "¡LOS DESAFÍOS ESTÁN EN CAMINO!"},
-          {0, 0}, {1200, 80}, 40, palette::kWhite);
 
     kvx::RectTransform* blank = Fill("Blank Panel", root);
     om->blankPanel = &blank->gameObject();
@@ -366,6 +364,7 @@ OnlineMenu* BuildOnline(kvx::Transform* canvas, kvx::Transform* overlayCanvas, T
     BuildSearch(&om->tabPanels[0]->transform(), root, *om, title);
     BuildUpdateBox(root, *om);
     BuildLevelInfo(root, *om);
+    BuildChallengeTab(&om->tabPanels[3]->transform(), root, *om);
     BuildOverlay(overlayCanvas, *om);
     menu->gameObject().SetActive(false);
     return om;

@@ -2,13 +2,16 @@
 // The scene "Title Screen": the run-long advertising and language component (once per
 // run), the scrolling background, the title with its start prompt and main buttons, the
 // create menu, the name menu with its keyboards, the local library, settings and key
-// bindings, the online screen and the loading overlay.
+// bindings, the hat wardrobe, the online screen and the loading overlay.
 #include <string>
+#include <vector>
 
 namespace kvx {
 class Engine;
 class Transform;
 } // namespace kvx
+class Hat;
+class HatMenu;
 class TitleScreen;
 class LevelMenu;
 class SettingMenu;
@@ -28,6 +31,9 @@ namespace title {
 LevelMenu* BuildLibrary(kvx::Transform* canvas, kvx::Transform* overlayCanvas, TitleScreen& title);
 // The settings and key-binding screens under `canvas`.
 SettingMenu* BuildSettings(kvx::Transform* canvas, TitleScreen& title);
+// The hat wardrobe under `canvas`, and the hat table it shows.
+HatMenu* BuildHats(kvx::Transform* canvas, TitleScreen& title);
+std::vector<Hat> HatTable();
 }  // namespace title
 
 }  // namespace scenes

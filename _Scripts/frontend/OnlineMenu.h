@@ -14,10 +14,12 @@
 
 #include "_Scripts/data/LevelFile.h"
 #include "_Scripts/data/PlayerProfile.h"
+#include "_Scripts/play/PlayServices.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
+class ChallengePanel;
 class KVXText;
 class LevelPanel;
 class SearchTab;
@@ -32,7 +34,7 @@ class Sprite;
 class Texture;
 } // namespace kvx
 
-class OnlineMenu final : public kvx::Component {
+class OnlineMenu final : public kvx::Component, public IChallengeStarter {
     KVX_COMPONENT(OnlineMenu)
 public:
     static constexpr int kCards = 4;
@@ -44,7 +46,8 @@ public:
     kvx::Handle<TitleScreen> titleScreen;
     kvx::Handle<LevelPanel> lp;
     kvx::Handle<SearchTab> search;
-    kvx::Handle<kvx::GameObject> wp, chp;  // world and challenge tabs (their panels come later)
+    kvx::Handle<kvx::GameObject> wp, chp;  // world and challenge tabs
+    kvx::Handle<ChallengePanel> challengePanel;
     kvx::Handle<kvx::GameObject> loadCanvas, loadingIcon, loadingBackground;
     kvx::Handle<kvx::AudioSourceComponent> selectSound, backSound, keySound;
     std::array<kvx::Handle<kvx::GameObject>, 4> tabs;       // the lit button of each tab
@@ -92,6 +95,7 @@ public:
     // Runs a list fetch in place of one still running.
     void RunFetch(kvx::Routine fetch);
     void PlaySelect();
+    void PlayBack();
 
     // ---- bound to buttons ----
     void CloseLevelInfo();
@@ -105,6 +109,13 @@ public:
     void UpdateNowButton();
     void GenerateThumbnail(int index);
     void GenerateLevelImage(int index);
+
+    // A challenge run: the info's start button fetches a random online level; when it
+    // has arrived the run starts in the play scene, and when the fetch gives up the title
+    // menu comes back.
+    void StartChallenge();
+    void FinishChallenge() override;
+    void ChallengeFetchFailed() override;
 
     void UpdateLikeButton();
     void AddToOnlineStat(int levelId, int stat, int amount);
