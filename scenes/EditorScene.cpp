@@ -21,6 +21,7 @@
 #include "scenes/GameLayers.h"
 #include "scenes/PlayScreen.h"
 #include "scenes/WeaponTemplates.h"
+#include "scenes/HazardTemplates.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/TilemapCollider.h"
 #include "engine/render/Camera.h"
@@ -248,6 +249,7 @@ EditorSceneObjects BuildEditorScene() {
     pr->pm = pm;
     pr->templates = BuildPlayTemplates();
     pm->pr = pr;
+    pm->bombTemplate = DroppedBombTemplate();  // what the bomb button throws
     pm->mainGrid = &grid;
     pm->groundMap = front;
     pm->frontMap = front;
@@ -279,6 +281,7 @@ EditorSceneObjects BuildEditorScene() {
     pm->meteorSky = skies.meteor;
     FillEffectTemplates(*g);
     FillWeaponEffects(*g);
+    FillHazardEffects(*g);
 
     Handle<Camera> camH(cam);
     pm->water = Fluid("Water", {0.2f, 0.45f, 0.95f, 0.45f}, camH, grid);

@@ -23,12 +23,15 @@
 #include "_Scripts/player/Grounder.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "_Scripts/_Enemies/EBombo.h"
+#include "_Scripts/objects/power/PowerInput.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/SpriteRenderer.h"
 #include "scenes/CharacterTemplates.h"
 #include "scenes/GameLayers.h"
+#include "scenes/HazardTemplates.h"
 
 using namespace kvx;
 
@@ -115,6 +118,53 @@ GameObject* BeetleTemplate(const Item& item) {
     t->GetComponent<RigidBody>()->SetFreezeRotation(true);
     AttachGrounder(*t, *e, shape);
     Animated(*t, *e, BeetleFrames({70, 120, 200, 255}));
+    return t;
+}
+
+// Walking frames of the walking bomb: a round bomb on stepping feet with its fuse on top;
+// frames 0-5 face left, 6-11 right.
+SpriteList BomboFrames(Color32 body) {
+    SpriteList frames;
+    for (int f = 0; f < 12; ++f) {
+        const bool right = f >= 6;
+        const int step = f % 6;
+        frames.push_back(Draw(kPixels, kPixels, [&](int x, int y) -> Color32 {
+            const float fx = right ? static_cast<float>(x) : static_cast<float>(kPixels - 1 - x);
+            const float fy = static_cast<float>(y);
+            if (x >= 7 && x <= 8 && y >= 13) return step % 2 ? Color32{255, 200, 60, 255} : Color32{150, 110, 70, 255};  // fuse
+            if (InEllipse(fx, fy, 7.5f, 7.5f, 5.5f, 5.5f)) {
+                if (InEllipse(fx, fy, 10.5f, 8.5f, 1.2f, 1.6f)) return {255, 255, 255, 255};  // eye
+                return body;
+            }
+            if (y <= 2 && (x == 4 + step % 3 || x == 11 - step % 3)) return {230, 170, 60, 255};  // feet
+            return {0, 0, 0, 0};
+        }));
+    }
+    return frames;
+}
+
+GameObject* BomboTemplate(const Item& item, bool red) {
+    const EnemyShape shape{0.85f, 0.8f, nullptr};
+    GameObject* t = EnemyObject(item, shape);
+    auto* e = t->AddComponent<EBombo>();
+    e->type = item.type;
+    e->walkSpeed = 1.5f;
+    e->health = 1;
+    e->enemyBounce = true;
+    e->com = {0, -0.15f};
+    e->red = red;
+    e->bombTemplate = DroppedBombTemplate();
+    // Power from the cells around it and from sources it walks into.
+    GameObject* input = GameObject::Create("Input", &t->transform());
+    auto* in = input->AddComponent<PowerInput>();
+    in->powerByBlock = true;
+    auto* area = input->AddComponent<BoxCollider>();
+    area->SetSize({1, 1});
+    area->SetIsTrigger(true);
+    e->pi = in;
+    t->GetComponent<RigidBody>()->SetFreezeRotation(true);
+    AttachGrounder(*t, *e, shape);
+    Animated(*t, *e, BomboFrames(red ? Color32{190, 50, 40, 255} : Color32{55, 55, 70, 255}));
     return t;
 }
 
@@ -458,7 +508,9 @@ GameObject* RoombaTemplate(const Item& item, bool bone) {
 // Enemy kinds with their own template, by item number.
 const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
     static const std::unordered_map<int, ObjectTemplates::Builder> kinds = {
+        {60, [](const Item& i) { return BomboTemplate(i, false); }},
         {61, BeetleTemplate},
+        {180, [](const Item& i) { return BomboTemplate(i, true); }},
         {62, [](const Item& i) { return RoombaTemplate(i, false); }},
         {63, [](const Item& i) { return CocoCrabTemplate(i, false); }},
         {68, RatTemplate},

@@ -19,6 +19,7 @@
 #include "scenes/DoorTemplates.h"
 #include "scenes/EnemyTemplates.h"
 #include "scenes/GameLayers.h"
+#include "scenes/HazardTemplates.h"
 #include "scenes/MechanismTemplates.h"
 #include "scenes/PickupTemplates.h"
 #include "scenes/PlayScreenTemplates.h"
@@ -119,6 +120,7 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     RegisterPowerTemplates(*templates);
     RegisterDoorTemplates(*templates);
     RegisterMechanismTemplates(*templates);
+    RegisterHazardTemplates(*templates);
     return templates;
 }
 

@@ -158,6 +158,8 @@ place 11 3 68
 place 27 3 172
 place 15 8 171
 place 31 8 62
+place 20 3 60
+place 33 3 180
 )";
     return text;
 }

@@ -7,6 +7,7 @@
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/Item.h"
 #include "_Scripts/data/LevelData.h"
+#include "_Scripts/objects/hazards/Bomb.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/ObjectHooks.h"
 #include "_Scripts/play/ObjectTemplates.h"
@@ -277,6 +278,9 @@ PlayObject* PlayRenderer::SpawnObject(GameObject& spawnerObject, ISpawner* spawn
     po->placement = &placed;
     if (spawner) po->spawnHost = dynamic_cast<Component*>(spawner);
     ApplySpawnRules(*po, size);
+    // A bomb released big blasts wider.
+    if (size > 1)
+        if (Bomb* bomb = po->GetComponent<Bomb>()) bomb->eRadius += static_cast<int>(size) - 1;
     if (Game* g = hub(); g && placed.color >= 0 && placed.color < static_cast<int>(g->tileColors.size()))
         po->spawnColor = g->tileColors[static_cast<std::size_t>(placed.color)];
     const PlayObject* host = spawnerObject.GetComponent<PlayObject>();

@@ -57,7 +57,7 @@ TEST_F(EnemyTest, TheWalkerArenaRunsThirtySecondsCleanly) {
     }
     EXPECT_GE(mostWalkers, 3u);
     scenes::BuildEditorTemplates();
-    for (int item : {61, 63, 181}) {
+    for (int item : {60, 61, 63, 180, 181}) {
         EXPECT_NE(pr().templates->PlayTemplate(item)->GetComponent<Enemy>(), nullptr) << item;
         EXPECT_NE(scenes::EditorTemplate(item), nullptr) << item;
     }

@@ -17,7 +17,7 @@ namespace {
 using namespace kvx;
 using playtest::PlayTest;
 
-constexpr int kFireFlower = 123, kBombo = 60;
+constexpr int kFireFlower = 123, kStillEnemy = 64;  // the bat: an enemy without behaviour of its own yet
 constexpr int kHide = 196, kPointer = 197, kTag = 326, kLoadAttachment = 472;
 
 std::size_t Mark(int x, int y) { return static_cast<std::size_t>(x) * 250 + static_cast<std::size_t>(y); }
@@ -127,7 +127,7 @@ TEST_F(ModifierTest, PointerWaitsThenTurnsAPlainObjectOnlyAboutZAndABodyByItsOff
     PlayObject* plain = Object(kFireFlower, 0, 5, 3);
     plain->pointerOffset = 0;
     Modify(*plain, kPointer);
-    PlayObject* bodied = Object(kBombo, 0, 6, 3);
+    PlayObject* bodied = Object(kStillEnemy, 0, 6, 3);
     bodied->pointerOffset = 30;
     Modify(*bodied, kPointer);
     pm().player->transform().SetPosition(pm().GetWorldPos({5, 1}));  // below both
@@ -143,7 +143,7 @@ TEST_F(ModifierTest, PointerWaitsThenTurnsAPlainObjectOnlyAboutZAndABodyByItsOff
 }
 
 TEST_F(ModifierTest, ABouncingEnemyTurnsToTheHeroAfterFacingAwayAQuarterSecond) {
-    PlayObject* po = Object(kBombo, 0, 6, 3);
+    PlayObject* po = Object(kStillEnemy, 0, 6, 3);
     Enemy* e = po->GetComponent<Enemy>();
     e->pointerBounce = true;
     play->RunFrames(1);  // an enemy starts facing the hero

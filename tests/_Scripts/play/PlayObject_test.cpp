@@ -18,7 +18,7 @@ namespace {
 using namespace kvx;
 using playtest::PlayTest;
 
-constexpr int kBombo = 60;        // an enemy
+constexpr int kStillEnemy = 64;        // an enemy that stands where it is placed (the bat, which has no behaviour yet)
 constexpr int kFireFlower = 123;  // a plain object
 
 const char* kField =
@@ -225,7 +225,7 @@ TEST_F(PlayStreamTest, ObjectsStreamInNearTheViewLeaveBehindItAndComeBackNew) {
                      "end\n"
                      "place 6 1 123\n"
                      "place 90 1 123\n"
-                     "place 92 1 60\n"));
+                     "place 92 1 64\n"));
     ASSERT_EQ(LiveAt(6, 1).size(), 1u);
     EXPECT_TRUE(LiveAt(90, 1).empty());
     const std::uint64_t first = LiveAt(6, 1)[0]->gameObject().serial();
@@ -290,7 +290,7 @@ TEST_F(PlayObjectTest, StreamingDespawnRefusals) {
 
 TEST_F(PlayObjectTest, DespawnStepsRunInOrderAndOnce) {
     Journal journal;
-    PlayObject* po = Make(kBombo);
+    PlayObject* po = Make(kStillEnemy);
     Enemy* e = po->GetComponent<Enemy>();
     GameObject* shot = GameObject::Create("Shot");
     PlayObject* shotPo = Make(kFireFlower, 6, 1);
@@ -335,7 +335,7 @@ TEST_F(PlayObjectTest, KeepAliveRulesHoldOnlyUnforcedDespawns) {
          }},
     };
     for (const Case& c : cases) {
-        PlayObject* po = Make(kBombo);
+        PlayObject* po = Make(kStillEnemy);
         c.arrange(*po);
         po->UnRenderF(false);
         EXPECT_FALSE(po->despawned) << c.what;
@@ -346,7 +346,7 @@ TEST_F(PlayObjectTest, KeepAliveRulesHoldOnlyUnforcedDespawns) {
 }
 
 TEST_F(PlayObjectTest, TheCurrentBossIsSuspendedOutOfViewAndAForcedDespawnEndsTheFight) {
-    PlayObject* po = Make(kBombo);
+    PlayObject* po = Make(kStillEnemy);
     Enemy* boss = po->GetComponent<Enemy>();
     boss->isBoss = true;
     pm().boss = boss;
@@ -418,7 +418,7 @@ TEST_F(PlayObjectTest, SpawnedObjectsTellTheirSpawnerAndAreNotMadeAgain) {
     spawner->pm = &pm();
     spawner->stopper = {0, 0, 0};
     Placement chomper;
-    chomper.type = kBombo;
+    chomper.type = kStillEnemy;
     chomper.color = 3;
     PlayObject* po = pr().SpawnObject(host->gameObject(), spawner, chomper, 2);
     ASSERT_NE(po, nullptr);
