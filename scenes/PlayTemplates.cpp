@@ -18,6 +18,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "scenes/EnemyTemplates.h"
+#include "scenes/FluidTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/PickupTemplates.h"
 #include "scenes/PlayScreenTemplates.h"
@@ -132,6 +133,7 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     RegisterPickupTemplates(*templates);
     RegisterEnemyTemplates(*templates);
     RegisterPowerTemplates(*templates);
+    RegisterFluidTemplates(*templates);
     return templates;
 }
 
