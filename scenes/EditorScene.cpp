@@ -1,4 +1,5 @@
 #include "scenes/EditorScene.h"
+#include "scenes/FireTemplates.h"
 #include "scenes/FluidTemplates.h"
 #include "scenes/HeroTemplate.h"
 
@@ -263,6 +264,7 @@ EditorSceneObjects BuildEditorScene() {
     Handle<Camera> camH(cam);
     BuildFluidBodies(*pm, camH, grid);
     AddFluidMapBodies(fluids, grid);
+    BuildFireTemplates(*pm);
 
     Canvas* playCanvas = BuildTouchControls(*pm, *g);
     BuildHud(*pm, *playCanvas);

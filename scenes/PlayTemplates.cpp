@@ -18,6 +18,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "scenes/EnemyTemplates.h"
+#include "scenes/FireTemplates.h"
 #include "scenes/FluidTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/PickupTemplates.h"
@@ -134,6 +135,7 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     RegisterEnemyTemplates(*templates);
     RegisterPowerTemplates(*templates);
     RegisterFluidTemplates(*templates);
+    RegisterFireTemplates(*templates);
     return templates;
 }
 
