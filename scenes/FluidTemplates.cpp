@@ -197,6 +197,7 @@ GameObject* FallTemplate(const Item& item, const char* type, Color color) {
     box->SetIsTrigger(true);
     box->SetUseFullStaticContacts(true);
     trig->SetLayer(GameLayers::Water);
+    trig->AddComponent<WaterFallColumn>()->owner = fall;
     fall->colliderObject = trig;
     return t;
 }

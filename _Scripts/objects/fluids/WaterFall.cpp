@@ -139,3 +139,13 @@ void WaterFall::UnRender() {
         }
     playerIn = false;
 }
+
+void WaterFallColumn::OnTriggerEnter(Collider& other) {
+    if (WaterFall* w = owner.get()) w->OnTriggerEnter(other);
+}
+void WaterFallColumn::OnTriggerStay(Collider& other) {
+    if (WaterFall* w = owner.get()) w->OnTriggerStay(other);
+}
+void WaterFallColumn::OnTriggerExit(Collider& other) {
+    if (WaterFall* w = owner.get()) w->OnTriggerExit(other);
+}

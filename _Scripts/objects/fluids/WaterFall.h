@@ -18,6 +18,19 @@ class SpriteRenderer;
 class PlayObject;
 class SpriteAnimation;
 
+class WaterFall;
+
+// The column's trigger, two levels below the falling fluid: hands its contacts to the
+// falling fluid (a body-less trigger's calls reach only its own object).
+class WaterFallColumn final : public kvx::Component {
+    KVX_COMPONENT(WaterFallColumn)
+public:
+    kvx::Handle<WaterFall> owner;
+    void OnTriggerEnter(kvx::Collider& other) override;
+    void OnTriggerStay(kvx::Collider& other) override;
+    void OnTriggerExit(kvx::Collider& other) override;
+};
+
 class WaterFall final : public kvx::Component, public IExtraUnRender {
     KVX_COMPONENT(WaterFall)
 public:
