@@ -1,7 +1,8 @@
 // Grid fire across a dense area: every cell of the main area holds a burning wood block,
 // and a fire line along the whole width is lit; each iteration is one whole frame of
 // play while the fire spreads and burns the cells away. When the fire has burnt out a new
-// line is lit (outside the timing) a few rows higher.
+// line is lit (outside the timing) a few rows higher. Strength 0 times the same field
+// without fire, for the share of the frame that is fire's.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -40,6 +41,7 @@ void BM_LevelWideFire(benchmark::State& state) {
     Fire* lighter = match->AddComponent<Fire>();
     int row = 1;
     auto light = [&] {
+        if (strength == 0) return;  // the frame of the same field without fire
         for (int x = 0; x < PlayMode::kSize; ++x) lighter->SetFire(x, row, strength);
         row = row + strength + 1 < PlayMode::kSize ? row + strength + 1 : 1;
     };
@@ -57,6 +59,6 @@ void BM_LevelWideFire(benchmark::State& state) {
     if (!pm.levelData) std::abort();
     state.counters["fires"] = frames ? static_cast<double>(fires) / static_cast<double>(frames) : 0;
 }
-BENCHMARK(BM_LevelWideFire)->ArgNames({"strength"})->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelWideFire)->ArgNames({"strength"})->Arg(0)->Arg(3)->Arg(6)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "../power/PowerTestSupport.h"
 #include "_Scripts/data/Item.h"
 #include "_Scripts/objects/fluids/FloatingLog.h"
+#include "_Scripts/objects/fluids/RainSpout.h"
 #include "_Scripts/objects/fluids/Vapor.h"
 #include "_Scripts/objects/fluids/Water.h"
 #include "_Scripts/objects/fluids/WaterFall.h"
@@ -13,6 +14,7 @@
 #include "_Scripts/player/PlayerController.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace {
 
@@ -91,6 +93,32 @@ TEST_F(FallingFluidTest, AColumnReachesTheGroundAndARestingColumnBelowItGoes) {
     Frames(3);
     EXPECT_FALSE(hero->underWater);
     EXPECT_FALSE(alone->playerIn);
+}
+
+TEST_F(FallingFluidTest, ASpoutStreamsToTheSurfaceBelowRainAtHalfItsLength) {
+    ASSERT_TRUE(OpenLevel(std::string(kFloor) + "start 20 1\n"));
+    const float ground = pm().GridOrigin().y + 1;
+    for (bool snow : {true, false}) {
+        SCOPED_TRACE(snow ? "snow" : "rain");
+        GameObject* o = GameObject::Create("Spout");
+        o->transform().SetPosition({pm().GridOrigin().x + 6.5f, ground + 4, 0});
+        GameObject* pic = GameObject::Create("Stream", &o->transform());
+        auto* spout = o->AddComponent<RainSpout>();
+        spout->snowMode = snow;
+        spout->rain = pic->AddComponent<SpriteRenderer>();
+        spout->col = o->AddComponent<BoxCollider>();
+        spout->col->SetIsTrigger(true);
+        spout->splash = GameObject::Create("Splash");
+        Frames(2);
+        const float drawn = snow ? 4 : 2;
+        EXPECT_NEAR(spout->length, 4, 1e-3f);
+        EXPECT_NEAR(spout->rain->size().y, drawn, 1e-3f);
+        EXPECT_NEAR(spout->col->size().y, drawn, 1e-3f);
+        EXPECT_NEAR(pic->transform().localPosition().y, -2, 1e-3f);
+        EXPECT_TRUE(spout->splash->activeSelf());
+        EXPECT_NEAR(spout->splash->transform().position().y, ground, 1e-3f);
+        Destroy(o);
+    }
 }
 
 TEST_F(FallingFluidTest, SteamFreezesIntoAnIceBlockUnlessTheHeroIsInsideIt) {
