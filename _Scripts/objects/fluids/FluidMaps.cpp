@@ -29,7 +29,9 @@ const Tilemap* FluidMap(int index) {
 bool TileIn(const Tilemap& map, Vector3 world, std::span<const std::shared_ptr<TileBase>> tiles) {
     PlayMode* pm = Session();
     const Vector3 o = pm ? pm->GridOrigin() : Vector3();
-    const TileBase* t = map.PeekTile({static_cast<int>(std::floor(world.x - o.x)), static_cast<int>(std::floor(world.y - o.y)), 0});
+    const int x = static_cast<int>(std::floor(world.x - o.x)), y = static_cast<int>(std::floor(world.y - o.y));
+    if (!PlayMode::InGridBounds(x, y)) return false;
+    const TileBase* t = map.PeekTile({x, y, 0});
     if (!t) return false;
     for (const auto& candidate : tiles)
         if (candidate.get() == t) return true;

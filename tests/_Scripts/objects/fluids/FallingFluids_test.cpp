@@ -163,6 +163,14 @@ TEST_F(FallingFluidTest, ALogRidesTheSurfaceAndFollowsItWhenTheLevelRises) {
     Frames(1);
     EXPECT_FALSE(log->frozen) << "released as the level changes";
     ASSERT_GT(FramesUntil([&] { return atSurface(6); }, 600), 0) << log->transform().position().y - gridY;
+
+    // Its body gone, the log reads it as gone and carries on.
+    Destroy(log->rb.get());
+    Frames(2);
+    EXPECT_FALSE(log->rb);
+    for (Water* w : {pm().water.get(), pm().lava.get(), pm().acid.get(), pm().poison.get(), pm().quicksand.get()}) w->waterLevel = 5;
+    Frames(2);
+    EXPECT_FALSE(log->frozen);
 }
 
 } // namespace

@@ -145,7 +145,8 @@ TEST_F(FluidTest, OnlyPoisonTilesOfTheWaterMapPoison) {
     struct Case { Vector2 at; bool poisoned; };
     // 0.35 from the centre on both axes reaches the poison cell only from its near side.
     for (const Case& c : {Case{{10.5f, 2.5f}, false}, Case{{11.7f, 2.5f}, true}, Case{{12.5f, 1.5f}, false},
-                          Case{{12.5f, 1.7f}, true}, Case{{30.5f, 2.5f}, false}})
+                          Case{{12.5f, 1.7f}, true}, Case{{30.5f, 2.5f}, false},
+                          Case{{-3.5f, 2.5f}, false}, Case{{12.5f, 251.5f}, false}})
         EXPECT_EQ(map->CheckForPoison(o + Vector3(c.at.x, c.at.y, 0)), c.poisoned) << c.at.x << ", " << c.at.y;
 
     ParkHero(o + Vector3(12.5f, 2.5f, 0));
