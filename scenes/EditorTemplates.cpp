@@ -14,6 +14,7 @@
 #include "engine/core/Handle.h"
 #include "engine/physics/BoxCollider.h"
 #include "scenes/GameLayers.h"
+#include "scenes/FluidTemplates.h"
 #include "scenes/PowerTemplates.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -113,6 +114,7 @@ void BuildEditorTemplates() {
     r.innerMarker->AddComponent<EditorSprite>();
     r.piece = Picture("Piece", plain, kProxyOrder + 5);
     DressPowerProxies(r.templates);
+    DressFluidProxies(r.templates);
     r.built = true;
 }
 

@@ -37,6 +37,7 @@ constexpr int kFluidOrder = 10;
 constexpr int kObjectOrder = 10;
 constexpr int kFaucet = 78, kWaterfall = 142, kLavafall = 200, kAcidDrip = 201, kSteamCloud = 120, kLog = 143;
 constexpr int kPoison = 141;
+constexpr int kPlacedFire = 148, kFireBarrel = 149, kFireSensor = 155;  // fire's, dressed here too
 constexpr float kFloodWidth = 80, kFloodDepth = 40;  // units: wider than any view
 constexpr float kWavePeriod = 2.5f;                   // the pattern repeats with the body's wrap
 constexpr int kWavePixels = 16;                       // per period
@@ -251,6 +252,20 @@ void AddFluidMapBodies(const std::vector<Handle<Tilemap>>& maps, Transform& grid
         if (i == 0)
             for (bool top : {true, false})
                 if (auto tile = ItemTile(kPoison, top)) w->poisonTiles.push_back(tile);
+    }
+}
+
+void DressFluidProxies(std::unordered_map<int, Handle<GameObject>>& proxies) {
+    for (int number : {kFaucet, kWaterfall, kLavafall, kAcidDrip, kSteamCloud, kLog, kPlacedFire, kFireBarrel, kFireSensor}) {
+        auto found = proxies.find(number);
+        GameObject* proxy = found == proxies.end() ? nullptr : found->second.get();
+        const Item* it = GameVar::GetItem(number);
+        if (!proxy || !it || it->icon.empty() || !AssetCatalogue::Find(it->icon + ".png")) continue;
+        auto tex = AssetCatalogue::LoadTexture(it->icon);
+        auto* r = proxy->GetComponentInChildren<SpriteRenderer>(true);
+        if (!tex || !r) continue;
+        r->SetSprite(Sprite::Create(tex, {0.5f, 0.5f}, static_cast<float>(tex->width())));
+        r->SetColor(Color::white());
     }
 }
 
