@@ -1,4 +1,6 @@
 #include "scenes/EditorScene.h"
+#include "scenes/FireTemplates.h"
+#include "scenes/FluidTemplates.h"
 #include "scenes/HeroTemplate.h"
 
 #include <cmath>
@@ -166,22 +168,6 @@ MeshRenderer* BackLayer(Transform& parent, const char* name, Vector2 size, Vecto
     return r;
 }
 
-Water* Fluid(const char* type, Color body, Handle<Camera> cam, Transform& grid) {
-    GameObject* o = GameObject::Create(type);
-    auto* w = o->AddComponent<Water>();
-    w->type = type;
-    w->camera = cam;
-    w->grid = &grid;
-    const Color top{std::min(1.0f, body.r + 0.25f), std::min(1.0f, body.g + 0.25f), std::min(1.0f, body.b + 0.25f), body.a};
-    auto tex = Paint(8, 64, [&](int, int y) { return Color32(y >= 62 ? top : body); });
-    auto* r = o->AddComponent<SpriteRenderer>();
-    r->SetSprite(Sprite::Create(tex, {0.5f, 1.0f}, 1.6f));  // 5 x 40 units, hanging from the surface
-    o->transform().SetLocalScale({16, 1, 1});
-    r->SetSortingOrder(kFluidOrder + 1);
-    o->SetActive(false);
-    return w;
-}
-
 } // namespace
 
 EditorSceneObjects BuildEditorScene() {
@@ -284,11 +270,9 @@ EditorSceneObjects BuildEditorScene() {
     FillHazardEffects(*g);
 
     Handle<Camera> camH(cam);
-    pm->water = Fluid("Water", {0.2f, 0.45f, 0.95f, 0.45f}, camH, grid);
-    pm->lava = Fluid("Lava", {0.95f, 0.35f, 0.05f, 0.8f}, camH, grid);
-    pm->acid = Fluid("Acid", {0.45f, 0.9f, 0.15f, 0.6f}, camH, grid);
-    pm->poison = Fluid("Poison", {0.55f, 0.2f, 0.7f, 0.6f}, camH, grid);
-    pm->quicksand = Fluid("Quicksand", {0.8f, 0.68f, 0.4f, 0.85f}, camH, grid);
+    BuildFluidBodies(*pm, camH, grid);
+    AddFluidMapBodies(fluids, grid);
+    BuildFireTemplates(*pm);
 
     Canvas* playCanvas = BuildTouchControls(*pm, *g);
     BuildHud(*pm, *playCanvas);

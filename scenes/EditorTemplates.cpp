@@ -14,6 +14,7 @@
 #include "engine/core/Handle.h"
 #include "engine/physics/BoxCollider.h"
 #include "scenes/CharacterTemplates.h"
+#include "scenes/FluidTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/MechanismTemplates.h"
 #include "scenes/PowerTemplates.h"
@@ -117,6 +118,7 @@ void BuildEditorTemplates() {
     DressPowerProxies(r.templates);
     DressMechanismProxies(r.templates);
     DressNpcProxy(r.templates);
+    DressFluidProxies(r.templates);
     r.built = true;
 }
 

@@ -18,6 +18,8 @@
 #include "engine/render/Texture.h"
 #include "scenes/DoorTemplates.h"
 #include "scenes/EnemyTemplates.h"
+#include "scenes/FireTemplates.h"
+#include "scenes/FluidTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/HazardTemplates.h"
 #include "scenes/MechanismTemplates.h"
@@ -121,6 +123,8 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     RegisterDoorTemplates(*templates);
     RegisterMechanismTemplates(*templates);
     RegisterHazardTemplates(*templates);
+    RegisterFluidTemplates(*templates);
+    RegisterFireTemplates(*templates);
     return templates;
 }
 

@@ -196,6 +196,8 @@ public:
     kvx::Handle<kvx::GameObject> rainSky, snowSky, meteorSky;
     kvx::Handle<Water> water, lava, acid, poison, quicksand;
     int otherWaterLevel = -1;
+    // Grid fire templates: a burning cell and a fuse flame.
+    kvx::Handle<kvx::GameObject> fireObject, fuseObject;
 
     PlayMode();
 

@@ -8,6 +8,7 @@
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/Item.h"
 #include "_Scripts/data/LevelData.h"
+#include "_Scripts/objects/fluids/FloatingLog.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/ObjectTemplates.h"
 #include "_Scripts/play/PlayMode.h"
@@ -319,6 +320,12 @@ void PlayerController::EndMagnet() {
         if (RigidBody* body = magnetRB.get()) {
             if (!magnetFrozen) body->SetBodyType(RigidBodyType::Dynamic);
             body->SetAngularVelocity(0);
+        }
+        // A log let go lies level and floats again.
+        if (auto* log = held->GetComponent<FloatingLog>()) {
+            if (RigidBody* body = magnetRB.get()) body->SetRotation(0);
+            held->transform().SetRotation(Quaternion::identity());
+            log->UnFreeze();
         }
     }
     magnetFrozen = false;

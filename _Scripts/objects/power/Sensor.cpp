@@ -1,5 +1,6 @@
 #include "_Scripts/objects/power/Sensor.h"
 
+#include "_Scripts/objects/fire/FireInput.h"
 #include "_Scripts/objects/power/PowerDevice.h"
 #include "_Scripts/objects/power/PowerSource.h"
 #include "_Scripts/play/PlayObject.h"
@@ -15,7 +16,10 @@ void Sensor::Start() {
     sr = gameObject().GetComponent<SpriteRenderer>();
     po = gameObject().GetComponent<PlayObject>();
     triggerTick = Random::Range(0, 10);
-    if (type == SensorType::Fire) return;
+    if (type == SensorType::Fire) {
+        fi = gameObject().GetComponent<FireInput>();
+        return;
+    }
     const float who = power::Option(*this, 0, 0);
     if (who == 0) type = SensorType::Player;
     else if (who == 1) type = SensorType::Enemy;
@@ -31,6 +35,8 @@ bool Sensor::Accepts(const std::string& tag) const {
 }
 
 void Sensor::Update() {
+    // Fire never clears the flag: once touched, the sensor stays on.
+    if (type == SensorType::Fire) pressed = fi && fi->flaming;
     triggerTick = triggerTick >= 8 ? 0 : triggerTick + 1;
     if (SpriteRenderer* r = sr.get()) r->SetSprite(pressed ? onSprite : offSprite);
     if (GameObject* t = trigger.get(); t && t->activeSelf() != pressed) t->SetActive(pressed);

@@ -1,7 +1,8 @@
 #pragma once
 // A sensor that powers while the player (or, set by its option, an enemy) is within its
 // range: active from the first touch of its circle, kept active while the touch is seen on
-// three of every nine frames, idle 12 to 14 physics steps after the last. While active it
+// three of every nine frames, idle 12 to 14 physics steps after the last. A fire sensor is
+// active from the first touch of fire until it leaves the view. While active it
 // powers its output and switches on its trigger object, tagged "Button".
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@ class GameObject;
 class Sprite;
 class SpriteRenderer;
 } // namespace kvx
+class FireInput;
 class PlayObject;
 class PowerSource;
 
@@ -33,6 +35,7 @@ public:
     kvx::Handle<PowerSource> ps;
     kvx::Handle<kvx::SpriteRenderer> sr;
     kvx::Handle<PlayObject> po;
+    kvx::Handle<FireInput> fi;  // fire sensor: the flags fire sets on its own object
     int senseTime = 0;
     int triggerTick = 0;
     std::string triggerTag;
