@@ -5,6 +5,7 @@
 
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/Item.h"
+#include "_Scripts/objects/fire/FireInput.h"
 #include "_Scripts/objects/fire/IceMaker.h"
 #include "_Scripts/objects/fire/Icicle.h"
 #include "_Scripts/objects/fire/SnowBall.h"
@@ -86,6 +87,7 @@ Bomb* BombParts(GameObject& t, int radius) {
     auto* anim = t.AddComponent<SpriteAnimation>();
     for (int f = 0; f <= 4; ++f) anim->sprites[static_cast<std::size_t>(f)] = BombFrame(f);
     anim->sr = Show(t, anim->sprites[0]);
+    t.AddComponent<FireInput>();  // fire and fuse flames light it
     auto* bomb = t.AddComponent<Bomb>();
     bomb->eRadius = radius;
     bomb->fuse = 3;
@@ -218,6 +220,7 @@ GameObject* PumpkinLike(const Item& item, bool egg) {
         if (!egg && (x == 5 || x == 10)) return {210, 110, 30, 255};
         return shell;
     }));
+    t->AddComponent<FireInput>();  // fire cooks it
     auto* p = t->AddComponent<Pumpkin>();
     p->isEgg = egg;
     p->life = egg ? 3 : 1;
@@ -264,6 +267,7 @@ GameObject* SnowballTemplate(const Item& item) {
         if (!InCircle(fx, fy, 8, 8, 6.5f)) return {0, 0, 0, 0};
         return InCircle(fx, fy, 6, 10, 2) ? Color32{255, 255, 255, 255} : Color32{225, 235, 245, 255};
     }));
+    t->AddComponent<FireInput>();  // fire bursts it
     t->AddComponent<SnowBall>();
     return t;
 }
@@ -283,6 +287,7 @@ GameObject* IcicleTemplate(const Item& item) {
     auto* hurt = t->AddComponent<BoxCollider>();
     hurt->SetSize({0.3f, 0.95f});
     hurt->SetIsTrigger(true);
+    t->AddComponent<FireInput>();  // fire shatters it once grown
     auto* ice = t->AddComponent<Icicle>();
     ice->solidCol = solid;
     ice->growSpeed = 0.5f;

@@ -4,6 +4,7 @@
 
 #include "HazardTestSupport.h"
 #include "_Scripts/data/Placement.h"
+#include "_Scripts/objects/fire/Fire.h"
 #include "_Scripts/objects/hazards/Bomb.h"
 #include "_Scripts/play/ChunkMap.h"
 #include "_Scripts/play/ObjectTemplates.h"
@@ -191,6 +192,26 @@ TEST_F(BombTest, ASmallBombBesideFuseCellsBecomesItsFusedVariant) {
         EXPECT_NE(std::find_if(game().objects.begin(), game().objects.end(), [&](const auto& h) { return h.get() == &b->gameObject(); }),
                   game().objects.end());
     }
+}
+
+// The grid fire itself, not a flag set by hand: burning wood beside a bomb lights it.
+TEST_F(BombTest, BurningWoodBesideABombLightsIt) {
+    ASSERT_TRUE(OpenHazards("map 0 0\n"
+                            "............\n"
+                            "....WWW.....\n"
+                            "############\n"
+                            "end\n"
+                            "start 10 1\n"));
+    Frames(30);
+    Bomb* b = MakeBomb(3, 1, 1);
+    ASSERT_NE(b, nullptr);
+    b->fuse = 100;
+    Frames(10);
+    ASSERT_FALSE(b->lit);
+    GameObject* match = GameObject::Create("Match");
+    match->AddComponent<Fire>()->SetFire(4, 1, 3);
+    Destroy(match);
+    EXPECT_LT(FramesUntil([&] { return b->lit; }, 180), 180) << "the fire beside it reaches the bomb";
 }
 
 } // namespace

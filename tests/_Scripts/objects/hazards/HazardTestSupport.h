@@ -7,19 +7,10 @@
 
 #include "../power/PowerTestSupport.h"
 #include "_Scripts/objects/hazards/FireFlags.h"
+#include "_Scripts/objects/fire/FireInput.h"
 #include "engine/core/GameObject.h"
 
 namespace hazardtest {
-
-// What fire would have written on an object.
-class TestFire final : public kvx::Component, public IFireFlags {
-    KVX_COMPONENT(TestFire)
-public:
-    bool flaming = false, fuseLit = false;
-    bool Flaming() const override { return flaming; }
-    bool FuseLit() const override { return fuseLit; }
-    void ClearFlaming() override { flaming = false; }
-};
 
 class HazardTest : public powertest::PowerTest {
 protected:
@@ -27,9 +18,10 @@ protected:
     bool OpenHazards(const std::string& body) { return OpenLevel("key f 0 79 0 0\n" + body); }
     int Block(int x, int y) { return pm().levelData->Block(x, y, 0); }
     kvx::Vector3 Cell(int x, int y) { return pm().GridOrigin() + kvx::Vector3(x + 0.5f, y + 0.5f, 0); }
-    TestFire& FireOn(kvx::Component& c) {
-        if (auto* f = c.gameObject().GetComponent<TestFire>()) return *f;
-        return *c.gameObject().AddComponent<TestFire>();
+    // The object's fire flags, as fire would write them.
+    FireInput& FireOn(kvx::Component& c) {
+        if (auto* f = c.gameObject().GetComponent<FireInput>()) return *f;
+        return *c.gameObject().AddComponent<FireInput>();
     }
     static int Count(const std::vector<int>& sounds, int n) { return static_cast<int>(std::count(sounds.begin(), sounds.end(), n)); }
     template <class T>
