@@ -266,6 +266,9 @@ void Boss::StartSpikeAttack() {
             rolling->requiredObject = &gameObject();
             rolling->direction = direction == -1 ? -1 : 1;
         }
+        // The boss rides inside: its own body must not push the ball about.
+        for (Collider* mine : gameObject().GetComponents<Collider>())
+            for (Collider* its : ball->GetComponents<Collider>()) Physics::IgnoreCollision(*mine, *its);
         ball->SetActive(true);
         if (const PlayObject* p = po.get(); p && p->invisible) HideObject::HideAllRends(ball);
         currentSpike = ball;
