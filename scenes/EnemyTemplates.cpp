@@ -4,14 +4,19 @@
 #include <string>
 #include <unordered_map>
 
+#include "_Scripts/_Enemies/Boss.h"
 #include "_Scripts/_Enemies/EBeetle.h"
+#include "_Scripts/_Enemies/EKingCrab.h"
 #include "_Scripts/_Enemies/ECocoCrab.h"
 #include "_Scripts/_Enemies/Enemy.h"
 #include "_Scripts/_Enemies/EBarrel.h"
 #include "_Scripts/_Enemies/EFlameBoy.h"
 #include "_Scripts/_Enemies/ERat.h"
 #include "_Scripts/_Enemies/ERoomba.h"
+#include "_Scripts/objects/hazards/RollingObject.h"
+#include "_Scripts/play/DamageDealer.h"
 #include "_Scripts/player/Projectile.h"
+#include "_Scripts/player/SpeedEffect.h"
 #include "engine/core/GameObject.h"
 #include "_Scripts/play/SpriteAnimation.h"
 #include "engine/physics/CircleCollider.h"
@@ -505,6 +510,212 @@ GameObject* RoombaTemplate(const Item& item, bool bone) {
     return t;
 }
 
+
+// ---- bosses: the generic boss kinds and the king crab ---------------------------------------
+
+GameObject* AfterImageTemplate() {
+    static Handle<GameObject> made;
+    if (made) return made.get();
+    GameObject* t = GameObject::CreateTemplate("Boss After Image");
+    auto* r = t->AddComponent<SpriteRenderer>();
+    r->SetSortingOrder(kEnemyOrder - 1);
+    t->AddComponent<SpeedShadow>()->sr = r;
+    made = t;
+    return t;
+}
+
+void AddSpeedEffect(GameObject& t, Handle<Component>& slot, SpriteRenderer* r) {
+    auto* fx = t.AddComponent<SpeedEffect>();
+    fx->renderers = {r};
+    fx->shadowTemplate = AfterImageTemplate();
+    slot = fx;
+}
+
+// A round thing that rolls and hurts the hero; `owned` ones leave with their owner.
+GameObject* RollerTemplate(Handle<GameObject>& made, const char* name, float radius, float speed, bool owned,
+                           float life, const std::shared_ptr<Sprite>& picture) {
+    if (made) return made.get();
+    GameObject* t = GameObject::CreateTemplate(name);
+    t->SetLayer(GameLayers::Dynamic);
+    auto* body = t->AddComponent<RigidBody>();
+    body->SetGravityScale(3);
+    t->AddComponent<CircleCollider>()->SetRadius(radius);
+    auto* r = t->AddComponent<SpriteRenderer>();
+    r->SetSprite(picture);
+    r->SetSortingOrder(kEnemyOrder + 1);
+    auto* roll = t->AddComponent<RollingObject>();
+    roll->moveSpeed = speed;
+    roll->requiresObject = owned;
+    roll->lifeTime = life;
+    t->AddComponent<DamageDealer>();
+    made = t;
+    return t;
+}
+
+std::shared_ptr<Sprite> SpikeBallPicture() {
+    return Draw(32, 32, [](int x, int y) -> Color32 {
+        const float dx = static_cast<float>(x) - 15.5f, dy = static_cast<float>(y) - 15.5f;
+        const float r = std::sqrt(dx * dx + dy * dy), a = std::atan2(dy, dx);
+        const float spike = 11 + 4.5f * std::max(0.0f, std::cos(a * 8));
+        if (r <= 10) return (x / 4 + y / 4) % 2 ? Color32{120, 125, 135, 255} : Color32{150, 155, 165, 255};
+        if (r <= spike) return {220, 225, 235, 255};
+        return {0, 0, 0, 0};
+    });
+}
+
+// Frames 0-3 face left, 4-7 right: a crowned brute whose feet step; `skin` colours it.
+SpriteList BossFrames(Color32 skin, Color32 crown) {
+    SpriteList frames;
+    for (int f = 0; f < 8; ++f) {
+        const bool right = f >= 4;
+        const int step = f % 4;
+        frames.push_back(Draw(32, 32, [&](int x, int y) -> Color32 {
+            const float fx = right ? static_cast<float>(x) : static_cast<float>(31 - x), fy = static_cast<float>(y);
+            if (y >= 25 && y <= 30 && x >= 9 && x <= 22 && (y <= 26 || x % 4 == 1)) return crown;
+            if (InEllipse(fx, fy, 22, 17, 2.2f, 2.2f)) return {255, 255, 255, 255};
+            if (InEllipse(fx, fy, 22.5f, 17, 1, 1)) return {0, 0, 0, 255};
+            if (InEllipse(fx, fy, 15.5f, 15, 12, 10)) return fy < 9 ? Color32{static_cast<uint8_t>(skin.r * 0.8f), static_cast<uint8_t>(skin.g * 0.8f), static_cast<uint8_t>(skin.b * 0.8f), 255} : skin;
+            const int lift = step % 2;
+            if (y <= 4 && ((x >= 8 && x <= 12 && y >= lift) || (x >= 19 && x <= 23 && y >= 1 - lift))) return {50, 45, 45, 255};
+            return {0, 0, 0, 0};
+        }));
+    }
+    return frames;
+}
+
+enum class BossKind { SpikeKing, RockGolem };
+
+GameObject* GenericBossTemplate(const Item& item, BossKind kind) {
+    const EnemyShape shape{1.8f, 1.8f, nullptr};
+    GameObject* t = EnemyObject(item, shape);
+    auto* e = t->AddComponent<Boss>();
+    e->type = item.type;
+    e->isBoss = true;
+    e->damageType = "Top";
+    e->health = 5;
+    e->walkSpeed = 2;
+    e->com = {0, -0.3f};
+    e->ledgeWidth = 0.6f;
+    e->bossMusic = kind == BossKind::SpikeKing ? 0 : 1;
+    using M = Boss::BossPhase;
+    if (kind == BossKind::SpikeKing) {
+        e->bossNames = {"SPIKE KING", "トゲキング", "REY PINCHO"};
+        e->bossColor = {0.55f, 0.57f, 0.62f, 1};
+        e->moves = {M::Idle, M::Walking, M::Attacking};
+        static Handle<GameObject> ball;
+        e->spikeBall = RollerTemplate(ball, "Spike Ball", 0.9f, 4, true, 0, SpikeBallPicture());
+    } else {
+        e->bossNames = {"ROCK GOLEM", "ロックゴーレム", "GÓLEM DE ROCA"};
+        e->bossColor = {0.49f, 0.44f, 0.39f, 1};
+        e->moves = {M::Idle, M::Walking, M::JumpingUp, M::JumpingDown};
+    }
+    e->idleAnimation = "0";
+    e->walkLeftAnimation = "0123";
+    e->walkRightAnimation = "4567";
+    t->GetComponent<RigidBody>()->SetFreezeRotation(true);
+    AttachGrounder(*t, *e, shape);
+    const SpriteList frames = kind == BossKind::SpikeKing ? BossFrames({150, 155, 170, 255}, {250, 210, 60, 255})
+                                                          : BossFrames({130, 110, 95, 255}, {90, 200, 120, 255});
+    Animated(*t, *e, frames);
+    AddSpeedEffect(*t, e->speedEffect, e->sr.get());
+    const Color32 ice{170, 220, 255, 255};
+    const auto frozen = Draw(32, 32, [ice](int x, int y) -> Color32 {
+        return InEllipse(static_cast<float>(x), static_cast<float>(y), 15.5f, 15, 13, 12) ? ice : Color32{0, 0, 0, 0};
+    });
+    e->frozenSprites = {frozen, frozen};
+    return t;
+}
+
+// The king crab's sprites, 48 x 32: 0-7 walking (claw snaps on 0 and 7), 8-9 hunched,
+// 10-13 withdrawing into the shell, 14 without its shell-hat, 15 the hat landing back.
+SpriteList KingCrabFrames() {
+    const Color32 shell{200, 60, 40, 255}, body{235, 120, 70, 255}, soft{250, 170, 170, 255}, leg{120, 40, 30, 255};
+    SpriteList frames;
+    for (int f = 0; f < 16; ++f) {
+        const bool hunch = f == 8 || f == 9, hidden = f >= 10 && f <= 13, bare = f == 14;
+        const int sink = hunch ? 3 : hidden ? (f - 9) * 2 : 0;
+        frames.push_back(Draw(48, 32, [&](int x, int y) -> Color32 {
+            const float fx = static_cast<float>(x), fy = static_cast<float>(y) + static_cast<float>(sink);
+            // The shell-hat on top.
+            if (!bare && InEllipse(fx, fy, 23.5f, 22, 14, 8) && fy >= 19) return (x + y) % 7 == 0 ? Color32{150, 40, 30, 255} : shell;
+            if (bare && InEllipse(fx, fy, 23.5f, 20, 11, 4)) return soft;
+            if (hidden) return {0, 0, 0, 0};
+            if (InEllipse(fx, fy, 23.5f, 14, 15, 7)) {
+                if ((x == 18 || x == 29) && y + sink >= 15 && y + sink <= 17) return {0, 0, 0, 255};
+                return body;
+            }
+            // Claws: raised and closed on the snap frames.
+            const bool leftSnap = f == 0, rightSnap = f == 7;
+            if (InEllipse(fx, fy, 4.5f, leftSnap ? 22.0f : 15.0f, 4.5f, leftSnap ? 3.0f : 4.5f)) return shell;
+            if (InEllipse(fx, fy, 42.5f, rightSnap ? 22.0f : 15.0f, 4.5f, rightSnap ? 3.0f : 4.5f)) return shell;
+            if (y <= 7 && y >= 1 && (x % 7 == (f % 2 ? 3 : 5)) && x > 9 && x < 39) return leg;
+            return {0, 0, 0, 0};
+        }));
+    }
+    return frames;
+}
+
+GameObject* KingCrabShellTemplate() {
+    static Handle<GameObject> made;
+    if (made) return made.get();
+    GameObject* t = GameObject::CreateTemplate("King Crab Shell");
+    t->SetLayer(GameLayers::Dynamic);
+    auto* body = t->AddComponent<RigidBody>();
+    body->SetGravityScale(1);
+    body->SetFreezeRotation(true);
+    t->AddComponent<BoxCollider>()->SetSize({1.6f, 0.5f});
+    auto* r = t->AddComponent<SpriteRenderer>();
+    r->SetSprite(Draw(32, 12, [](int x, int y) -> Color32 {
+        if (!InEllipse(static_cast<float>(x), static_cast<float>(y), 15.5f, 2, 14, 9.5f) || y < 1) return {0, 0, 0, 0};
+        return (x + y) % 7 == 0 ? Color32{150, 40, 30, 255} : Color32{200, 60, 40, 255};
+    }));
+    r->SetSortingOrder(kEnemyOrder + 1);
+    made = t;
+    return t;
+}
+
+GameObject* ClawArea(GameObject& crab, const char* name, float x) {
+    GameObject* claw = GameObject::Create(name, &crab.transform());
+    claw->SetLayer(GameLayers::DynamicEnemy);
+    claw->transform().SetLocalPosition({x, 0.1f, 0});
+    auto* trigger = claw->AddComponent<BoxCollider>();
+    trigger->SetSize({0.7f, 0.8f});
+    trigger->SetIsTrigger(true);
+    claw->AddComponent<DamageDealer>()->triggerDamage = true;
+    claw->SetActive(false);
+    return claw;
+}
+
+GameObject* KingCrabTemplate(const Item& item) {
+    const EnemyShape shape{2.4f, 1.9f, nullptr};
+    GameObject* t = EnemyObject(item, shape);
+    auto* e = t->AddComponent<EKingCrab>();
+    e->type = item.type;
+    e->isBoss = true;
+    e->bossNames = {"KING CRAB", "キングクラブ", "REY CANGREJO"};
+    e->bossColor = {0.82f, 0.27f, 0.17f, 1};
+    e->bossMusic = 2;
+    e->health = 9;
+    e->walkSpeed = 2.5f;
+    e->wallBounce = true;
+    e->com = {0, -0.3f};
+    e->shellTemplate = KingCrabShellTemplate();
+    static Handle<GameObject> nut;
+    e->coconutTemplate = RollerTemplate(nut, "Rolling Coconut", 0.3f, 4, false, 6, CoconutTemplate()->GetComponent<SpriteRenderer>()->sprite());
+    e->walkAnimation = "01234567";
+    e->hunchAnimation = "89";
+    e->shellAnimation = "abcd";
+    e->hatUpAnimation = "0889988998899eeeee";  // the shell leaves after frame 12
+    e->hatDownAnimation = "f0";
+    t->GetComponent<RigidBody>()->SetFreezeRotation(true);
+    AttachGrounder(*t, *e, shape);
+    Animated(*t, *e, KingCrabFrames());
+    AddSpeedEffect(*t, e->speedEffect, e->sr.get());
+    e->leftClawDamage = ClawArea(*t, "Left Claw", -1.35f);
+    e->rightClawDamage = ClawArea(*t, "Right Claw", 1.35f);
+    return t;
+}
+
 // Enemy kinds with their own template, by item number.
 const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
     static const std::unordered_map<int, ObjectTemplates::Builder> kinds = {
@@ -524,6 +735,10 @@ const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
         {439, [](const Item& i) { return GhostTemplate(i, true); }},
         {430, NpcTemplate},
         {119, MerchantTemplate},
+        // bosses
+        {182, KingCrabTemplate},
+        {188, [](const Item& i) { return GenericBossTemplate(i, BossKind::SpikeKing); }},
+        {189, [](const Item& i) { return GenericBossTemplate(i, BossKind::RockGolem); }},
     };
     return kinds;
 }
