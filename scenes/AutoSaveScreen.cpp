@@ -26,11 +26,7 @@ AutoSavePanel* BuildAutoSavePanel(kvx::Transform* library, LevelMenu& menu, Titl
         return [h, f] { if (AutoSavePanel* p = h.get()) (p->*f)(); };
     };
 
-    kvx::RectTransform* header = kvx::RectTransform::Create("Header", t);
-    header->SetAnchors({0, 1}, {1, 1});
-    header->SetPivot({0.5f, 1});
-    header->SetSizeDelta({0, 110});
-    Panel(header->gameObject(), palette::kPanel);
+    kvx::RectTransform* header = EdgeBar("Header", t, 110);
     Label(&header->transform(), "Title", {"AUTOSAVES", "オートセーブ", "GUARDADOS AUTOMÁTICOS"}, {-200, 0}, {900, 84}, 40,
           palette::kWhite);
     MakeButton(&header->transform(), "Return", {"BACK", "もどる", "ATRÁS"}, {660, 0}, {220, 84}, palette::kGrey,

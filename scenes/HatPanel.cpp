@@ -197,12 +197,7 @@ HatMenu* BuildHats(kvx::Transform* canvas, TitleScreen& title) {
     kvx::Transform* t = &root->transform();
 
     // The header: the two tabs and back. Each tab has a lit copy shown while it is chosen.
-    kvx::RectTransform* header = kvx::RectTransform::Create("Header", t);
-    header->SetAnchors({0, 1}, {1, 1});
-    header->SetPivot({0.5f, 1});
-    header->SetSizeDelta({0, 110});
-    header->SetAnchoredPosition({0, 0});
-    Panel(header->gameObject(), palette::kPanel);
+    kvx::RectTransform* header = EdgeBar("Header", t, 110);
     const kvx::Handle<HatMenu> h(m);
     const Words normal{"HATS", "ぼうし", "GORROS"}, special{"SPECIAL HATS", "とくべつな ぼうし", "GORROS ESPECIALES"};
     MakeButton(&header->transform(), "Normal Tab", normal, {-560, 0}, {300, 84}, palette::kGrey,
@@ -245,12 +240,7 @@ HatMenu* BuildHats(kvx::Transform* canvas, TitleScreen& title) {
     });
 
     // The wearing line along the bottom.
-    kvx::RectTransform* footer = kvx::RectTransform::Create("Footer", t);
-    footer->SetAnchors({0, 0}, {1, 0});
-    footer->SetPivot({0.5f, 0});
-    footer->SetSizeDelta({0, 90});
-    footer->SetAnchoredPosition({0, 0});
-    Panel(footer->gameObject(), palette::kPanel);
+    kvx::RectTransform* footer = EdgeBar("Footer", t, 90, false);
     KVXText* line = Label(&footer->transform(), "Hat Text", Same(""), {0, 0}, {1400, 70}, 40, palette::kWhite);
     line->initText = false;
     m->hatText = line;

@@ -183,12 +183,7 @@ LevelMenu* BuildLibrary(kvx::Transform* canvas, kvx::Transform* overlayCanvas, T
     kvx::Transform* t = &root->transform();
 
     // Header: the two tabs, refresh and back.
-    kvx::RectTransform* header = kvx::RectTransform::Create("Header", t);
-    header->SetAnchors({0, 1}, {1, 1});
-    header->SetPivot({0.5f, 1});
-    header->SetSizeDelta({0, 110});
-    header->SetAnchoredPosition({0, 0});
-    Panel(header->gameObject(), palette::kPanel);
+    kvx::RectTransform* header = EdgeBar("Header", t, 110);
     MakeButton(&header->transform(), "Levels Tab", {"LEVELS", "レベル", "NIVELES"}, {-620, 0}, {260, 84},
                palette::kButton, On(*m, &LevelMenu::SetTabLevel), 34);
     MakeButton(&header->transform(), "Worlds Tab", {"WORLDS", "ワールド", "MUNDOS"}, {-340, 0}, {260, 84},

@@ -44,6 +44,17 @@ kvx::RectTransform* Fill(const std::string& name, kvx::Transform* parent) {
     return rt;
 }
 
+kvx::RectTransform* EdgeBar(const std::string& name, kvx::Transform* parent, float height, bool top) {
+    kvx::RectTransform* rt = kvx::RectTransform::Create(name, parent);
+    const float edge = top ? 1.0f : 0.0f;
+    rt->SetAnchors({0, edge}, {1, edge});
+    rt->SetPivot({0.5f, edge});
+    rt->SetSizeDelta({0, height});
+    rt->SetAnchoredPosition({0, 0});
+    Panel(rt->gameObject(), palette::kPanel);
+    return rt;
+}
+
 kvx::Image* Panel(kvx::GameObject& on, kvx::Color color) {
     auto* image = on.AddComponent<kvx::Image>();
     image->SetSprite(RoundedSprite());

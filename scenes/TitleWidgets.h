@@ -48,6 +48,8 @@ kvx::RectTransform* Rect(const std::string& name, kvx::Transform* parent, kvx::V
                          kvx::Vector2 anchor = {0.5f, 0.5f});
 // A rectangle over the whole parent.
 kvx::RectTransform* Fill(const std::string& name, kvx::Transform* parent);
+// A panel bar along the top (or the bottom) edge of the parent, as wide as the parent.
+kvx::RectTransform* EdgeBar(const std::string& name, kvx::Transform* parent, float height, bool top = true);
 // A rounded panel.
 kvx::Image* Panel(kvx::GameObject& on, kvx::Color color);
 // A label with its three texts (rich text off: labels may show the player's text).
