@@ -4,6 +4,9 @@
 // create menu, the name menu with its keyboards, the local library, settings and key
 // bindings, the online screen and the loading overlay.
 #include <string>
+#include <vector>
+
+#include "scenes/TitleWidgets.h"
 
 namespace kvx {
 class Engine;
@@ -12,6 +15,7 @@ class Transform;
 class TitleScreen;
 class LevelMenu;
 class SettingMenu;
+class WorldMenu;
 
 namespace scenes {
 
@@ -26,6 +30,10 @@ struct TitleScene {
 namespace title {
 // The library's screen under `canvas`; its loading overlay goes under `overlayCanvas`.
 LevelMenu* BuildLibrary(kvx::Transform* canvas, kvx::Transform* overlayCanvas, TitleScreen& title);
+// The library's world tab under `parent` (its root), sharing the library's overlay.
+WorldMenu* BuildWorldTab(kvx::Transform* parent, LevelMenu& library, TitleScreen& title);
+// The upload refusals of the library: entries 0-3 a level's, 4 and 5 a world's.
+std::vector<Words> UploadRefusals();
 // The settings and key-binding screens under `canvas`.
 SettingMenu* BuildSettings(kvx::Transform* canvas, TitleScreen& title);
 }  // namespace title

@@ -22,6 +22,7 @@ class KVXText;
 class LevelPanel;
 class SearchTab;
 class TitleScreen;
+class WorldPanel;
 namespace kvx {
 class AudioSourceComponent;
 class Button;
@@ -44,7 +45,8 @@ public:
     kvx::Handle<TitleScreen> titleScreen;
     kvx::Handle<LevelPanel> lp;
     kvx::Handle<SearchTab> search;
-    kvx::Handle<kvx::GameObject> wp, chp;  // world and challenge tabs (their panels come later)
+    kvx::Handle<WorldPanel> wp;        // the world lists and world information
+    kvx::Handle<kvx::GameObject> chp;  // the challenge tab (its panel comes later)
     kvx::Handle<kvx::GameObject> loadCanvas, loadingIcon, loadingBackground;
     kvx::Handle<kvx::AudioSourceComponent> selectSound, backSound, keySound;
     std::array<kvx::Handle<kvx::GameObject>, 4> tabs;       // the lit button of each tab
