@@ -213,7 +213,7 @@ void WorldPanel::OpenPlayMode() {
     OnlineMenu* m = om.get();
     if (!world || !m) return;
     const int id = CurrentId();
-    if (!world->saved) AddToOnlineStat(id, 1, 1);
+    const bool sendPlay = !world->saved;
     m->gameObject().SetActive(false);
     m->PlaySelect();
     GameVar::worldOnline = true;
@@ -233,4 +233,6 @@ void WorldPanel::OpenPlayMode() {
     if (GameVar::playCount <= 8) ++GameVar::playCount;
     if (TitleScreen* t = m->titleScreen.get()) t->LoadScene("World Edit");
     m->StartLoading();
+    // Sent once the screen is hidden, so that it goes without a routine of the screen.
+    if (sendPlay) AddToOnlineStat(id, 1, 1);
 }
