@@ -27,9 +27,14 @@ std::function<void()> On(WorldMenu& m, Call call) {
     };
 }
 
-GameObject* Box(kvx::Transform* parent, const std::string& name, Vector2 size) {
+// A dialogue box: framed, so that it stands out from the info box it opens over.
+GameObject* Box(kvx::Transform* parent, const std::string& name, Vector2 size, bool framed = true) {
     kvx::RectTransform* box = Rect(name, parent, {0, 0}, size);
-    Panel(box->gameObject(), {0.12f, 0.14f, 0.20f, 1});
+    Panel(box->gameObject(), framed ? palette::kGrey : kvx::Color{0.12f, 0.14f, 0.20f, 1});
+    if (framed) {
+        kvx::RectTransform* face = Rect("Face", &box->transform(), {0, 0}, {size.x - 12, size.y - 12});
+        Panel(face->gameObject(), {0.18f, 0.21f, 0.30f, 1});
+    }
     box->gameObject().SetActive(false);
     return &box->gameObject();
 }
@@ -42,16 +47,16 @@ KVXText* Blank(kvx::Transform* parent, const std::string& name, Vector2 pos, Vec
 }
 
 void BuildSquareTemplate(kvx::Transform* parent, WorldMenu& m) {
-    kvx::RectTransform* square = Rect("World Square", parent, {0, 0}, {300, 370});
+    kvx::RectTransform* square = Rect("World Square", parent, {0, 0}, {300, 340});
     Panel(square->gameObject(), palette::kBox);
     square->gameObject().AddComponent<kvx::Button>();
     square->gameObject().AddComponent<LevelSquare>();
-    kvx::RectTransform* frame = Rect("Frame", &square->transform(), {0, -35}, {250, 275});
+    kvx::RectTransform* frame = Rect("Frame", &square->transform(), {0, -28}, {240, 266});
     Panel(frame->gameObject(), palette::kDark)->SetRaycastTarget(false);
     // The thumbnail is the first map, 32 by 36 cells.
-    auto* thumb = Rect("Thumbnail", &frame->transform(), {0, 0}, {232, 261})->gameObject().AddComponent<kvx::RawImage>();
+    auto* thumb = Rect("Thumbnail", &frame->transform(), {0, 0}, {224, 252})->gameObject().AddComponent<kvx::RawImage>();
     thumb->SetRaycastTarget(false);
-    KVXText* name = Label(&square->transform(), "Name", Same(""), {0, 145}, {284, 60}, 28);
+    KVXText* name = Label(&square->transform(), "Name", Same(""), {0, 134}, {284, 56}, 28);
     name->initText = false;
     square->gameObject().SetActive(false);
     m.worldSquare = &square->gameObject();
@@ -77,7 +82,7 @@ void BuildUploadBoxes(kvx::Transform* t, WorldMenu& m) {
                On(m, &WorldMenu::UploadDeny), 36);
 
     // The levels-first box: the prompt with its two buttons, then the status and meter.
-    GameObject* levels = Box(t, "Upload Levels Box", {1000, 460});
+    GameObject* levels = Box(t, "Upload Levels Box", {1120, 520});
     m.uploadLevelsBox = levels;
     kvx::Transform* l = &levels->transform();
     KVXText* text = Label(l, "Text",
@@ -115,7 +120,7 @@ void BuildUploadBoxes(kvx::Transform* t, WorldMenu& m) {
 }
 
 void BuildInfo(kvx::Transform* parent, WorldMenu& m) {
-    GameObject* info = Box(parent, "World Info", {1180, 700});
+    GameObject* info = Box(parent, "World Info", {1180, 700}, false);
     m.worldInfo = info;
     kvx::Transform* t = &info->transform();
     kvx::RectTransform* plate = Rect("Name Plate", t, {0, 290}, {1120, 90});
@@ -166,7 +171,8 @@ WorldMenu* BuildWorldTab(kvx::Transform* parent, LevelMenu& library, TitleScreen
     m->backSound = title.backSound;
     kvx::RectTransform* view = Fill("Viewport", &tab->transform());
     view->gameObject().AddComponent<kvx::RectMask2D>();
-    kvx::RectTransform* origin = Rect("Grid Origin", &view->transform(), {0, -115}, {0, 0}, {0.5f, 1});
+    // Squares are taller than the level tab's: the grid starts lower.
+    kvx::RectTransform* origin = Rect("Grid Origin", &view->transform(), {0, -165}, {0, 0}, {0.5f, 1});
     m->worldSquares = Rect("World Squares", &origin->transform(), {0, 140}, {0, 0});
     BuildSquareTemplate(&tab->transform(), *m);
     // The info box covers the whole library, header included.

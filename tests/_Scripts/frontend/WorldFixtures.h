@@ -15,7 +15,7 @@
 
 namespace frontendtest {
 
-inline constexpr int kWorldGrass = 0, kWorldPath = 2, kWorldLevelDot = 7;
+inline constexpr int kWorldGrass = 0, kWorldWater = 1, kWorldPath = 2, kWorldLevelDot = 7, kWorldStone = 9;
 
 struct DotAt {
     int map = 0, x = 0, y = 0;
@@ -41,6 +41,23 @@ inline WorldFile MakeWorld(const std::string& name, const std::string& guid, int
             std::move(dot);
     }
     return WorldFile(name, "ROSA", guid, "TWO MAPS OF HILLS", data);
+}
+
+// Islands of grass in water with a stone hill and a path row, to look at in pictures.
+inline void Landscape(WorldFile& world, int seed) {
+    for (std::size_t m = 0; m < world.datas->size(); ++m) {
+        WorldData& map = *(*world.datas)[m];
+        const int s = seed + static_cast<int>(m);
+        for (int x = 0; x < WorldData::kSize; ++x)
+            for (int y = 0; y < WorldData::kSize; ++y) {
+                auto& cell = map.ground[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+                const int dx = x - 16, dy = y - 16;
+                const bool land = dx * dx + dy * dy < 150 + 40 * ((s + x / 5 + y / 7) % 3);
+                cell[0] = land ? kWorldGrass : kWorldWater;
+                if (land && (x + s) % 9 < 3 && (y + s) % 8 < 3) cell[1] = kWorldStone;
+                if (land && y == 12 + s % 4 && x > 6 && x < 26) cell[1] = kWorldPath;
+            }
+    }
 }
 
 inline void SaveWorldSlot(int slot, const WorldFile& world) {

@@ -388,3 +388,40 @@ TEST_F(WorldListsTest, ComingBackReopensTheWorldTabInItsOrder) {
 
 }  // namespace
 }  // namespace onlinetest
+
+namespace onlinetest {
+namespace {
+
+// Pictures of the world tab and the world information, to look at.
+TEST_F(WorldListsTest, Pictures) {
+    int seed = 0;
+    for (const char* name : {"GREEN HILLS", "CAVE ISLES", "SKY TOWERS", "LAVA LAKES", "OLD MILLS"})
+        SeedWorld(name, "abcdef-77", [&](WorldFile& w) { frontendtest::Landscape(w, seed++); });
+    const auto shot = [&](const std::string& file) {
+        std::filesystem::create_directories(std::filesystem::current_path() / "online-shots");
+        return engine->GetSystem<kvx::RenderSystem>()->SaveScreenshot(
+            (std::filesystem::current_path() / "online-shots" / file).string());
+    };
+    for (const std::string language : {"en", "ja"}) {
+        SCOPED_TRACE(language);
+        engine.reset();
+        SaveName("Rosa");
+        StartTitle(language);
+        GameVar::urlBase = local.Base();
+        title->StartButtonInstant();
+        title->OnlineButton();
+        menu = title->onlineMenu->GetComponent<OnlineMenu>();
+        ASSERT_TRUE(Pump([&] { return menu->currentTab >= 0; }));
+        menu->SetMenuTab(2);
+        wp = menu->wp.get();
+        ASSERT_TRUE(ListDone());
+        Frames(2);
+        EXPECT_TRUE(shot("online-worlds-" + language + ".png"));
+        OpenCard(0);
+        Frames(2);
+        EXPECT_TRUE(shot("online-world-info-" + language + ".png"));
+    }
+}
+
+}  // namespace
+}  // namespace onlinetest

@@ -357,3 +357,34 @@ TEST_F(WorldMenuTest, AFailedWorldUploadTakesTheFlagBack) {
 
 }  // namespace
 }  // namespace titletest
+
+namespace titletest {
+namespace {
+
+// Pictures of the world tab, its info box and the levels-first box, to look at.
+TEST_F(WorldMenuTest, Pictures) {
+    StartTitle();  // the world catalogue the previews are drawn with
+    int seed = 0;
+    for (const char* name : {"GREEN HILLS", "CAVE ISLES", "SKY TOWERS", "LAVA LAKES", "OLD MILLS"}) {
+        WorldFile world = frontendtest::MakeWorld(name, guid, 2, {{0, 12, 14, 0, "A", "ROSA"}});
+        frontendtest::Landscape(world, seed);
+        world.beaten = seed % 2 == 0;
+        frontendtest::SaveWorldSlot(seed++, world);
+    }
+    frontendtest::SaveLevelSlot(0, "A", guid, false);
+    WorldMenu& menu = Worlds();
+    Frames(2);
+    EXPECT_TRUE(Saved("world-tab.png"));
+    menu.OpenWorldInfo(0);
+    Frames(2);
+    EXPECT_TRUE(Saved("world-info.png"));
+    menu.UploadDialogue();
+    Frames(2);
+    EXPECT_TRUE(Saved("world-upload-levels.png"));
+    menu.UploadAllLevels();
+    Frames(2);
+    EXPECT_TRUE(Saved("world-upload-failed.png"));
+}
+
+}  // namespace
+}  // namespace titletest
