@@ -1,7 +1,8 @@
 // The whole road of one world, as players walk it, through the real scenes and the
-// engine's input against the protocol server on 127.0.0.1: a player with three cleared
-// levels and a cleared world of two maps whose three level dots point at them uploads the
-// world from the library (its levels go up first, then the world), finds it in the newest
+// engine's input against the protocol server on 127.0.0.1: a player with three levels and
+// a world of two maps whose three level dots point at them plays the world from the
+// library into its first level, then, the world cleared, uploads it (its levels go up
+// first, then the world), finds it in the newest
 // worlds and by a world search; a second player on a fresh profile finds it, keeps it,
 // plays it into "World Edit", and likes it, and the server counts the download and the
 // like. Each screen is saved under artefacts/road/ in the working folder.
@@ -38,22 +39,22 @@ protected:
         Frames(60);
     }
 
-    // A level of floor and an exit door in `slot`, made and cleared by the player.
-    static void SaveClearedLevel(int slot, const std::string& name) {
+    // A level of floor and an exit door in `slot`, made by the player.
+    static void SaveLevel(int slot, const std::string& name) {
         const std::optional<scenes::FixtureAreas> areas = scenes::ParseFixture(
-            "area main\nmap 10 10\n..@..........\n###############\nend\nplace 21 11 110\n");
+            "area main\nkey S 0 125 0 0\nmap 10 10\n..@..........\n###############\nend\nmap 12 11\nS\nend\n"
+            "place 21 11 110\n");
         ASSERT_TRUE(areas);
         LevelFile level = scenes::ToLevelFile(*areas, name);
         const PlayerProfile profile = SaveLoad::LoadProfile();
         level.creator = profile.creatorName;
         level.creatorGuid = profile.guid;
-        level.beaten = true;
         ASSERT_TRUE(SaveLoad::SaveLevel(slot, level, true));
     }
 
     // Two maps of grass crossed by a path row from the start cell; the first map has two
     // level dots on it, the second one.
-    static void SaveClearedWorld(int slot, const std::string& name) {
+    static void SaveWorld(int slot, const std::string& name) {
         std::vector<std::unique_ptr<WorldData>> maps;
         const std::vector<std::vector<int>> dotsOfMap = {{4, 8}, {5}};
         int level = 0;
@@ -78,11 +79,27 @@ protected:
         }
         const PlayerProfile profile = SaveLoad::LoadProfile();
         WorldFile world(name, profile.creatorName, profile.guid, "THREE LEVELS OVER TWO MAPS", maps);
-        world.beaten = true;
         ASSERT_TRUE(SaveLoad::SaveWorld(world, slot));
         PlayerProfile withWorld = SaveLoad::LoadProfile();
         withWorld.WorldList().Set(slot, name);
         ASSERT_TRUE(SaveLoad::SaveProfile(withWorld));
+    }
+
+    // World play from the library: the figure walks right to the first level dot and the
+    // level scene opens on its level.
+    void PlayTheWorldToItsFirstLevel() {
+        ASSERT_NO_FATAL_FAILURE(TapNamed(&Worlds().gameObject(), "Play"));
+        ASSERT_TRUE(RunUntil([] { return WPlay() && WPlay()->player && !WPlay()->IntroShowing(); }, 30))
+            << "world play started on the first map";
+        EXPECT_TRUE(WPlay()->onlyPlay);
+        ASSERT_TRUE(WalkRightUntil([] { return Shown(WPlay()->playLevelButtons); }, 20))
+            << "the figure reaches the first level dot";
+        Frames(5);
+        ASSERT_NO_FATAL_FAILURE(Shot("w00-world-play-local"));
+        ASSERT_NO_FATAL_FAILURE(TapNamed(nullptr, "Play Level"));
+        ASSERT_TRUE(RunUntil([] { return Play() && Play()->reallyStarted; }, 30)) << "the dot's level opened";
+        EXPECT_EQ(GameVar::levelNumber, 0);
+        EXPECT_TRUE(GameVar::playFromWorld);
     }
 
     static WorldMenu& Worlds() { return *Title().levelMenu->worldMenu; }
@@ -95,7 +112,7 @@ protected:
         }
         return -1;
     }
-    static WorldPlay* Play() {
+    static WorldPlay* WPlay() {
         for (WorldPlay* p : kvx::GameObject::FindObjectsOfType<WorldPlay>())
             if (p->gameObject().activeInHierarchy()) return p;
         return nullptr;
@@ -103,13 +120,31 @@ protected:
 };
 
 TEST_F(WorldRoadTest, OneWorldFromTheLibraryToALikeOnTheServer) {
-    // ---- first player: three cleared levels and a cleared world of two maps ------------
+    // ---- first player: three levels and a world of two maps -----------------------------
     ASSERT_NO_FATAL_FAILURE(StartWorldRun("first", "ROSA"));
     for (const auto& [slot, name] : {std::pair{0, "MEADOW"}, {1, "BRIDGE"}, {2, "SUMMIT"}})
-        ASSERT_NO_FATAL_FAILURE(SaveClearedLevel(slot, name));
-    ASSERT_NO_FATAL_FAILURE(SaveClearedWorld(0, "HIGHLANDS"));
+        ASSERT_NO_FATAL_FAILURE(SaveLevel(slot, name));
+    ASSERT_NO_FATAL_FAILURE(SaveWorld(0, "HIGHLANDS"));
 
-    // ---- the library's world tab: the world and its upload, levels first -----------------
+    // ---- the library's world tab: world play up to its first level ----------------------
+    ASSERT_NO_FATAL_FAILURE(TapNamed(nullptr, "My Creations"));
+    ASSERT_TRUE(RunUntil([] { return Shown(Title().levelMenuObject); }));
+    ASSERT_NO_FATAL_FAILURE(TapNamed(Library(), "Worlds Tab"));
+    Frames(3);
+    TapAt(Worlds().currentSquares[0]->GetComponent<kvx::RectTransform>()->worldRect().center());
+    ASSERT_NO_FATAL_FAILURE(PlayTheWorldToItsFirstLevel());
+    // A level entered from the map waits paused for the start screen of world levels,
+    // which is not built yet, so the world cannot be walked further: its clears are
+    // written as playing it to its end writes them, and the game starts again.
+    for (int slot = 0; slot < 3; ++slot) ASSERT_TRUE(SaveLoad::SetLevelBool(slot, "beaten", true));
+    ASSERT_TRUE(SaveLoad::SetWorldBool(0, "beaten", true));
+    FinishRun();
+    ASSERT_NO_FATAL_FAILURE(StartRun("first"));
+    scenes::RegisterWorldEditScene(*engine);
+
+    // ---- its upload, levels first ----------------------------------------------------------
+    ASSERT_NO_FATAL_FAILURE(TapNamed(nullptr, "Start Button"));
+    Frames(60);
     ASSERT_NO_FATAL_FAILURE(TapNamed(nullptr, "My Creations"));
     ASSERT_TRUE(RunUntil([] { return Shown(Title().levelMenuObject); }));
     ASSERT_NO_FATAL_FAILURE(TapNamed(Library(), "Worlds Tab"));
@@ -193,11 +228,11 @@ TEST_F(WorldRoadTest, OneWorldFromTheLibraryToALikeOnTheServer) {
 
     // Played into "World Edit": world play walks the downloaded maps.
     ASSERT_NO_FATAL_FAILURE(TapNamed(Online(), "Play"));
-    ASSERT_TRUE(RunUntil([] { return Play() && Play()->worldData && Play()->player; }, 30)) << "world play started";
-    EXPECT_TRUE(Play()->onlyPlay);
-    EXPECT_EQ(Play()->worldDatas.size(), 2u);
+    ASSERT_TRUE(RunUntil([] { return WPlay() && WPlay()->worldData && WPlay()->player; }, 30)) << "world play started";
+    EXPECT_TRUE(WPlay()->onlyPlay);
+    EXPECT_EQ(WPlay()->worldDatas.size(), 2u);
     EXPECT_TRUE(GameVar::worldOnline);
-    Frames(200);  // the map's banner comes and goes
+    Frames(400);  // the map's banner comes and goes
     ASSERT_NO_FATAL_FAILURE(Shot("w11-world-play"));
     const auto stats = store.Stats(kvx::server::Kind::World, worldId);
     ASSERT_TRUE(stats);
