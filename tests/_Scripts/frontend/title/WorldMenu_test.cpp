@@ -211,6 +211,28 @@ TEST_F(WorldMenuTest, LevelsAlreadyOnlineAreSwitchedWithoutARequest) {
     frontendtest::SaveLevelSlot(0, "A", guid, true, 11);
     frontendtest::SaveLevelSlot(1, "B", guid, true, 12);
     frontendtest::SaveLevelSlot(2, "C", guid, true, 13);
+    // An id of 0 is no id: that level still goes up (once more, its first answer lost).
+    frontendtest::SaveLevelSlot(3, "D", guid, true, 0);
+    SaveLoad::SetLevelBool(3, "uploaded", true);
+    WorldFile four = frontendtest::MakeWorld("FOUR", guid, 1, {{0, 1, 1, 3, "D", "ROSA"}});
+    four.beaten = true;
+    frontendtest::SaveWorldSlot(1, four);
+    {
+        WorldMenu& menu = Worlds();
+        menu.OpenWorldInfo(1);
+        menu.UploadDialogue();
+        menu.UploadAllLevels();
+        ASSERT_TRUE(Pump([&] { return Shown(menu.uploadBox); }));
+        const int id = SaveLoad::LoadLevel(3)->onlineId;
+        EXPECT_GT(id, 0);
+        EXPECT_TRUE(SaveLoad::LoadLevel(3)->uploaded2);
+        const std::optional<WorldFile> switched = SaveLoad::LoadWorld(1);
+        EXPECT_EQ(switched->Map(0)->Placement(1, 1)->levelNumber, id);
+        EXPECT_EQ(Uploads("/KVX/Levels/upload_s3.php"), 1u);
+        menu.UploadDeny();
+        menu.CloseWorldInfo();
+        local.server.ClearRequests();
+    }
     ThreeDotWorld();
     WorldMenu& menu = Worlds();
     menu.OpenWorldInfo(0);
