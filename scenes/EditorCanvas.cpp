@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "scenes/SceneText.h"
 
 using namespace kvx;
 
@@ -53,15 +54,7 @@ RectTransform* Box(Transform& parent, const char* name, Vector2 anchorMin, Vecto
 }
 
 Text* Label(Transform& parent, const std::string& text, int size, TextAnchor align = TextAnchor::MiddleCenter) {
-    RectTransform* r = RectTransform::Create("Label", &parent);
-    r->SetAnchors({0, 0}, {1, 1});
-    r->SetSizeDelta({-12, 0});
-    auto* t = r->gameObject().AddComponent<Text>();
-    t->SetText(text);
-    t->SetFontSize(size);
-    t->SetAlignment(align);
-    t->SetColor(Color::white());
-    return t;
+    return FillText(parent, text, size, align, 12);
 }
 
 template <class F>

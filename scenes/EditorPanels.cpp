@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "scenes/ScenePictures.h"
+#include "scenes/SceneText.h"
 
 using namespace kvx;
 
@@ -60,15 +61,7 @@ RectTransform* Box(Transform& parent, const std::string& name, Vector2 pos, Vect
 }
 
 Text* Label(Transform& parent, const std::string& text, int size, TextAnchor align = TextAnchor::MiddleCenter) {
-    RectTransform* r = RectTransform::Create("Label", &parent);
-    r->SetAnchors({0, 0}, {1, 1});
-    r->SetSizeDelta({-10, 0});
-    auto* t = r->gameObject().AddComponent<Text>();
-    t->SetText(text);
-    t->SetFontSize(size);
-    t->SetAlignment(align);
-    t->SetColor(Color::white());
-    return t;
+    return FillText(parent, text, size, align, 10);
 }
 
 Text* Label(RectTransform* box, const std::string& text, int size, TextAnchor align = TextAnchor::MiddleCenter) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "_Scripts/data/AdManager.h"
 #include "_Scripts/data/AssetCatalogue.h"
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/SaveLoad.h"
@@ -34,6 +35,7 @@
 #include "engine/tilemap/Tilemap.h"
 #include "engine/tilemap/TilemapRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "scenes/ChallengeScreenPanel.h"
 #include "scenes/LevelEditorScene.h"
 #include "scenes/ScenePictures.h"
 #include "scenes/WinPanel.h"
@@ -203,6 +205,9 @@ EditorSceneObjects BuildEditorScene() {
     FillTileTables(*g);
     FillBackgrounds(*g);
     g->playerTemplate = BuildHeroTemplate();
+    GameObject* adTemplate = GameObject::CreateTemplate("Ad Manager");
+    adTemplate->AddComponent<AdManager>();
+    g->adManagerTemplate = adTemplate;
 
     GameObject* gridObj = GameObject::Create("Play Grid");
     gridObj->AddComponent<Grid>();
@@ -286,6 +291,7 @@ EditorSceneObjects BuildEditorScene() {
     BuildHud(*pm, *playCanvas);
     BuildPauseMenu(*pm, *playCanvas);
     BuildWinPanel(*pm, *playCanvas);
+    BuildChallengeScreen(*pm, *playCanvas);
     BuildSoundPlayer();
     pm->playScreen = &playCanvas->gameObject();
     if (!GameVar::onlyPlay) playCanvas->gameObject().SetActive(false);  // editing comes first

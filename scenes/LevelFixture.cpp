@@ -136,6 +136,17 @@ std::optional<FixtureAreas> ParseFixture(std::string_view text, std::string* err
             p->color = f.size() > 4 ? static_cast<int>(f[4]) : 0;
             for (std::size_t i = 5; i < f.size(); ++i) p->optionData.push_back(f[i]);
             area->SetPlacement(x, y, std::move(p));
+        } else if (word == "door") {
+            // x1 y1 x2 y2 item [item2]: two door halves linked to each other.
+            if (!ints(5, v)) return Fail(error, number, "door needs x1 y1 x2 y2 item"), std::nullopt;
+            if (!LevelData::OnGrid(v[0], v[1]) || !LevelData::OnGrid(v[2], v[3])) return Fail(error, number, "door outside the grid"), std::nullopt;
+            for (int half = 0; half < 2; ++half) {
+                auto p = std::make_unique<Placement>();
+                p->type = half == 1 && v.size() > 5 ? v[5] : v[4];
+                p->linked = true;
+                p->SetOtherPos({v[half == 0 ? 2 : 0], v[half == 0 ? 3 : 1]});
+                area->SetPlacement(v[half * 2], v[half * 2 + 1], std::move(p));
+            }
         } else if (word == "link") {
             // x1 y1 x2 y2 item [colour]: a two-point object between two cells.
             if (!ints(5, v)) return Fail(error, number, "link needs x1 y1 x2 y2 item"), std::nullopt;

@@ -13,6 +13,7 @@
 //   end
 //   place 10 3 123       a placed object: x y item [rotation colour [options...]]
 //   link 2 3 9 3 92      a two-point object between two cells: x1 y1 x2 y2 item [colour]
+//   door 4 1 20 1 112    a door pair, each half leading to the other: x1 y1 x2 y2 item [item2]
 //
 // Built-in characters: '.' and ' ' empty, '@' the start cell, '#' ground (auto-tiled),
 // '/' and '\' ground slopes, 'B' stone, 'M' metal, 'K' brick, 'I' ice, 'W' wood, '='

@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Typeface.h"
+#include "scenes/ChallengeTab.h"
 #include "scenes/TitleWidgets.h"
 
 namespace scenes::title {
@@ -341,9 +342,6 @@ OnlineMenu* BuildOnline(kvx::Transform* canvas, kvx::Transform* overlayCanvas, T
 
     BuildLevelPanel(&om->tabPanels[1]->transform(), *om);
     om->chp = om->tabPanels[3];
-    Label(&om->tabPanels[3]->transform(), "Text",
-          {"CHALLENGES ARE ON THEIR WAY!", "チャレンジは じゅんび中です!", "¡LOS DESAFÍOS ESTÁN EN CAMINO!"},
-          {0, 0}, {1200, 80}, 40, palette::kWhite);
 
     kvx::RectTransform* blank = Fill("Blank Panel", root);
     om->blankPanel = &blank->gameObject();
@@ -355,6 +353,7 @@ OnlineMenu* BuildOnline(kvx::Transform* canvas, kvx::Transform* overlayCanvas, T
     BuildUpdateBox(root, *om);
     BuildLevelInfo(root, *om);
     BuildWorldPanel(&om->tabPanels[2]->transform(), root, *om);
+    BuildChallengeTab(&om->tabPanels[3]->transform(), root, *om);
     BuildOverlay(overlayCanvas, *om);
     menu->gameObject().SetActive(false);
     return om;

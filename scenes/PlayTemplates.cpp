@@ -6,7 +6,6 @@
 #include "_Scripts/_Enemies/Enemy.h"
 #include "_Scripts/data/AssetCatalogue.h"
 #include "_Scripts/data/Item.h"
-#include "_Scripts/objects/mechanisms/Door.h"
 #include "_Scripts/play/Modifiers.h"
 #include "_Scripts/play/ObjectTemplates.h"
 #include "_Scripts/play/PlayModifier.h"
@@ -17,6 +16,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "scenes/DoorTemplates.h"
 #include "scenes/EnemyTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/PickupTemplates.h"
@@ -72,25 +72,9 @@ GameObject* LoadZoneTemplate(const Item& item) {
     return t;
 }
 
-// A door: the plain picture, a box the hero walks into (it only marks the door's cells)
-// and the door's own behaviour.
-GameObject* DoorTemplate(const Item& item, const char* type, bool secret) {
-    GameObject* t = PlainPlayTemplate(item);
-    if (auto* box = t->GetComponent<BoxCollider>()) box->SetIsTrigger(true);
-    auto* door = t->AddComponent<Door>();
-    door->type = type;
-    door->secret = secret;
-    return t;
-}
-
 // Kinds with their own template, by item number; the rest take the plain one.
 const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
     static const std::unordered_map<int, ObjectTemplates::Builder> kinds = {
-        {110, [](const Item& i) { return DoorTemplate(i, "Exit", false); }},
-        {111, [](const Item& i) { return DoorTemplate(i, "Exit", true); }},
-        {112, [](const Item& i) { return DoorTemplate(i, "", false); }},
-        {113, [](const Item& i) { return DoorTemplate(i, "Silver Lock", false); }},
-        {114, [](const Item& i) { return DoorTemplate(i, "Gold Lock", false); }},
         {213, CameraLockTemplate},
         {196, Modifier<HideObject>},
         {197, Modifier<Pointer>},
@@ -132,6 +116,7 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     RegisterPickupTemplates(*templates);
     RegisterEnemyTemplates(*templates);
     RegisterPowerTemplates(*templates);
+    RegisterDoorTemplates(*templates);
     return templates;
 }
 

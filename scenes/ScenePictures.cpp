@@ -5,6 +5,23 @@
 #include <cstdint>
 
 namespace scenes {
+namespace {
+
+// The hero as a round face looking at the player.
+kvx::Color32 HeroPixel(float x, float y) {
+    const float r = std::sqrt(x * x + y * y);
+    if (r > 0.92f) return {0, 0, 0, 0};
+    if (r > 0.84f) return {40, 30, 30, 255};
+    for (float ex : {-0.3f, 0.3f}) {
+        const float dx = x - ex, dy = y - 0.12f;
+        if (dx * dx + dy * dy < 0.018f) return {255, 255, 255, 255};
+        if (dx * dx / 0.03f + dy * dy / 0.06f < 1) return {30, 30, 40, 255};
+    }
+    if (y < -0.3f && y > -0.42f && std::abs(x) < 0.3f) return {120, 40, 40, 255};
+    return {250, 150, 60, 255};
+}
+
+}  // namespace
 
 std::shared_ptr<kvx::Sprite> RoundedSprite() {
     static std::shared_ptr<kvx::Sprite> sprite = [] {
@@ -22,6 +39,18 @@ std::shared_ptr<kvx::Sprite> RoundedSprite() {
         tex->SetFilterMode(kvx::FilterMode::Bilinear);
         tex->Apply();
         return kvx::Sprite::Create(tex, kvx::Rect{0, 0, kSize, kSize}, {0.5f, 0.5f}, 100, {12, 12, 12, 12});
+    }();
+    return sprite;
+}
+
+std::shared_ptr<kvx::Sprite> HeroFace() {
+    static std::shared_ptr<kvx::Sprite> sprite = [] {
+        constexpr int kSize = 96;
+        auto tex = Paint(kSize, kSize, [](int x, int y) {
+            return HeroPixel((static_cast<float>(x) + 0.5f) / kSize * 2 - 1, (static_cast<float>(y) + 0.5f) / kSize * 2 - 1);
+        });
+        tex->SetFilterMode(kvx::FilterMode::Bilinear);
+        return kvx::Sprite::Create(tex, {0.5f, 0.5f}, static_cast<float>(kSize));
     }();
     return sprite;
 }

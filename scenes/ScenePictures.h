@@ -1,6 +1,6 @@
 #pragma once
 // Small pictures the scene builders draw at run time: a texture painted pixel by pixel,
-// and the white rounded square that panels and keys are nine-sliced from.
+// the white rounded square that panels and keys are nine-sliced from, and the hero's face.
 #include <memory>
 
 #include "engine/core/Color.h"
@@ -21,5 +21,8 @@ std::shared_ptr<kvx::Texture> Paint(int w, int h, F&& pixel) {
 
 // A white rounded square, nine-sliced, to tint per widget; made once per run.
 std::shared_ptr<kvx::Sprite> RoundedSprite();
+
+// The hero as a round face looking at the player (end-of-level and title cards).
+std::shared_ptr<kvx::Sprite> HeroFace();
 
 } // namespace scenes

@@ -6,6 +6,7 @@
 
 #include "_Scripts/data/AdManager.h"
 #include "_Scripts/data/KVXText.h"
+#include "_Scripts/frontend/HatMenu.h"
 #include "_Scripts/frontend/LevelMenu.h"
 #include "_Scripts/frontend/OnlineMenu.h"
 #include "_Scripts/frontend/ServerProtocol.h"
@@ -105,20 +106,6 @@ TitleBackground* BuildBackground(kvx::Transform* canvas) {
     return back;
 }
 
-// ---- the hat table -------------------------------------------------------------------------
-
-std::vector<Hat> HatTable() {
-    std::vector<Hat> hats(GameVar::maxHatCount);
-    for (std::size_t i = 0; i < hats.size(); ++i) {
-        const std::string n = std::to_string(i + 1);
-        hats[i].hatName = "HAT " + n;
-        hats[i].hatNameJ = "ぼうし " + n;
-        hats[i].hatNameES = "SOMBRERO " + n;
-        hats[i].hatNamePT = "CHAPÉU " + n;
-    }
-    return hats;
-}
-
 // ---- the title -------------------------------------------------------------------------------
 
 KVXText* NameLabel(kvx::Transform* parent, const std::string& name, Vector2 pos, Vector2 size, int fontSize) {
@@ -171,6 +158,8 @@ void BuildTitle(TitleScreen& t) {
     t.nameButton = &corner->gameObject();
     MakeButton(&corner->transform(), "Settings", {"SETTINGS", "せってい", "AJUSTES"}, {-640, 380}, {260, 80},
                palette::kGrey, [h] { if (h) h->SettingButton(); }, 30);
+    t.hatButton = &MakeButton(&corner->transform(), "Hats", {"HATS", "ぼうし", "GORROS"}, {-360, 380}, {260, 80},
+                              palette::kButton, [h] { if (h) h->HatButton(); }, 30)->gameObject();
     kvx::Button* namePlate = MakeButton(&corner->transform(), "Name Plate", Same(""), {560, 380}, {420, 80},
                                         palette::kPanel, [h] { if (h) h->SettingButton(); });
     t.userText1 = NameLabel(&namePlate->transform(), "User Name", {0, 0}, {400, 70}, 34);
@@ -242,7 +231,7 @@ void TitleScene::Build() {
     kvx::RectTransform* screen = Fill("Title Screen", &canvas->transform());
     auto* t = screen->gameObject().AddComponent<TitleScreen>();
     t->titleBack = background;
-    t->hats = HatTable();
+    t->hats = title::HatTable();
     t->keyboards = std::make_shared<KeyboardTemplates>(KeyboardTemplates::Build(KeyRouting::Title));
     BuildTitle(*t);
     BuildCreateMenu(&canvas->transform(), *t);
@@ -255,6 +244,7 @@ void TitleScene::Build() {
     t->levelMenuObject = &t->levelMenu->gameObject();
     t->settingMenu = title::BuildSettings(&menus->transform(), *t);
     t->settingMenuObject = &t->settingMenu->gameObject();
+    t->hatMenu = title::BuildHats(&menus->transform(), *t);
     GameObject* names = MakeCanvas("Name Canvas", 30);
     BuildNameMenu(&names->transform(), *t);
 

@@ -2,7 +2,7 @@
 // The scene "Title Screen": the run-long advertising and language component (once per
 // run), the scrolling background, the title with its start prompt and main buttons, the
 // create menu, the name menu with its keyboards, the local library, settings and key
-// bindings, the online screen and the loading overlay.
+// bindings, the hat wardrobe, the online screen and the loading overlay.
 #include <string>
 #include <vector>
 
@@ -12,6 +12,8 @@ namespace kvx {
 class Engine;
 class Transform;
 } // namespace kvx
+class Hat;
+class HatMenu;
 class TitleScreen;
 class LevelMenu;
 class SettingMenu;
@@ -36,6 +38,9 @@ WorldMenu* BuildWorldTab(kvx::Transform* parent, LevelMenu& library, TitleScreen
 std::vector<Words> UploadRefusals();
 // The settings and key-binding screens under `canvas`.
 SettingMenu* BuildSettings(kvx::Transform* canvas, TitleScreen& title);
+// The hat wardrobe under `canvas`, and the hat table it shows.
+HatMenu* BuildHats(kvx::Transform* canvas, TitleScreen& title);
+std::vector<Hat> HatTable();
 }  // namespace title
 
 }  // namespace scenes

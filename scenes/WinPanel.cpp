@@ -32,20 +32,6 @@ std::shared_ptr<Sprite> Picture(int size, Color32 (*pixel)(float x, float y)) {
     return Sprite::Create(tex, {0.5f, 0.5f}, static_cast<float>(size));
 }
 
-// The hero as a round face looking at the player.
-Color32 HeroPixel(float x, float y) {
-    const float r = std::sqrt(x * x + y * y);
-    if (r > 0.92f) return {0, 0, 0, 0};
-    if (r > 0.84f) return {40, 30, 30, 255};
-    for (float ex : {-0.3f, 0.3f}) {
-        const float dx = x - ex, dy = y - 0.12f;
-        if (dx * dx + dy * dy < 0.018f) return {255, 255, 255, 255};
-        if (dx * dx / 0.03f + dy * dy / 0.06f < 1) return {30, 30, 40, 255};
-    }
-    if (y < -0.3f && y > -0.42f && std::abs(x) < 0.3f) return {120, 40, 40, 255};
-    return {250, 150, 60, 255};
-}
-
 // A five-pointed star: along each direction, the distance to the straight edge between
 // the nearest outer and inner points.
 Color32 StarPixel(float x, float y) {
@@ -88,7 +74,7 @@ WinMenu* BuildWinPanel(PlayMode& playMode, Canvas& canvas) {
     menu->titleText = title;
 
     RectTransform* hero = title::Rect("Hero", p, {0, 35}, {230, 230});
-    hero->gameObject().AddComponent<Image>()->SetSprite(Picture(96, HeroPixel));
+    hero->gameObject().AddComponent<Image>()->SetSprite(HeroFace());
     menu->zelmoRect = hero;
     // The hat on the hero's head and again, smaller, at its side.
     menu->hatImages[0] = PictureAt("Hat", &hero->transform(), {0, 125}, {170, 100}, nullptr);

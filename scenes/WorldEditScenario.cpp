@@ -84,6 +84,39 @@ bool WorldEditScenario::Open(int worldNumber) {
     return e && e->started;
 }
 
+bool WorldEditScenario::OpenForPlay(int worldNumber) {
+    GameVar::worldNumber = worldNumber;
+    GameVar::worldOnline = false;
+    GameVar::returnToWorld = false;
+    GameVar::wOnlyPlay = true;
+    GameVar::firstTime = true;
+    engine_->LoadScene(kWorldEditScene);
+    RunFrames(3);
+    const WorldGame* h = hub();
+    return h && h->playing;
+}
+
+bool WorldEditScenario::OpenOnlineForPlay(int onlineId) {
+    GameVar::worldNumber = -1;
+    GameVar::worldOnline = true;
+    GameVar::worldOnlineId = onlineId;
+    GameVar::returnToWorld = false;
+    GameVar::wOnlyPlay = true;
+    GameVar::firstTime = true;
+    engine_->LoadScene(kWorldEditScene);
+    RunFrames(3);
+    const WorldGame* h = hub();
+    return h && h->playing;
+}
+
+bool WorldEditScenario::WinLevel(bool secret, bool worldKey) {
+    if (!levelReached_) return false;
+    GameVar::clearLevel = true;
+    GameVar::clearSecret = secret;
+    if (worldKey && GameVar::worldProgress) GameVar::worldProgress->worldKeys += 1;
+    return ReturnFromLevel();
+}
+
 bool WorldEditScenario::ReturnFromLevel() {
     levelReached_ = false;
     GameVar::returnToWorld = true;

@@ -38,8 +38,15 @@ public:
     // Opens the editor on a world slot (-1: a new world) and runs the frames of the load.
     bool Open(int worldNumber = -1);
     void RunFrames(int frames);
+    // Opens a saved world for play only (its progress resumed), as the world library does.
+    bool OpenForPlay(int worldNumber);
+    // A downloaded world (GameVar::onlineWorld set) for play only under its online id.
+    bool OpenOnlineForPlay(int onlineId);
     // Back to the map from a level, as the level scene returns (the parked state in place).
     bool ReturnFromLevel();
+    // The level scene's win, in place of playing the level: the clear (with the exit's
+    // secret flag), the world key when it was taken, then the return to the map.
+    bool WinLevel(bool secret = false, bool worldKey = false);
 
     // The screen pixel over the centre of a cell's top on layer z (the layer the finger
     // reaches there: 0 for water and layer-0 ground, L - 1 for ground up to layer L - 1).

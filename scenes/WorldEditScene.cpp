@@ -25,6 +25,7 @@
 #include "scenes/PlayScreen.h"
 #include "scenes/ScenePictures.h"
 #include "scenes/WorldEditCanvas.h"
+#include "scenes/WorldLevelPicker.h"
 #include "scenes/WorldPlayCanvas.h"
 #include "scenes/WorldTemplates.h"
 
@@ -189,6 +190,7 @@ WorldEditObjects BuildWorldEditScene() {
     GameObject::Create("Button Listener")->AddComponent<ButtonListener>();
     WorldToolbar* toolbar = BuildWorldEditCanvas(*editor);
     BuildWorldPlay(*editor, *hub, *cam);
+    BuildWorldLevelPicker(*editor);
     editorObj->SetActive(true);
     return {hub, editor, toolbar};
 }

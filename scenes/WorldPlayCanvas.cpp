@@ -1,6 +1,8 @@
 #include "scenes/WorldPlayCanvas.h"
 
+#include <array>
 #include <cmath>
+#include <vector>
 #include <string>
 
 #include "_Scripts/_World/WVisualEffect.h"
@@ -11,6 +13,8 @@
 #include "_Scripts/data/KVXText.h"
 #include "_Scripts/play/ButtonFunction.h"
 #include "_Scripts/play/SpriteAnimator.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSourceComponent.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
@@ -91,6 +95,71 @@ GameObject* FigureTemplate() {
     return t;
 }
 
+// The five lines of the credits: the opening, above the world's creator, above each level
+// maker, the closing line and the like question.
+const Words kEndingEntries[] = {
+    {"CONGRATULATIONS!", "おめでとう!", "¡FELICIDADES!"},
+    {"WORLD BY", "ワールドを つくった ひと", "MUNDO DE"},
+    {"LEVELS BY", "コースを つくった ひと", "NIVELES DE"},
+    {"THANKS FOR PLAYING!", "あそんでくれて ありがとう!", "¡GRACIAS POR JUGAR!"},
+    {"DID YOU LIKE THIS WORLD?", "このワールドは よかった?", "¿TE GUSTÓ ESTE MUNDO?"},
+};
+
+std::shared_ptr<Sprite> HeartIcon() {
+    auto tex = Paint(32, 32, [](int x, int y) {
+        const float fx = (static_cast<float>(x) - 15.5f) / 14, fy = (static_cast<float>(y) - 13.5f) / 14;
+        const float a = fx * fx + fy * fy - 0.5f;
+        return a * a * a - fx * fx * fy * fy * fy < 0 ? Color32{235, 60, 80, 255} : Color32{0, 0, 0, 0};
+    });
+    return Sprite::Create(tex, {0.5f, 0.5f}, 32);
+}
+
+std::shared_ptr<Sprite> KeyIcon() {
+    auto tex = Paint(32, 32, [](int x, int y) {
+        const float dx = static_cast<float>(x) - 9.5f, dy = static_cast<float>(y) - 16;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        const bool ring = r <= 7 && r >= 3;
+        const bool shaft = x >= 15 && x <= 29 && y >= 14 && y <= 17;
+        const bool teeth = (x >= 22 && x <= 24 || x >= 27 && x <= 29) && y >= 9 && y < 14;
+        return ring || shaft || teeth ? Color32{250, 205, 60, 255} : Color32{0, 0, 0, 0};
+    });
+    return Sprite::Create(tex, {0.5f, 0.5f}, 32);
+}
+
+// A short looping tune for map music number n (the last one the ending's): a square-wave
+// melody over a soft bass, made once per run.
+std::shared_ptr<const AudioClip> Tune(int n) {
+    static std::vector<std::shared_ptr<const AudioClip>> made;
+    if (static_cast<std::size_t>(n) < made.size() && made[static_cast<std::size_t>(n)]) return made[static_cast<std::size_t>(n)];
+    constexpr int kRate = 22050, kNotes = 16;
+    static const int kScales[][kNotes] = {{0, 4, 7, 12, 7, 4, 0, 4, 5, 9, 12, 9, 7, 4, 2, 4},
+                                          {0, 3, 7, 10, 12, 10, 7, 3, 5, 8, 12, 8, 7, 3, 2, 0},
+                                          {0, 2, 4, 7, 9, 7, 4, 2, 0, 2, 4, 9, 7, 4, 2, 0},
+                                          {0, 7, 5, 7, 3, 7, 2, 7, 0, 7, 5, 7, 8, 7, 3, 2},
+                                          {12, 11, 9, 7, 9, 11, 12, 14, 16, 14, 12, 11, 9, 7, 5, 4},
+                                          {0, 4, 7, 12, 16, 12, 7, 4, 5, 9, 12, 17, 16, 12, 7, 0}};
+    const int* scale = kScales[n % 6];
+    const float beat = n == 3 ? 0.22f : 0.3f;
+    const float root = 220.0f * std::pow(2.0f, static_cast<float>(n % 5) / 12.0f);
+    const int perNote = static_cast<int>(beat * kRate);
+    std::vector<float> samples(static_cast<std::size_t>(perNote * kNotes));
+    float phase = 0, bass = 0;
+    for (int i = 0; i < kNotes; ++i) {
+        const float hz = root * std::pow(2.0f, static_cast<float>(scale[i]) / 12.0f);
+        const float bassHz = root / 2 * (i / 4 % 2 == 0 ? 1.0f : 1.335f);
+        for (int j = 0; j < perNote; ++j) {
+            const float t = static_cast<float>(j) / static_cast<float>(perNote);
+            phase += hz / kRate;
+            bass += bassHz / kRate;
+            const float lead = (std::fmod(phase, 1.0f) < 0.5f ? 0.12f : -0.12f) * (1 - 0.7f * t);
+            samples[static_cast<std::size_t>(i * perNote + j)] = lead + 0.1f * std::sin(6.2831853f * bass);
+        }
+    }
+    if (made.size() <= static_cast<std::size_t>(n)) made.resize(static_cast<std::size_t>(n) + 1);
+    made[static_cast<std::size_t>(n)] = AudioClip::Create("World tune " + std::to_string(n), std::move(samples), 1, kRate);
+    return made[static_cast<std::size_t>(n)];
+}
+
 GameObject* PanelAt(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, Vector2 anchor) {
     RectTransform* r = title::Rect(name, parent, pos, size, anchor);
     Panel(r->gameObject(), kBar)->SetRaycastTarget(true);
@@ -168,11 +237,22 @@ WorldPlay* BuildWorldPlay(WorldEditor& editor, WorldGame& hub, Camera& cam) {
     }
     play->editorButtons = &top->gameObject();
 
-    // Lives and keys, top left.
+    // Lives and keys, top left, each number with its shadow.
     RectTransform* counters = RectTransform::Create("Key Buttons", r);
     counters->SetAnchors({0, 1}, {0, 1});
     counters->SetSizeDelta({0, 0});
     play->keyButtons = &counters->gameObject();
+    Transform* c = &counters->transform();
+    auto counter = [&](const char* name, std::shared_ptr<Sprite> icon, float y, std::array<Handle<KVXText>, 2>& texts) {
+        RectTransform* box = title::Rect(name, c, {150, y}, {240, 90});
+        Panel(box->gameObject(), Color(0, 0, 0, 0.35f));
+        RectTransform* pic = title::Rect("Icon", &box->transform(), {-70, 0}, {64, 64});
+        pic->gameObject().AddComponent<Image>()->SetSprite(std::move(icon));
+        texts[1] = Field(&box->transform(), "Shadow", {43, -4}, {140, 80}, 56, Color(0, 0, 0, 0.7f));
+        texts[0] = Field(&box->transform(), "Count", {40, 0}, {140, 80}, 56, palette::kWhite);
+    };
+    counter("Lives", HeartIcon(), -70, play->lifeText);
+    counter("Keys", KeyIcon(), -170, play->keyText);
 
     // The level panel at the bottom centre, with the play button of each mode.
     GameObject* info = PanelAt(r, "Level Info", {0, 110}, {760, 170}, {0.5f, 0});
@@ -245,6 +325,34 @@ WorldPlay* BuildWorldPlay(WorldEditor& editor, WorldGame& hub, Camera& cam) {
     black->SetColor({0, 0, 0, 0});
     black->SetRaycastTarget(false);
     play->blackout = black;
+
+    // The credits, over the black screen, and the like prompt of an online world.
+    RectTransform* end = title::Fill("Ending", r);
+    Transform* et = &end->transform();
+    KVXText* endLine = Field(et, "Ending Text", {0, 90}, {1500, 200}, 64, palette::kWhite);
+    endLine->englishText.clear();
+    endLine->japaneseText.clear();
+    endLine->spanishText.clear();
+    endLine->portuText.clear();
+    for (const Words& w : kEndingEntries) AddEntry(*endLine, w);
+    play->endingText = endLine;
+    play->endInfoText = Field(et, "End Info Text", {0, -60}, {1500, 100}, 56, palette::kButton);
+    RectTransform* like = title::Rect("Like Buttons", et, {0, -260}, {700, 140});
+    MakeButton(&like->transform(), "Yes", {"YES", "はい", "SÍ"}, {-170, 0}, {300, 120}, palette::kGreen,
+               On(*play, [](WorldPlay& p) { p.YesLike(); }), 44);
+    MakeButton(&like->transform(), "No", {"NO", "いいえ", "NO"}, {170, 0}, {300, 120}, palette::kRed,
+               On(*play, [](WorldPlay& p) { p.NoLike(); }), 44);
+    like->gameObject().SetActive(false);
+    play->likeButtons = &like->gameObject();
+    end->gameObject().SetActive(false);
+    play->endingMenu = &end->gameObject();
+
+    // The music player stays active while world play's own object is not (the map and its
+    // music are set up before play starts).
+    GameObject* music = GameObject::Create("World Music");
+    play->musicPlayer = music->AddComponent<AudioSourceComponent>();
+    for (int i = 0; i < WorldEditor::kMusicCount; ++i) play->musics.push_back(Tune(i));
+    play->endMusic = Tune(WorldEditor::kMusicCount);
     return play;
 }
 

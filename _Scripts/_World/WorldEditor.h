@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "_Scripts/data/EditorSaves.h"
+#include "_Scripts/_World/LevelPicker.h"
 #include "_Scripts/_World/WorldTool.h"
 #include "_Scripts/data/WorldFile.h"
 #include "engine/core/Component.h"
@@ -48,7 +49,7 @@ class WSign;
 class WStartObject;
 class WObjectTool;
 
-class WorldEditor final : public kvx::Component, public IWorldEditorSaves {
+class WorldEditor final : public kvx::Component, public IWorldEditorSaves, public ILevelRequester {
     KVX_COMPONENT(WorldEditor)
 public:
     static constexpr int kMaps = static_cast<int>(WorldMaps::kMaxMaps);
@@ -139,7 +140,11 @@ public:
     std::array<kvx::Handle<ButtonFunction>, 4> arrows;  // up, down, left, right
     std::array<kvx::Handle<kvx::Image>, kMaps> worldNumButtons;
     kvx::Handle<kvx::Toggle> worldActiveToggle;
-    // Asks for a level for a dot; the level picker plugs in here.
+    // The level picker and the level-dot info box (the dot's level and creator).
+    kvx::Handle<LevelPicker> picker;
+    kvx::Handle<KVXText> levelDotName, levelDotCreator;
+    kvx::Handle<WLevelDot> requestedDot;
+    // Replaces the dot's tap (the info box or the picker) when set.
     std::function<void(WLevelDot&)> levelRequester;
 
     WorldEditor();
@@ -171,7 +176,17 @@ public:
     void ColorWorldButtons();
     void SwitchToPlayMode();
     void ContinueEditor();
+    // A tap on a level dot: the picker for a dot without a level, else its info box.
     void RequestLevel(WLevelDot* dot);
+    // The info box's buttons: change the level, remove it, close; the refusal box's button.
+    void RequestLevel();
+    void RemoveLevel();
+    void CloseLevelDotInfo();
+    void CloseLevelDeny();
+    // ILevelRequester: a level is taken when it allows other players' maps or is the
+    // player's own; otherwise the refusal box shows and the dot keeps what it had.
+    void ReceiveLevel(LevelPicker& levelPicker) override;
+    void CancelReceive(LevelPicker& levelPicker) override;
     void MoveSelector(kvx::GameObject* button);
     void Sound(int number) const;
 

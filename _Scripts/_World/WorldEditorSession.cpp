@@ -12,6 +12,7 @@
 #include "_Scripts/data/AdManager.h"
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/KVXText.h"
+#include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/editor/Keyboard.h"
 #include "_Scripts/play/ButtonFunction.h"
@@ -311,9 +312,57 @@ void WorldEditor::ContinueEditor() {
 
 void WorldEditor::RequestLevel(WLevelDot* dot) {
     if (!dot) return;
-    if (levelRequester) levelRequester(*dot);
-    else Log::Info("The level picker is not part of this scene");
+    if (levelRequester) {
+        levelRequester(*dot);
+        return;
+    }
+    requestedDot = dot;
+    const WorldPlacement* p = dot->placement();
+    if (!p || p->levelNumber < 0) {
+        if (LevelPicker* lp = picker.get()) lp->Open(*this);
+        else Log::Info("The level picker is not part of this scene");
+        return;
+    }
+    auto text = [&](std::size_t i) { return p->texts && i < p->texts->size() ? (*p->texts)[i].value_or("") : std::string(); };
+    if (KVXText* t = levelDotName.get()) t->SetText(text(0));
+    if (KVXText* t = levelDotCreator.get()) t->SetText(text(1));
+    if (GameObject* box = levelDotInfo.get()) box->SetActive(true);
 }
+
+void WorldEditor::RequestLevel() {
+    if (!requestedDot) return;
+    CloseLevelDotInfo();
+    if (LevelPicker* lp = picker.get()) lp->Open(*this);
+}
+
+void WorldEditor::RemoveLevel() {
+    if (WLevelDot* dot = requestedDot.get()) dot->RemoveLevel();
+    CloseLevelDotInfo();
+}
+
+void WorldEditor::CloseLevelDotInfo() {
+    if (GameObject* box = levelDotInfo.get()) box->SetActive(false);
+    releaseDelay = 5;
+}
+
+void WorldEditor::CloseLevelDeny() {
+    if (GameObject* box = levelDenyBox.get()) box->SetActive(false);
+}
+
+void WorldEditor::ReceiveLevel(LevelPicker& levelPicker) {
+    if (!levelPicker.level) return;
+    const LevelFile& level = *levelPicker.level;
+    const PlayerProfile profile = SaveLoad::LoadProfile();
+    const bool own = level.creatorGuid && profile.guid && *level.creatorGuid == *profile.guid;
+    if (!level.allowOtherMaps && !own) {
+        if (GameObject* box = levelDenyBox.get()) box->SetActive(true);
+        return;
+    }
+    if (WLevelDot* dot = requestedDot.get())
+        dot->SetLevel(levelPicker.online, levelPicker.levelId, level.levelName.value_or(""), level.creator.value_or(""));
+}
+
+void WorldEditor::CancelReceive(LevelPicker&) { releaseDelay = 5; }
 
 // ---- tool selection frame ----------------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "_Scripts/data/Keybind.h"
 #include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
+#include "engine/audio/AudioSourceComponent.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -94,6 +95,8 @@ void WorldPlay::StartOnlyPlay() {
     }
     worldDatas.clear();
     for (const auto& m : *file->datas) worldDatas.push_back(m ? std::make_unique<WorldData>(*m) : nullptr);
+    ending = file->ending.value_or("");
+    worldCreator = file->creator.value_or("");
     if (e) {
         for (std::size_t i = 0; i < e->worldDatas.size(); ++i)
             e->worldDatas[i] = i < worldDatas.size() && worldDatas[i] ? std::make_unique<WorldData>(*worldDatas[i]) : nullptr;
@@ -151,6 +154,20 @@ void WorldPlay::SetWorld(int index) {
     worldDataIndex = index;
     worldData = worldDatas[U(index)].get();
     if (WorldEditor* e = wEditor.get()) e->SetWorldPlay(index);
+    if (AudioSourceComponent* m = musicPlayer.get()) {
+        const int n = worldData->music;
+        // Shared worlds come from other players: an unknown track is silence.
+        if (n < 0 || U(n) >= musics.size() || !musics[U(n)]) {
+            Log::Info("World music " + std::to_string(n) + " is not in the scene; the map stays silent");
+            m->Stop();
+            return;
+        }
+        m->SetClip(musics[U(n)]);
+        m->SetVolume(0.6f * static_cast<float>(GameVar::musicVolume) / 10.0f);
+        m->SetPitch(1);
+        m->SetLoop(true);
+        m->Play();
+    }
 }
 
 void WorldPlay::SpawnPlayer() {
@@ -180,6 +197,8 @@ void WorldPlay::StartPlayMode() {
     DisableObjectUI();
     if (GameObject* m = pauseMenu.get()) m->SetActive(false);
     if (GameObject* m = introMenu.get()) m->SetActive(false);
+    if (GameObject* m = endingMenu.get()) m->SetActive(false);
+    if (GameObject* m = likeButtons.get()) m->SetActive(false);
     introPhase = Intro::None;
     introLoadNext = false;
     pendingWorld = -1;
@@ -194,15 +213,20 @@ void WorldPlay::StartPlayMode() {
     gameObject().SetActive(true);
     SpawnPlayer();
     // Back from a won level: the clear follows shortly.
-    if (GameVar::clearLevel) StartClearTimer(GameVar::clearSecret);
+    // The parked position is the dot that was entered.
+    if (GameVar::clearLevel) StartClearTimer(GameVar::clearSecret, {progress.playerPosX, progress.playerPosY});
     GameVar::clearLevel = GameVar::clearSecret = false;
+    UpdateUI();
 }
 
 void WorldPlay::SwitchToEditor() {
     DisableObjectUI();
     clearPending = false;
+    downloading = false;
+    StopAllRoutines();
     if (WorldPlayer* p = player.get()) Destroy(&p->gameObject());
     player.reset();
+    StopMusic();
     SetAllPaths(true);
     if (WorldGame* hub = Hub()) hub->playing = false;
     gameObject().SetActive(false);
@@ -327,6 +351,7 @@ void WorldPlay::UnlockGate() {
     GameVar::Sound(49);
     SpreadPath(x, y, false, 0);
     SaveProgress();
+    UpdateUI();
     DisableObjectUI();
 }
 

@@ -5,7 +5,9 @@
 // keys, the moves between maps, the walking figure and the play screen (camera, arrows,
 // panels, banner, fade and shake, pause; WorldPlayScreen.cpp), and the trips into levels
 // and back with the clear that follows (WorldPlayLevels.cpp).
+#include <array>
 #include <functional>
+#include <vector>
 #include <memory>
 #include <string>
 #include <optional>
@@ -15,8 +17,12 @@
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Vector.h"
 
 namespace kvx {
+class AudioClip;
+class AudioSourceComponent;
 class Camera;
 class Image;
 }
@@ -57,10 +63,24 @@ public:
     // The map banner: its back picture and its two lines (title and "WORLD n").
     kvx::Handle<kvx::Image> introBack;
     kvx::Handle<KVXText> worldTitleText, worldNumberText;
+    // Lives and keys, each a text and its shadow.
+    std::array<kvx::Handle<KVXText>, 2> lifeText, keyText;
+    // The ending: its two lines (the opening, creator, maker and closing lines are entries
+    // 0-3 of endingText's lists, the like question entry 4), the screen holding them and
+    // the like buttons of an online world.
+    kvx::Handle<KVXText> endingText, endInfoText;
+    kvx::Handle<kvx::GameObject> endingMenu, likeButtons;
+    // Music: one clip per map music number, the ending's own, and the player (on an object
+    // that stays active while the map is prepared).
+    kvx::Handle<kvx::AudioSourceComponent> musicPlayer;
+    std::vector<std::shared_ptr<const kvx::AudioClip>> musics;
+    std::shared_ptr<const kvx::AudioClip> endMusic;
     kvx::Handle<WorldObject> currentRocket;
     int rocketNumber = 0;
     float shakeValue = 0, shakeAngle = 0, shakeDir = 1;
 
+    // The world file's ending text and creator, read by the ending; they outlive the scene.
+    static std::string ending, worldCreator;
     // Key codes of the figure and the level keys; they outlive the scene.
     static int C_Left_1, C_Right_1, C_Jump_1, C_Action_1, C_Up_1, C_Down_1;
     static int C_Left_2, C_Right_2, C_Jump_2, C_Action_2, C_Up_2, C_Down_2;
@@ -85,7 +105,9 @@ public:
     void SetFadeColor(kvx::Color color) override;
     void ShowPlayer(bool shown) override;
     void MoveToWorld(int index) override;
-    void NoLike() override {}
+    // The like prompt's buttons: like the world (once) and leave, or just leave.
+    void YesLike();
+    void NoLike() override;
 
     void InitializeNewProgress(int newLives);
     void SetWorld(int index);
@@ -132,17 +154,35 @@ public:
     void PlayLevel();
     void StoreState();
     void LoadLocalLevel(int slot);
+    // An online dot's level: up to three tries; a level taken off the server counts as
+    // cleared with its secret exit. The figure holds still while it loads.
+    void LoadOnlineLevel(int id, int tryNum);
+    kvx::Routine GetOnlineLevel(int id, int tryNum);
+    bool Downloading() const { return downloading; }
     void LoadLevelScene();
     // The clear of the figure's cell, half a second after the return from a won level.
-    void StartClearTimer(bool secret);
+    void StartClearTimer(bool secret, kvx::Vector2Int cell);
+    // The clear of the figure's cell, or of a given cell.
     void ClearLevel(bool secret);
+    void ClearLevelAt(kvx::Vector2Int cell, bool secret);
     // Whether the map is cleared: by its castles, or (without a castle cleared last) by
     // every level dot; a cleared map shows its banner and then goes on to the next map.
     bool CheckForWorldClear();
     bool CheckForWorldClearAlt();
+    // The credits after the last map: the world's ending text typed out, its creator, the
+    // makers of its levels, then the like prompt of an online world or the title.
+    kvx::Routine WorldEndingCo();
+    // The creators of the world's level dots, map by map (x, then y), each once.
+    static std::vector<std::string> LevelMakers(const WorldMaps& maps);
+    // Seconds each maker is shown: 2 s shared out, at least 0.5 s.
+    static float MakerTime(std::size_t makers);
+    void UpdateUI();
+    void StopMusic();
     // The first later map in use and not empty, or -1.
     int NextWorld() const;
     bool clearPending = false, clearPendingSecret = false;
+    kvx::Vector2Int clearCell{-1, -1};
+    kvx::Vector2Int enteredCell{-1, -1};  // the dot of the last PlayLevel
     float clearTime = 0;
 
     // The topmost path item of a cell (layers 4 to 1), or -1.
@@ -151,6 +191,7 @@ public:
     bool Resumable(const WorldProgress& saved, const WorldFile& file) const;
 
 private:
+    bool downloading = false;
     enum class Intro { None, In, Hold, Out };
     Intro introPhase = Intro::None;
     bool introLoadNext = false;

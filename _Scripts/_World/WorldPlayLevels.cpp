@@ -11,6 +11,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/net/HttpClient.h"
+#include "_Scripts/frontend/ServerProtocol.h"
 
 using namespace kvx;
 
@@ -19,6 +21,7 @@ namespace {
 constexpr std::size_t U(int v) { return static_cast<std::size_t>(v); }
 constexpr float kClearDelay = 0.5f;
 constexpr const char* kLevelScene = "Editor Scene";
+constexpr int kOnlineTries = 3;
 
 template <class Maps>
 WorldMaps CopyMaps(const Maps& maps) {
@@ -35,15 +38,65 @@ void WorldPlay::PlayLevel() {
     const WorldPlacement* placement =
         worldData && WorldData::OnGrid(x, y) ? worldData->placements[U(x)][U(y)].get() : nullptr;
     if (!placement || placement->levelNumber < 0) return;
+    // One download at a time; the figure holds still until it ends.
+    if (downloading) return;
     StoreState();
     SaveProgress();
+    enteredCell = {x, y};
     if (placement->online) {
-        // Online dots come with the level picker's download; until then they stay closed.
-        Log::Info("Online level dots cannot be entered yet");
+        GameVar::online = true;
+        GameVar::onlineId = placement->levelNumber;
+        LoadOnlineLevel(placement->levelNumber, 0);
         return;
     }
     GameVar::online = false;
     LoadLocalLevel(placement->levelNumber);
+}
+
+void WorldPlay::LoadOnlineLevel(int id, int tryNum) {
+    if (tryNum >= kOnlineTries) {
+        downloading = false;
+        Log::Warning("Online level " + std::to_string(id) + " did not come after " + std::to_string(kOnlineTries) + " tries");
+        return;
+    }
+    downloading = true;
+    StartRoutine(GetOnlineLevel(id, tryNum));
+}
+
+Routine WorldPlay::GetOnlineLevel(int id, int tryNum) {
+    HttpRequestHandle request(ServerProtocol::Get(ServerProtocol::Level(id)));
+    co_await WaitDone(request.shared());
+    const std::shared_ptr<HttpRequest> done = request.shared();
+    if (!done || !done->Succeeded()) {
+        Log::Warning("Online level " + std::to_string(id) + ": " + (done ? done->Error() : std::string("no request")));
+        downloading = false;
+        co_return;
+    }
+    const std::string& text = done->Text();
+    const std::vector<std::string_view> fields = ServerProtocol::Fields(text);
+    const ServerProtocol::DownloadReply reply = ServerProtocol::ReadDownload(text);
+    if (reply.gone) {
+        // A level taken off the server counts as cleared with its secret exit, so the
+        // world stays playable; the clear lands on the dot that was entered.
+        downloading = false;
+        GameVar::clearLevel = GameVar::clearSecret = false;
+        StartClearTimer(true, enteredCell);
+        co_return;
+    }
+    if (!reply.id || (fields.size() >= 2 && !reply.bytes)) {
+        Log::Warning("Online level " + std::to_string(id) + ": the reply is not a download");
+        downloading = false;
+        co_return;
+    }
+    if (!reply.notFound && *reply.id == id)
+        if (std::optional<LevelFile> level = ServerProtocol::DownloadedLevel(reply)) {
+            downloading = false;
+            GameVar::level = std::move(*level);
+            LoadLevelScene();
+            co_return;
+        }
+    Log::Info("level not valid");
+    LoadOnlineLevel(id, tryNum + 1);
 }
 
 void WorldPlay::StoreState() {
@@ -111,20 +164,24 @@ void WorldPlay::LoadLocalLevel(int slot) {
 }
 
 void WorldPlay::LoadLevelScene() {
+    StopMusic();
     GameVar::playFromWorld = true;
     GameVar::onlyPlay = true;
     if (Engine::Current().HasScene(kLevelScene)) Engine::Current().LoadScene(kLevelScene);
     else Log::Error(std::string("No scene \"") + kLevelScene + "\" to play the level in");
 }
 
-void WorldPlay::StartClearTimer(bool secret) {
+void WorldPlay::StartClearTimer(bool secret, Vector2Int cell) {
     clearPending = true;
+    clearCell = cell;
     clearPendingSecret = secret;
     clearTime = kClearDelay;
 }
 
-void WorldPlay::ClearLevel(bool secret) {
-    const int x = progress.playerPosX, y = progress.playerPosY;
+void WorldPlay::ClearLevel(bool secret) { ClearLevelAt({progress.playerPosX, progress.playerPosY}, secret); }
+
+void WorldPlay::ClearLevelAt(Vector2Int cell, bool secret) {
+    const int x = cell.x, y = cell.y;
     ClearLevel(x, y, secret);
     if (worldData && worldData->CheckIfCastle(x, y)) CheckForWorldClear();
     else CheckForWorldClearAlt();
@@ -145,6 +202,7 @@ bool WorldPlay::WorldCleared(int remaining) {
     if (KVXText* t = worldNumberText.get()) t->SetText("");
     if (KVXText* t = worldTitleText.get())
         t->SetText(GameVar::UsedLang() == Language::kSpanish ? "¡MUNDO " + n + " SUPERADO!" : "WORLD " + n + " CLEAR!");
+    StopMusic();
     GameVar::Sound(51);
     introLoadNext = true;
     return true;
@@ -171,8 +229,5 @@ void WorldPlay::WorldEnding() {
         SwitchToEditor();
         return;
     }
-    SaveLoad::ResetWorldProgress();
-    if (!GameVar::worldOnline) SaveLoad::SetWorldBool(GameVar::worldNumber, "beaten", true);
-    // The credits and the like prompt come with the ending screen; until then the title.
-    if (Engine::Current().HasScene("Title Screen")) Engine::Current().LoadScene("Title Screen");
+    StartRoutine(WorldEndingCo());
 }

@@ -2,6 +2,7 @@
 // the arrows and keys, the shake and the fade, the pause, and the panels of the object
 // the figure stands on.
 #include <algorithm>
+#include <cstdio>
 
 #include "_Scripts/_World/WorldEditor.h"
 #include "_Scripts/_World/WorldGame.h"
@@ -61,7 +62,7 @@ void WorldPlay::Update() {
         clearTime -= Time::deltaTime();
         if (clearTime <= 0) {
             clearPending = false;
-            ClearLevel(clearPendingSecret);
+            ClearLevelAt(clearCell, clearPendingSecret);
         }
     }
     if (introPhase != Intro::None) UpdateIntro();
@@ -127,8 +128,19 @@ void WorldPlay::ShowPlayer(bool shown) {
 
 void WorldPlay::MainMenuButton() {
     GameVar::Sound(17);
+    StopMusic();
     SaveLoad::SaveWorldProgress(progress, GameVar::worldOnline);
     if (Engine::Current().HasScene("Title Screen")) Engine::Current().LoadScene("Title Screen");
+}
+
+void WorldPlay::UpdateUI() {
+    char lives[16], keys[16];
+    std::snprintf(lives, sizeof lives, "%02d", progress.lives);
+    std::snprintf(keys, sizeof keys, "%02d", progress.worldKeys);
+    for (const auto& t : lifeText)
+        if (KVXText* k = t.get()) k->SetText(lives);
+    for (const auto& t : keyText)
+        if (KVXText* k = t.get()) k->SetText(keys);
 }
 
 bool WorldPlay::IntroShowing() const { return Shown(introMenu); }

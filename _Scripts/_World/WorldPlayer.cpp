@@ -52,7 +52,8 @@ void WorldPlayer::Update() {
 
 void WorldPlayer::HandleControls() {
     WorldPlay* play = worldPlay.get();
-    if (!play || play->PauseOpen()) return;
+    // The figure holds still while an online dot's level downloads.
+    if (!play || play->PauseOpen() || play->Downloading()) return;
     const bool up = Held(WorldPlay::C_Up_1) || Held(WorldPlay::C_Up_2) || moveUp;
     const bool down = Held(WorldPlay::C_Down_1) || Held(WorldPlay::C_Down_2) || moveDown;
     const bool left = Held(WorldPlay::C_Left_1) || Held(WorldPlay::C_Left_2) || moveLeft;

@@ -150,7 +150,11 @@ std::optional<Level> LoadOld::DeserializeLevelRecord(std::span<const std::uint8_
 std::optional<ChallengeHat> LoadOld::LoadSpecialHat(int number) {
     auto bytes = ReadIfPresent(SpecialHatPath(number));
     if (!bytes) return std::nullopt;
-    auto doc = Parse(*bytes, "hat");
+    return DeserializeSpecialHat(*bytes);
+}
+
+std::optional<ChallengeHat> LoadOld::DeserializeSpecialHat(std::span<const std::uint8_t> bytes) {
+    auto doc = Parse(bytes, "hat");
     if (!doc) return std::nullopt;
     return FromGraph<ChallengeHat>(*doc, "ChallengeHat");
 }

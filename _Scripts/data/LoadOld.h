@@ -35,6 +35,7 @@ public:
     // The file as the oldest layout, converted.
     static std::optional<LevelFile> LoadOldLevel(std::string_view path);
     static std::optional<ChallengeHat> LoadSpecialHat(int number);
+    static std::optional<ChallengeHat> DeserializeSpecialHat(std::span<const std::uint8_t> bytes);
     static std::optional<ChallengeProgress> LoadChallengeProgress(int index);
 
     static std::optional<LevelFile> DeserializeLevelBytes(std::span<const std::uint8_t> bytes);

@@ -73,6 +73,8 @@ public:
 
     // ---- scene wiring ----
     bool touchControls = false;
+    bool shownAd = false;  // the entry ad came up in this session
+    static constexpr float kEntryAdPause = 60;  // seconds before another editor entry shows one
     kvx::Handle<::Undo> undo;
     kvx::Handle<kvx::Transform> mainGrid;
     kvx::Handle<kvx::Tilemap> frontMap, backMap, iconMap, iceMap, semiMap, waterMap, lavaMap;

@@ -227,7 +227,15 @@ void LevelEditor::PasteData() {
             if (copyPlacements[k]) {
                 // A fresh copy per paste: two pastes never share an object.
                 if (::EditorObject* old = GetEditorObject({x, y})) RemoveEditorObject(old);
+                // A camera-lock zone is its placement and its rectangle record: both come
+                // and go together, and the step keeps the records once for the undo.
+                const Placement* before = levelData->Placement(x, y);
+                const bool wasLock = before && before->type == Item::kCameraLock;
+                const bool isLock = copyPlacements[k]->type == Item::kCameraLock;
+                if ((wasLock || isLock) && u) u->StorePlatforms(*levelData);
+                if (wasLock && !isLock) SetCameraLockRecord({x, y}, false);
                 levelData->SetPlacement(x, y, std::make_unique<Placement>(*copyPlacements[k]));
+                if (isLock) SetCameraLockRecord({x, y}, true);
             }
         }
     MarkEdited();

@@ -2,6 +2,7 @@
 // and the switches between the two areas and the two sides.
 #include <cmath>
 
+#include "_Scripts/data/AdManager.h"
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
@@ -63,6 +64,9 @@ void LevelEditor::Start() {
         g->editor = this;
         g->editorComponent = Handle<Component>(this);
     }
+    // The advertising object lives for the whole run; a scene opened first makes it.
+    if (!GameVar::adManager && g && g->adManagerTemplate)
+        if (GameObject* made = Instantiate(*g->adManagerTemplate.get())) made->SetActive(true);
     EditorLinks::levelEditor = [h = Handle<LevelEditor>(this)]() -> ILevelEditorSaves* { return h.get(); };
     if (::Undo* u = undo.get()) u->editor = this;
     StartEditor();
@@ -134,6 +138,14 @@ void LevelEditor::StartEditor() {
     }
     if (Tilemap* icons = iconMap.get())
         if (auto* r = icons->GetComponent<Renderer>()) r->SetSortingOrder(10);
+    // The entry ad: not for a player who has just chosen a name, and at most once a minute.
+    if (!shownAd && !GameVar::firstTime && GameVar::editorTime <= 0) {
+        shownAd = true;
+        if (AdManager* ads = AdManager::Current()) {
+            ads->ShowAd();
+            GameVar::editorTime = kEntryAdPause;
+        }
+    }
     groundMap = frontMap;
     fore = true;
     GameVar::firstTime = false;

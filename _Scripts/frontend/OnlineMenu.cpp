@@ -5,6 +5,7 @@
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/KVXText.h"
 #include "_Scripts/data/SaveLoad.h"
+#include "_Scripts/frontend/ChallengePanel.h"
 #include "_Scripts/frontend/DownloadCheck.h"
 #include "_Scripts/frontend/LevelPanel.h"
 #include "_Scripts/frontend/SearchTab.h"
@@ -43,6 +44,7 @@ void OnlineMenu::PlayOn(kvx::AudioSourceComponent* source) {
 }
 
 void OnlineMenu::PlaySelect() { PlayOn(selectSound.get()); }
+void OnlineMenu::PlayBack() { PlayOn(backSound.get()); }
 
 // ---- opening and closing -----------------------------------------------------------------
 
@@ -176,6 +178,8 @@ void OnlineMenu::SetMenuTab(int number) {
         ClearLevelCards();
         if (number == 0)
             if (SearchTab* s = search.get()) s->OpenTab();
+        if (number == 3)
+            if (ChallengePanel* c = challengePanel.get()) c->Open();
     }
 }
 
@@ -314,6 +318,10 @@ void OnlineMenu::Back() {
     }
     if (WorldPanel* w = wp.get(); w && w->InfoShown()) {
         w->CloseWorldInfo();
+        return;
+    }
+    if (ChallengePanel* c = challengePanel.get(); c && c->InfoShown()) {
+        c->CloseInfo();
         return;
     }
     if (TitleScreen* t = titleScreen.get()) t->StartButton(false);

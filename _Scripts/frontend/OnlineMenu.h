@@ -14,10 +14,12 @@
 
 #include "_Scripts/data/LevelFile.h"
 #include "_Scripts/data/PlayerProfile.h"
+#include "_Scripts/play/PlayServices.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
+class ChallengePanel;
 class KVXText;
 class LevelPanel;
 class SearchTab;
@@ -33,7 +35,7 @@ class Sprite;
 class Texture;
 } // namespace kvx
 
-class OnlineMenu final : public kvx::Component {
+class OnlineMenu final : public kvx::Component, public IChallengeStarter {
     KVX_COMPONENT(OnlineMenu)
 public:
     static constexpr int kCards = 4;
@@ -46,7 +48,8 @@ public:
     kvx::Handle<LevelPanel> lp;
     kvx::Handle<SearchTab> search;
     kvx::Handle<WorldPanel> wp;        // the world lists and world information
-    kvx::Handle<kvx::GameObject> chp;  // the challenge tab (its panel comes later)
+    kvx::Handle<kvx::GameObject> chp;  // the challenge tab
+    kvx::Handle<ChallengePanel> challengePanel;
     kvx::Handle<kvx::GameObject> loadCanvas, loadingIcon, loadingBackground;
     kvx::Handle<kvx::AudioSourceComponent> selectSound, backSound, keySound;
     std::array<kvx::Handle<kvx::GameObject>, 4> tabs;       // the lit button of each tab
@@ -94,6 +97,7 @@ public:
     // Runs a list fetch in place of one still running.
     void RunFetch(kvx::Routine fetch);
     void PlaySelect();
+    void PlayBack();
 
     // ---- bound to buttons ----
     void CloseLevelInfo();
@@ -107,6 +111,13 @@ public:
     void UpdateNowButton();
     void GenerateThumbnail(int index);
     void GenerateLevelImage(int index);
+
+    // A challenge run: the info's start button fetches a random online level; when it
+    // has arrived the run starts in the play scene, and when the fetch gives up the title
+    // menu comes back.
+    void StartChallenge();
+    void FinishChallenge() override;
+    void ChallengeFetchFailed() override;
 
     void UpdateLikeButton();
     void AddToOnlineStat(int levelId, int stat, int amount);

@@ -8,6 +8,7 @@
 #include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/editor/Keyboard.h"
+#include "_Scripts/frontend/HatMenu.h"
 #include "_Scripts/frontend/LevelMenu.h"
 #include "_Scripts/frontend/OnlineManager.h"
 #include "_Scripts/frontend/OnlineMenu.h"
@@ -224,6 +225,7 @@ void TitleScreen::StartButton(bool forwards) {
             else o->SetActive(false);
         }
         if (SettingMenu* s = settingMenu.get(); s && s->gameObject().activeSelf()) s->CloseMenu();
+        if (HatMenu* m = hatMenu.get()) m->CloseMenu();
         PlayOn(backSound.get());
     }
     ShowTitleMenu();
@@ -312,6 +314,11 @@ void TitleScreen::WEditorButton() {
 void TitleScreen::SettingButton() {
     PlayOn(selectSound.get());
     if (SettingMenu* s = settingMenu.get()) s->OpenMenu();
+}
+
+void TitleScreen::HatButton() {
+    PlayOn(selectSound.get());
+    if (HatMenu* m = hatMenu.get()) m->OpenMenu();
 }
 
 void TitleScreen::ActivateNameButton() {

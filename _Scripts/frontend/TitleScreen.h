@@ -16,6 +16,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Vector.h"
 
+class HatMenu;
 class Keyboard;
 class KVXText;
 class LevelMenu;
@@ -52,6 +53,7 @@ public:
     kvx::Handle<kvx::GameObject> nameMenu;
     kvx::Handle<kvx::GameObject> settingMenuObject;
     kvx::Handle<SettingMenu> settingMenu;
+    kvx::Handle<HatMenu> hatMenu;
     kvx::Handle<kvx::GameObject> createMenu;
     kvx::Handle<kvx::GameObject> convertBox;
     std::shared_ptr<scenes::KeyboardTemplates> keyboards;
@@ -62,7 +64,7 @@ public:
     kvx::Handle<KVXText> nameText;   // on the name menu
     kvx::Handle<KVXText> userText1;  // on the title
     kvx::Handle<KVXText> userText2;
-    kvx::Handle<kvx::GameObject> startButton, titleButtons, nameButton;
+    kvx::Handle<kvx::GameObject> startButton, titleButtons, nameButton, hatButton;
     kvx::Handle<kvx::GameObject> createNewButton, myCreationsButton, onlineButton;
     kvx::Handle<kvx::AudioSourceComponent> selectSound, backSound, musicPlayer;
     std::array<kvx::Handle<kvx::AudioSourceComponent>, 6> allSounds;
@@ -87,6 +89,7 @@ public:
     void EditorButton();
     void WEditorButton();
     void SettingButton();
+    void HatButton();
     void ActivateNameButton();
     void NameButton();
     void CloseNameMenu();

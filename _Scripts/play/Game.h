@@ -63,6 +63,8 @@ public:
     std::vector<std::shared_ptr<kvx::AudioClip>> bossMusics;
     std::vector<std::optional<Background>> backgrounds;
     kvx::Handle<kvx::GameObject> playerTemplate;
+    // The run-long advertising object, made from this when a scene starts without one.
+    kvx::Handle<kvx::GameObject> adManagerTemplate;
     // Visual effect templates by effect number (dust, bursts, melting...); may hold gaps.
     std::vector<kvx::Handle<kvx::GameObject>> vEffects;
     // Tiles of the ice layer that hurt the hero, and front tiles that are kelp.

@@ -1,6 +1,8 @@
 // kvx-play: opens a level for play without a window and runs it for a while.
 //
 //   kvx-play <level.kvx | fixture.txt> [options]
+//   kvx-play --world <tour | world.kwx> [options]   a world walked from its start (see
+//                                        WorldDriver.cpp: --levels win|secret|leave)
 //   kvx-play --scenario NAME [options]   a built-in hero scenario: walk, jump, walljump,
 //                                        slope, crusher, powers, enemies, walkers (its level,
 //                                        script and length)
@@ -35,6 +37,7 @@
 #include "scenes/LevelFixture.h"
 #include "scenes/PickupTemplates.h"
 #include "scenes/PlayScenario.h"
+#include "tools/play/WorldDriver.h"
 
 namespace {
 
@@ -64,6 +67,7 @@ std::optional<LevelFile> LoadLevel(const std::filesystem::path& path, std::strin
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage("no level given");
+    if (std::string(argv[1]) == "--world") return RunWorld(argc, argv);
     float seconds = 3, traceEvery = 0.5f;
     std::vector<std::string> steps;
     const scenes::HeroScenario* scenario = nullptr;

@@ -109,4 +109,30 @@ TEST_F(EditorPasteTest, PasteBeyondTheScreenOrGridPastesTheVisiblePart) {
     EXPECT_EQ(Layer({0, 4}, 0), kStone);
 }
 
+TEST_F(EditorPasteTest, APastedCameraLockZoneBringsItsRectangleAndUndoTakesBoth) {
+    LevelEditor& e = Open();
+    Put({4, 6}, Item::kCameraLock);
+    e.SetCameraLockRecord({4, 6}, true);
+    Put({12, 6}, Item::kCameraLock);
+    e.SetCameraLockRecord({12, 6}, true);
+    Put({5, 6}, kSpring);
+    Copy({4, 6}, {5, 6});  // a zone and a spring beside it
+    const auto records = [&] { return area().platforms.Count(); };
+    const std::size_t before = records();
+
+    e.pastePos = {11, 6};  // the zone lands at 11, the spring over the zone at 12
+    e.PasteData();
+    ASSERT_NE(area().Placement(11, 6), nullptr);
+    EXPECT_NE(area().platforms.Find(LevelEditor::CameraLockKey({11, 6})), nullptr) << "the pasted zone has its rectangle";
+    EXPECT_EQ(area().platforms.Find(LevelEditor::CameraLockKey({12, 6})), nullptr) << "the zone pasted over is gone, rectangle too";
+    EXPECT_EQ(records(), before);
+
+    e.Undo();
+    EXPECT_EQ(area().Placement(11, 6), nullptr);
+    EXPECT_EQ(area().platforms.Find(LevelEditor::CameraLockKey({11, 6})), nullptr);
+    EXPECT_NE(area().platforms.Find(LevelEditor::CameraLockKey({12, 6})), nullptr) << "the covered zone is back whole";
+    EXPECT_EQ(area().Placement(12, 6)->type, Item::kCameraLock);
+    EXPECT_EQ(records(), before);
+}
+
 } // namespace

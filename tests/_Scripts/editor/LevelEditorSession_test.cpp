@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EditorTestSupport.h"
+#include "_Scripts/data/AdManager.h"
 #include "engine/tilemap/Tilemap.h"
 
 namespace {
@@ -24,6 +25,43 @@ TEST_F(EditorSessionTest, NewLevelHasItsDefaults) {
     EXPECT_EQ(Layer({3, 3}, 0), Item::kStartBlock);
     EXPECT_TRUE(e.frontMap->HasTile({3, 3, 0}));
     EXPECT_EQ(e.tool, "0");
+}
+
+// Entering the editor shows an ad, except to a player who has just chosen a name, within
+// a minute of the last one, or a second time in one session.
+TEST_F(EditorSessionTest, EntryAdRules) {
+    LevelEditor& e = Open();
+    session->RunFrames(40);  // the stand-in service answers a load after half a second
+    AdManager* ads = AdManager::Current();
+    ASSERT_NE(ads, nullptr) << "the editor made the run's advertising object";
+    ASSERT_TRUE(ads->interstitialAd) << "an ad was loaded meanwhile";
+    const struct {
+        const char* name;
+        bool shownAd, firstTime;
+        float editorTime;
+        bool shows;
+    } cases[] = {
+        {"a returning player", false, false, 0, true},
+        {"a new player", false, true, 0, false},
+        {"within a minute of the last", false, false, 12, false},
+        {"already shown in this session", true, false, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ads->showing = false;
+        if (!ads->interstitialAd) ads->LoadInterstitialAd(false);
+        session->RunFrames(2);
+        ASSERT_TRUE(ads->interstitialAd);
+        e.shownAd = c.shownAd;
+        GameVar::firstTime = c.firstTime;
+        GameVar::editorTime = c.editorTime;
+        e.StartEditor();
+        EXPECT_EQ(ads->showing, c.shows);
+        EXPECT_EQ(e.shownAd, c.shows || c.shownAd);
+        EXPECT_FALSE(GameVar::firstTime);
+        EXPECT_FLOAT_EQ(GameVar::editorTime, c.shows ? LevelEditor::kEntryAdPause : c.editorTime);
+    }
+    GameVar::editorTime = 0;
 }
 
 } // namespace

@@ -251,4 +251,36 @@ TEST_F(EditorToolsTest, NeverASecondProxyOnACell) {
     EXPECT_EQ(live, 1u);
 }
 
+// The slope tool picks a full piece or a slope from the neighbours, and leaves cells of
+// another item or colour alone; arrows dragged along a path point along it.
+TEST_F(EditorToolsTest, SlopeToolAndArrowChains) {
+    constexpr int kGround = 0, kGroundSlopes = 1, kPowerArrow = 82;
+    LevelEditor& e = Open();
+    area().Cell(8, 1)[0] = 2;  // a stone block
+    area().Cell(9, 1)[0] = kGround;
+    area().Cell(9, 1)[2] = 3;  // ground of another colour
+    e.RenderFullScreen();
+    e.SelectItem(kGroundSlopes);
+    session->Drag({{6, 1}, {6, 2}});
+    EXPECT_EQ(Layer({6, 1}, 0), kGround);
+    EXPECT_LT(Layer({6, 1}, 1), 16) << "ground beside it only: a full piece";
+    EXPECT_EQ(Layer({6, 2}, 0), kGround);
+    EXPECT_EQ(Layer({6, 2}, 1), 17) << "ground below and to the left: a slope rising to the left";
+    for (const Vector2Int c : {Vector2Int{8, 1}, Vector2Int{9, 1}}) {
+        const int before[3] = {Layer(c, 0), Layer(c, 1), Layer(c, 2)};
+        session->Click(c);
+        EXPECT_EQ(Layer(c, 0), before[0]) << c.x;
+        EXPECT_EQ(Layer(c, 1), before[1]) << c.x;
+        EXPECT_EQ(Layer(c, 2), before[2]) << c.x;
+    }
+
+    e.SelectItem(kPowerArrow);
+    session->Drag({{5, 5}, {6, 5}, {6, 6}});
+    const int up = 0, right = 1;
+    for (const Vector2Int c : {Vector2Int{5, 5}, Vector2Int{6, 5}, Vector2Int{6, 6}}) EXPECT_EQ(Layer(c, 0), kPowerArrow);
+    EXPECT_EQ(Layer({5, 5}, 1), right) << "turned toward the next arrow";
+    EXPECT_EQ(Layer({6, 5}, 1), up);
+    EXPECT_EQ(Layer({6, 6}, 1), up) << "the last keeps the way the path went";
+}
+
 } // namespace

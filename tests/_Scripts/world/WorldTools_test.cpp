@@ -2,6 +2,9 @@
 // and tap joins, ground columns and bridges, topper checks, objects and the eraser's order.
 #include "tests/_Scripts/world/WorldTestSupport.h"
 
+#include "_Scripts/_World/LevelPicker.h"
+#include "engine/core/GameObject.h"
+
 using namespace worldtest;
 using kvx::Vector2Int;
 
@@ -143,6 +146,10 @@ TEST_F(WorldToolTest, ObjectsAndDecorationsFollowTheirCellRules) {
     ASSERT_NE(map().Placement(5, 5), nullptr);
     EXPECT_EQ(map().Placement(5, 5)->posZ, 1);
     EXPECT_NE(session->hub()->GetWorldObject(5, 5), nullptr);
+    // The new dot asks for its level; the picker is closed before drawing on.
+    ASSERT_TRUE(e.levelPicker && e.levelPicker->activeSelf());
+    e.picker->Close(true);
+    session->RunFrames(6);
     e.SetItem(kEnemy);  // needs its layer empty, never the start cell
     session->Tap({9, 5});
     session->Tap({12, 9});

@@ -1,0 +1,280 @@
+#include "_Scripts/_World/WSearchTab.h"
+
+#include "_Scripts/_World/LevelPicker.h"
+#include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/SaveLoad.h"
+#include "_Scripts/editor/Keyboard.h"
+#include "_Scripts/frontend/DownloadCheck.h"
+#include "_Scripts/frontend/ServerProtocol.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/net/HttpClient.h"
+#include "engine/ui/Text.h"
+
+using namespace kvx;
+
+namespace {
+
+void Show(const Handle<GameObject>& o, bool on) {
+    if (GameObject* g = o.get()) g->SetActive(on);
+}
+const Color kPrompt{0.7f, 0.7f, 0.7f, 1};
+const Color kTyped{1, 1, 1, 1};
+
+void Fonted(Text* t, const std::string& text) {
+    if (!t) return;
+    t->SetText(text);
+    if (GameVar::CheckIfEnglish(text)) GameVar::RevertText(t);
+    else GameVar::ConvertText(t);
+}
+void Write(const Handle<Text>& t, const std::string& s) {
+    if (Text* x = t.get()) x->SetText(s);
+}
+
+} // namespace
+
+bool WSearchTab::Japanese() {
+    const AdManagerBase* ads = GameVar::adManager.get();
+    return ads && ads->japanese;
+}
+
+void WSearchTab::Start() {
+    if (labelled_) return;
+    labelled_ = true;
+    typeMode = "none";
+    if (Japanese()) {
+        for (const auto* t : {&levelText, &userText, &explanation, &entryText})
+            if (Text* x = t->get()) GameVar::ConvertText(x);
+        Write(levelText, "コース名");
+        Write(userText, "クリエイター名");
+        Write(explanation, "コースを探す:");
+    } else {
+        Write(explanation, "SEARCH FOR A LEVEL BY TITLE, CREATOR, OR BOTH:");
+    }
+}
+
+void WSearchTab::OpenTab() {
+    Start();
+    HideResults();
+    SetLevelDefault();
+    SetUserDefault();
+    coolDown = 0;
+    lastLevel.clear();
+    lastUser.clear();
+}
+
+void WSearchTab::SetLevelDefault() {
+    if (Text* t = levelText.get()) {
+        t->SetText(Japanese() ? "コース名" : "ENTER TITLE HERE");
+        t->SetColor(kPrompt);
+    }
+    sendLevel = false;
+}
+
+void WSearchTab::SetUserDefault() {
+    if (Text* t = userText.get()) {
+        t->SetText(Japanese() ? "クリエイター名" : "ENTER CREATOR HERE");
+        t->SetColor(kPrompt);
+    }
+    sendUser = false;
+}
+
+// ---- terms -----------------------------------------------------------------------------------
+
+void WSearchTab::SetLevelButton() {
+    if (keyboard) return;
+    if (Text* t = levelText.get()) {
+        t->SetText("");
+        t->SetColor(kTyped);
+    }
+    OpenKeyboard(kTitleLength);
+    typeMode = "level";
+}
+
+void WSearchTab::SetUserButton() {
+    if (keyboard) return;
+    if (Text* t = userText.get()) {
+        t->SetText("");
+        t->SetColor(kTyped);
+    }
+    OpenKeyboard(kCreatorLength);
+    typeMode = "user";
+}
+
+void WSearchTab::OpenKeyboard(int maxLength) {
+    Show(entryBar, true);
+    Write(entryText, "");
+    const auto& spawn = Japanese() ? spawnKeyboardJP : spawnKeyboard;
+    Keyboard* k = spawn ? spawn() : nullptr;
+    if (!k) {
+        Log::Warning("The level picker has no keyboard template");
+        return;
+    }
+    k->maxLength = maxLength;
+    keyboard = k;
+}
+
+void WSearchTab::CloseKeyboard() {
+    Show(entryBar, false);
+    if (Keyboard* k = keyboard.get()) Destroy(&k->gameObject());
+    keyboard.reset();
+}
+
+void WSearchTab::Update() {
+    if (coolDown > 0) coolDown = std::max(0.0f, coolDown - Time::deltaTime());
+    Keyboard* k = keyboard.get();
+    if (!k) return;
+    Write(entryText, k->currentString);
+    const bool level = typeMode == "level";
+    if (!level && typeMode != "user") return;
+    if (k->canceled) {
+        CloseKeyboard();
+        typeMode = "none";
+        if (level) SetLevelDefault();
+        else SetUserDefault();
+    } else if (k->entered) {
+        const std::string text = k->currentString;
+        if (text.empty()) {
+            if (level) SetLevelDefault();
+            else SetUserDefault();
+        } else if (level) {
+            Write(levelText, text);
+            sendLevel = true;
+        } else {
+            Write(userText, text);
+            sendUser = true;
+        }
+        CloseKeyboard();
+        typeMode = "none";
+    }
+}
+
+// ---- searching -------------------------------------------------------------------------------
+
+void WSearchTab::SearchButton() {
+    if (keyboard || coolDown > 0) return;
+    if (!sendLevel && !sendUser) return;
+    const std::string levelTerm = sendLevel && levelText ? levelText->text() : "";
+    const std::string userTerm = sendUser && userText ? userText->text() : "";
+    if (levelTerm == lastLevel && userTerm == lastUser) return;
+    lastLevel = levelTerm;
+    lastUser = userTerm;
+    pageOffset = 0;
+    coolDown = kCoolDown;
+    currentOffset = 0;
+    fromPrevious = false;
+    Search();
+}
+
+std::string WSearchTab::SearchAddress(const std::string& levelTerm, const std::string& userTerm) const {
+    // No "vers" here; the terms go through the protocol's one encoder.
+    return ServerProtocol::LevelSearch(sendLevel ? levelTerm : "", sendUser ? userTerm : "", pageOffset, false);
+}
+
+void WSearchTab::Search() { StartRoutine(GetResults(lastLevel, lastUser)); }
+
+Routine WSearchTab::GetResults(std::string levelTerm, std::string userTerm) {
+    HttpRequestHandle request(ServerProtocol::Get(SearchAddress(levelTerm, userTerm)));
+    co_await WaitDone(request.shared());
+    const HttpRequest& r = *request.shared();
+    if (!r.Succeeded()) Log::Warning("Level search: " + r.Error());
+    const std::string& reply = r.Text();
+    if (reply.empty()) {
+        if (fromPrevious) DisplayResults();
+        else HideResults();
+        co_return;
+    }
+    searchResults.clear();
+    const std::string_view body = std::string_view(reply).substr(0, reply.size() - 1);
+    for (std::size_t begin = 0;;) {
+        const std::size_t end = body.find('\n', begin);
+        searchResults.emplace_back(body.substr(begin, end == std::string_view::npos ? body.npos : end - begin));
+        if (end == std::string_view::npos) break;
+        begin = end + 1;
+    }
+    DisplayResults();
+}
+
+void WSearchTab::DisplayResults() {
+    for (std::size_t i = 0; i < resultBars.size(); ++i) {
+        const std::size_t at = static_cast<std::size_t>(4 * currentOffset) + i;
+        const auto fields = at < searchResults.size() ? ServerProtocol::Fields(searchResults[at]) : std::vector<std::string_view>{};
+        const bool shown = fields.size() >= 3;
+        Show(resultBars[i].obj, shown);
+        if (!shown) continue;
+        Fonted(resultBars[i].levelText.get(), std::string(fields[1]));
+        Fonted(resultBars[i].userText.get(), std::string(fields[2]));
+    }
+    Show(backButton, true);
+    Show(nextButton, true);
+    if (Text* t = numberText.get()) {
+        t->gameObject().SetActive(true);
+        t->SetText(std::to_string(currentOffset + kScreensPerPage * pageOffset + 1));
+    }
+}
+
+void WSearchTab::HideResults() {
+    for (auto& bar : resultBars) Show(bar.obj, false);
+    Show(backButton, false);
+    Show(nextButton, false);
+    if (Text* t = numberText.get()) t->gameObject().SetActive(false);
+}
+
+void WSearchTab::AddToOffset(int amount) {
+    const int lines = static_cast<int>(searchResults.size());
+    if (amount < 0 && currentOffset <= 0) {
+        if (pageOffset <= 0) return;
+        HideResults();
+        currentOffset = kScreensPerPage - 1;
+        --pageOffset;
+        Search();
+    } else if (amount > 0 && 4 * currentOffset >= lines - 4) {
+        if (lines < ServerProtocol::kSearchPageLines || pageOffset > ServerProtocol::kSearchPageLines) return;
+        HideResults();
+        currentOffset = 0;
+        fromPrevious = true;
+        ++pageOffset;
+        Search();
+    } else {
+        currentOffset += amount;
+        DisplayResults();
+    }
+}
+
+void WSearchTab::ResultButton(int number) {
+    const std::size_t at = static_cast<std::size_t>(number + 4 * currentOffset);
+    if (number < 0 || number > 3 || at >= searchResults.size()) return;
+    const std::optional<int> id = ServerProtocol::ReadInt(ServerProtocol::Fields(searchResults[at])[0]);
+    if (!id) {
+        Log::Info("A search line without a level id");
+        return;
+    }
+    StartRoutine(GetLevel(*id));
+}
+
+Routine WSearchTab::GetLevel(int id) {
+    HttpRequestHandle request(ServerProtocol::Get(ServerProtocol::Level(id, false)));
+    co_await WaitDone(request.shared());
+    const HttpRequest& r = *request.shared();
+    if (!r.Succeeded()) {
+        Log::Warning("Level download for the picker: " + r.Error());
+        co_return;
+    }
+    const ServerProtocol::DownloadReply reply = ServerProtocol::ReadDownload(r.Text());
+    if (reply.notFound) {
+        Log::Info("level not valid");
+        co_return;
+    }
+    std::optional<LevelFile> file = reply.bytes && !reply.bytes->empty() ? SaveLoad::DeserializeLevelBytes(*reply.bytes) : std::nullopt;
+    if (!file || !DownloadCheck::UsableLevel(*file)) {
+        Log::Warning("The level downloaded for the picker is not usable");
+        co_return;
+    }
+    LevelPicker* p = picker.get();
+    if (!p) co_return;
+    p->level = std::make_shared<LevelFile>(std::move(*file));
+    p->online = true;
+    p->levelId = id;
+    p->OpenLevelInfo();
+}
