@@ -204,6 +204,7 @@ TEST_F(WorldListsTest, InformationCreatorLinesAndStatistics) {
 
 // A download that does not decode or that the game cannot build opens nothing.
 TEST_F(WorldListsTest, UnusableDownloadsOpenNothing) {
+    GameVar::LoadItems();  // the catalogue the check reads, loaded once per run
     const int unknownItem = static_cast<int>(GameVar::worldItems.size()) + 5;
     SeedWorld("BROKEN", "abcdef-1", [&](WorldFile& w) { w.Map(0)->ground[3][3][1] = unknownItem; });
     SeedWorld("NINE MAPS", "abcdef-1", [](WorldFile& w) {
