@@ -1,10 +1,11 @@
 // The local library's screen: tabs, the level grid with its square template, the info
-// box with its dialogues, the refresh box and the loading overlay.
+// box with its dialogues, the world tab, the refresh box and the loading overlay.
 #include "_Scripts/data/KVXText.h"
 #include "_Scripts/editor/AutoSavePanel.h"
 #include "_Scripts/frontend/LevelMenu.h"
 #include "_Scripts/frontend/LevelSquare.h"
 #include "_Scripts/frontend/TitleScreen.h"
+#include "_Scripts/frontend/WorldMenu.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -118,16 +119,10 @@ void BuildInfo(kvx::Transform* parent, LevelMenu& m) {
 
     GameObject* refuse = Box(t, "Cancel Box", {900, 340});
     m.cancelBox = refuse;
-    m.cancelText = Entries(&refuse->transform(), "Reason",
-                           {{"DOWNLOADED LEVELS CANNOT BE UPLOADED.", "ダウンロードしたレベルは アップロードできません。",
-                             "LOS NIVELES DESCARGADOS NO SE PUEDEN PUBLICAR."},
-                            {"THIS LEVEL WAS ALREADY UPLOADED TWICE.", "このレベルは もう2回アップロードしました。",
-                             "ESTE NIVEL YA SE PUBLICÓ DOS VECES."},
-                            {"CLEAR THE LEVEL FIRST TO UPLOAD IT.", "クリアしてから アップロードしてね。",
-                             "SUPERA EL NIVEL ANTES DE PUBLICARLO."},
-                            {"THIS LEVEL IS ALREADY ONLINE.", "このレベルは もうオンラインにあります。",
-                             "ESTE NIVEL YA ESTÁ EN LÍNEA."}},
-                           {0, 60}, {840, 140}, 34);
+    auto reasons = UploadRefusals();
+    reasons.resize(4);  // the level's own; the world tab adds its two
+    m.cancelText = Label(&refuse->transform(), "Reason", reasons[0], {0, 60}, {840, 140}, 34, palette::kWhite);
+    for (std::size_t i = 1; i < reasons.size(); ++i) AddEntry(*m.cancelText, reasons[i]);
     MakeButton(&refuse->transform(), "OK", Same("OK"), {0, -100}, {240, 90}, palette::kGrey,
                On(m, &LevelMenu::UploadDeny), 36);
 }
@@ -172,6 +167,19 @@ void BuildOverlay(kvx::Transform* overlayCanvas, LevelMenu& m) {
 
 }  // namespace
 
+std::vector<Words> UploadRefusals() {
+    return {{"DOWNLOADED LEVELS CANNOT BE UPLOADED.", "ダウンロードしたレベルは アップロードできません。",
+             "LOS NIVELES DESCARGADOS NO SE PUEDEN PUBLICAR."},
+            {"THIS LEVEL WAS ALREADY UPLOADED TWICE.", "このレベルは もう2回アップロードしました。",
+             "ESTE NIVEL YA SE PUBLICÓ DOS VECES."},
+            {"CLEAR THE LEVEL FIRST TO UPLOAD IT.", "クリアしてから アップロードしてね。",
+             "SUPERA EL NIVEL ANTES DE PUBLICARLO."},
+            {"THIS LEVEL IS ALREADY ONLINE.", "このレベルは もうオンラインにあります。", "ESTE NIVEL YA ESTÁ EN LÍNEA."},
+            {"THIS WORLD IS ALREADY ONLINE.", "このマップは もうオンラインにあります。", "ESTE MUNDO YA ESTÁ EN LÍNEA."},
+            {"CLEAR THE WORLD FIRST TO UPLOAD IT.", "マップをクリアしてから アップロードしてね。",
+             "SUPERA EL MUNDO ANTES DE PUBLICARLO."}};
+}
+
 LevelMenu* BuildLibrary(kvx::Transform* canvas, kvx::Transform* overlayCanvas, TitleScreen& title) {
     kvx::RectTransform* root = Fill("Level Menu", canvas);
     auto* backdrop = root->gameObject().AddComponent<kvx::Image>();
@@ -204,14 +212,9 @@ LevelMenu* BuildLibrary(kvx::Transform* canvas, kvx::Transform* overlayCanvas, T
     m->levelSquares = grid;
     BuildSquareTemplate(t, *m);
 
-    // The world tab (the world library comes with its own screen).
-    kvx::RectTransform* worldTab = Fill("World Tab", t);
-    worldTab->SetSizeDelta({0, -110});
-    worldTab->SetAnchoredPosition({0, -55});
-    Label(&worldTab->transform(), "Empty", {"NO WORLDS YET", "ワールドはまだありません", "AÚN NO HAY MUNDOS"}, {0, 0},
-          {900, 80}, 44, palette::kWhite);
-    worldTab->gameObject().SetActive(false);
-    m->worldTab = &worldTab->gameObject();
+    // The world tab, over the same area; its component answers its own controls.
+    m->worldMenu = BuildWorldTab(t, *m, title);
+    m->worldTab = &m->worldMenu->gameObject();
 
     BuildInfo(t, *m);
     BuildRefresh(t, *m);

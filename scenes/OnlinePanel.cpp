@@ -162,13 +162,6 @@ void BuildSearch(kvx::Transform* root, kvx::Transform* menuRoot, OnlineMenu& om,
     tab->numberText = PlainText(root, "Screen", {0, -300}, {160, 80}, 44, palette::kWhite);
     MakeButton(root, "Play By Id", {"PLAY BY ID", "ばんごうで あそぶ", "JUGAR POR NÚMERO"}, {-560, -300}, {340, 90},
                palette::kBlue, [h] { if (h) h->OpenIdMenu(); }, 28);
-    KVXText* note = Label(root, "World Note",
-                          {"WORLD SEARCH IS ON ITS WAY!", "マップけんさくは じゅんび中です!",
-                           "¡LA BÚSQUEDA DE MUNDOS ESTÁ EN CAMINO!"},
-                          {0, -20}, {1200, 80}, 40, palette::kWhite);
-    note->gameObject().SetActive(false);
-    tab->worldNote = &note->gameObject();
-
     // The id entry with its number pad, over the whole screen.
     kvx::RectTransform* idMenu = Rect("Id Menu", menuRoot, {0, -20}, {760, 760});
     Panel(idMenu->gameObject(), kOpaquePanel);
@@ -348,12 +341,7 @@ OnlineMenu* BuildOnline(kvx::Transform* canvas, kvx::Transform* overlayCanvas, T
                [t = kvx::Handle<TitleScreen>(&title)] { if (t) t->StartButton(false); }, 30);
 
     BuildLevelPanel(&om->tabPanels[1]->transform(), *om);
-    om->wp = om->tabPanels[2];
     om->chp = om->tabPanels[3];
-    Label(&om->tabPanels[2]->transform(), "Text",
-          {"ONLINE WORLDS ARE ON THEIR WAY!", "オンラインワールドは じゅんび中です!",
-           "¡LOS MUNDOS EN LÍNEA ESTÁN EN CAMINO!"},
-          {0, 0}, {1200, 80}, 40, palette::kWhite);
 
     kvx::RectTransform* blank = Fill("Blank Panel", root);
     om->blankPanel = &blank->gameObject();
@@ -364,6 +352,7 @@ OnlineMenu* BuildOnline(kvx::Transform* canvas, kvx::Transform* overlayCanvas, T
     BuildSearch(&om->tabPanels[0]->transform(), root, *om, title);
     BuildUpdateBox(root, *om);
     BuildLevelInfo(root, *om);
+    BuildWorldPanel(&om->tabPanels[2]->transform(), root, *om);
     BuildChallengeTab(&om->tabPanels[3]->transform(), root, *om);
     BuildOverlay(overlayCanvas, *om);
     menu->gameObject().SetActive(false);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "scenes/TitleWidgets.h"
+
 namespace kvx {
 class Engine;
 class Transform;
@@ -15,6 +17,7 @@ class HatMenu;
 class TitleScreen;
 class LevelMenu;
 class SettingMenu;
+class WorldMenu;
 
 namespace scenes {
 
@@ -29,6 +32,10 @@ struct TitleScene {
 namespace title {
 // The library's screen under `canvas`; its loading overlay goes under `overlayCanvas`.
 LevelMenu* BuildLibrary(kvx::Transform* canvas, kvx::Transform* overlayCanvas, TitleScreen& title);
+// The library's world tab under `parent` (its root), sharing the library's overlay.
+WorldMenu* BuildWorldTab(kvx::Transform* parent, LevelMenu& library, TitleScreen& title);
+// The upload refusals of the library: entries 0-3 a level's, 4 and 5 a world's.
+std::vector<Words> UploadRefusals();
 // The settings and key-binding screens under `canvas`.
 SettingMenu* BuildSettings(kvx::Transform* canvas, TitleScreen& title);
 // The hat wardrobe under `canvas`, and the hat table it shows.

@@ -7,6 +7,7 @@
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/frontend/LevelSquare.h"
 #include "_Scripts/frontend/TitleScreen.h"
+#include "_Scripts/frontend/WorldMenu.h"
 #include "engine/audio/AudioSourceComponent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -122,6 +123,7 @@ void LevelMenu::DestroySquares() {
     for (auto& square : currentSquares)
         if (LevelSquare* s = square.get()) kvx::Destroy(&s->gameObject());
     currentSquares.clear();
+    if (WorldMenu* w = worldMenu.get()) w->DestroySquares();
 }
 
 void LevelMenu::ScrollBy(float dy) {
@@ -216,4 +218,8 @@ void LevelMenu::SetTabWorld() {
     if (auto* o = levelTab.get()) o->SetActive(false);
     if (auto* o = worldTab.get()) o->SetActive(true);
     levelTabActive = false;
+    if (WorldMenu* w = worldMenu.get()) {
+        w->DestroySquares();
+        w->LoadWorldSquares();
+    }
 }

@@ -21,6 +21,7 @@ class KVXText;
 class LevelFile;
 class LevelSquare;
 class TitleScreen;
+class WorldMenu;
 namespace kvx {
 class AudioSourceComponent;
 class GameObject;
@@ -57,6 +58,7 @@ public:
     kvx::Handle<TitleScreen> titleScreen;
     bool hasAutoSave = false;
     kvx::Handle<kvx::GameObject> levelTab, worldTab;
+    kvx::Handle<WorldMenu> worldMenu;  // the world tab's own component
     kvx::Handle<kvx::GameObject> loadCanvas, loadMeter, loadingIcon, loadingBackground;
     kvx::Handle<kvx::GameObject> levelSquare;  // the square template
     kvx::Handle<kvx::RectTransform> levelSquares;  // the grid container

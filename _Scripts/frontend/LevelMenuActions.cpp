@@ -7,6 +7,7 @@
 #include "_Scripts/frontend/LevelUploadRules.h"
 #include "_Scripts/frontend/OnlineManager.h"
 #include "_Scripts/frontend/TitleScreen.h"
+#include "_Scripts/frontend/WorldMenu.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/io/Storage.h"
@@ -131,6 +132,7 @@ void LevelMenu::DeleteConfirm() {
     CloseLevelinfo();
     DestroySquares();
     LoadLevelSquares();
+    if (WorldMenu* w = worldMenu.get()) w->LoadWorldSquares();
 }
 
 void LevelMenu::DeleteDeny() {
@@ -222,4 +224,5 @@ void LevelMenu::RefreshDone() {
         LoadAllImages(currentProfile->LevelList());
     }
     LoadLevelSquares();
+    if (WorldMenu* w = worldMenu.get()) w->LoadWorldSquares();
 }

@@ -11,6 +11,7 @@
 #include "_Scripts/frontend/SearchTab.h"
 #include "_Scripts/frontend/ServerProtocol.h"
 #include "_Scripts/frontend/TitleScreen.h"
+#include "_Scripts/frontend/WorldPanel.h"
 #include "engine/audio/AudioSourceComponent.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -55,6 +56,7 @@ void OnlineMenu::OpenMenu() {
     currentTab = -1;
     for (auto& p : tabPanels) Show(p, false);
     Show(levelInfo, false);
+    if (WorldPanel* w = wp.get()) Show(w->worldInfo, false);
     Show(reportBox, false);
     Show(updateBox, false);
     Show(blankPanel, true);
@@ -71,6 +73,10 @@ void OnlineMenu::CloseMenu() {
     Show(nextButton, false);
     StopLoading();
     Show(levelInfo, false);
+    if (WorldPanel* w = wp.get()) {
+        w->ClearWorldCards();
+        Show(w->worldInfo, false);
+    }
     if (SearchTab* s = search.get()) s->CancelIdButton();
     gameObject().SetActive(false);
 }
@@ -114,7 +120,11 @@ void OnlineMenu::ReturnHandling() {
         }
         break;
     case ReturnType::OnlineWorlds:
-        tab = 2;  // the world lists keep no order yet
+        if (WorldPanel* panel = wp.get()) {
+            panel->SetUpPanel();
+            panel->ForceWorldSort(GameVar::returnSort);
+        }
+        tab = 2;
         break;
     case ReturnType::Search:
         currentTab = 1;  // so that the switch to 0 takes place
@@ -159,7 +169,10 @@ void OnlineMenu::SetMenuTab(int number) {
     if (fetch_) StopRoutine(fetch_);
     fetch_ = {};
     StopLoading();
-    if (number == 1) {
+    if (number == 2) {
+        ClearLevelCards();
+        if (WorldPanel* panel = wp.get()) panel->Open();
+    } else if (number == 1) {
         if (LevelPanel* panel = lp.get()) panel->Open();
     } else {
         ClearLevelCards();
@@ -301,6 +314,10 @@ void OnlineMenu::Back() {
     if (Shown(levelInfo)) {
         PlayOn(backSound.get());
         CloseLevelInfo();
+        return;
+    }
+    if (WorldPanel* w = wp.get(); w && w->InfoShown()) {
+        w->CloseWorldInfo();
         return;
     }
     if (ChallengePanel* c = challengePanel.get(); c && c->InfoShown()) {

@@ -24,6 +24,7 @@ class KVXText;
 class LevelPanel;
 class SearchTab;
 class TitleScreen;
+class WorldPanel;
 namespace kvx {
 class AudioSourceComponent;
 class Button;
@@ -46,7 +47,8 @@ public:
     kvx::Handle<TitleScreen> titleScreen;
     kvx::Handle<LevelPanel> lp;
     kvx::Handle<SearchTab> search;
-    kvx::Handle<kvx::GameObject> wp, chp;  // world and challenge tabs
+    kvx::Handle<WorldPanel> wp;        // the world lists and world information
+    kvx::Handle<kvx::GameObject> chp;  // the challenge tab
     kvx::Handle<ChallengePanel> challengePanel;
     kvx::Handle<kvx::GameObject> loadCanvas, loadingIcon, loadingBackground;
     kvx::Handle<kvx::AudioSourceComponent> selectSound, backSound, keySound;

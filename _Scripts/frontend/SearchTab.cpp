@@ -9,6 +9,7 @@
 #include "_Scripts/frontend/OnlineMenu.h"
 #include "_Scripts/frontend/ServerProtocol.h"
 #include "_Scripts/frontend/TitleScreen.h"
+#include "_Scripts/frontend/WorldPanel.h"
 #include "engine/audio/AudioSourceComponent.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -94,8 +95,6 @@ void SearchTab::SetMode(int) {
     HideResults();
     idInput.clear();
     if (kvx::Text* t = idInputText.get()) t->SetText("");
-    // World lists are not there yet: world mode says so instead of searching.
-    Show(worldNote, mode == "world");
 }
 
 void SearchTab::OpenTab() {
@@ -187,7 +186,6 @@ void SearchTab::Update() {
 
 void SearchTab::SearchButton() {
     if (keyboard || coolDown > 0) return;
-    if (mode != "level") return;  // world search comes with the world lists
     const std::string levelTerm = sendLevel && levelText ? levelText->text() : "";
     const std::string userTerm = sendUser && userText ? userText->text() : "";
     if (!sendLevel && !sendUser) return;
@@ -203,7 +201,8 @@ void SearchTab::SearchButton() {
 
 void SearchTab::Search() {
     if (OnlineMenu* m = onlineMenu.get()) m->StartLoading();
-    StartRoutine(GetResults(lastLevel, lastUser));
+    if (mode == "world") StartRoutine(GetResultsW(lastLevel, lastUser));
+    else StartRoutine(GetResults(lastLevel, lastUser));
 }
 
 kvx::Routine SearchTab::GetResults(std::string levelTerm, std::string userTerm) {
@@ -211,12 +210,23 @@ kvx::Routine SearchTab::GetResults(std::string levelTerm, std::string userTerm) 
         ServerProtocol::LevelSearch(sendLevel ? levelTerm : "", sendUser ? userTerm : "", pageOffset);
     kvx::HttpRequestHandle request(ServerProtocol::Get(address));
     co_await kvx::WaitDone(request.shared());
+    TakeResults(request.shared()->Text());
+}
+
+kvx::Routine SearchTab::GetResultsW(std::string worldTerm, std::string userTerm) {
+    const std::string address =
+        ServerProtocol::WorldSearch(sendLevel ? worldTerm : "", sendUser ? userTerm : "", pageOffset);
+    kvx::HttpRequestHandle request(ServerProtocol::Get(address));
+    co_await kvx::WaitDone(request.shared());
+    TakeResults(request.shared()->Text());
+}
+
+void SearchTab::TakeResults(const std::string& reply) {
     if (OnlineMenu* m = onlineMenu.get()) m->StopLoading();
-    const std::string& reply = request.shared()->Text();
     if (reply.empty()) {
         if (fromPrevious) DisplayResults();
         else HideResults();
-        co_return;
+        return;
     }
     searchResults.clear();
     const std::string_view body = std::string_view(reply).substr(0, reply.size() - 1);
@@ -281,7 +291,8 @@ void SearchTab::ResultButton(int number) {
     if (number < 0 || at >= searchResults.size()) return;
     const std::optional<int> id = ServerProtocol::ReadInt(ServerProtocol::Fields(searchResults[at])[0]);
     if (!id) return;
-    StartRoutine(GetLevel(*id));
+    if (mode == "world") StartRoutine(GetWorld(*id));
+    else StartRoutine(GetLevel(*id));
 }
 
 // ---- id entry ---------------------------------------------------------------------------------
@@ -311,11 +322,12 @@ void SearchTab::EnterNumber(const std::string& key) {
 }
 
 void SearchTab::EnterIdButton() {
-    if (idInput.empty() || mode != "level") return;
+    if (idInput.empty()) return;
     const std::optional<int> id = ServerProtocol::ReadInt(idInput);
     if (!id || *id <= 0) return;
     if (OnlineMenu* m = onlineMenu.get()) m->StartLoading();
-    StartRoutine(GetLevel(*id));
+    if (mode == "world") StartRoutine(GetWorld(*id));
+    else StartRoutine(GetLevel(*id));
 }
 
 void SearchTab::CancelIdButton() {
@@ -350,4 +362,32 @@ kvx::Routine SearchTab::GetLevel(int number) {
     m->levelIds[0] = *reply.id;
     m->currentIndex = 0;
     m->OpenLevelInfo(level, *reply.id);
+}
+
+kvx::Routine SearchTab::GetWorld(int number) {
+    kvx::HttpRequestHandle request(ServerProtocol::Get(ServerProtocol::World(number)));
+    co_await kvx::WaitDone(request.shared());
+    OnlineMenu* m = onlineMenu.get();
+    if (m) m->StopLoading();
+    const kvx::HttpRequest& r = *request.shared();
+    if (!r.Succeeded()) {
+        kvx::Log::Error("world download failed: " + r.Error());
+        co_return;
+    }
+    const ServerProtocol::DownloadReply reply = ServerProtocol::ReadDownload(r.Text());
+    if (reply.notFound || !reply.id) {
+        kvx::Log::Error("world not valid");
+        co_return;
+    }
+    std::optional<WorldFile> file = ServerProtocol::DownloadedWorld(reply);
+    WorldPanel* panel = m ? m->wp.get() : nullptr;
+    if (!file || !panel) co_return;
+    auto world = std::make_shared<WorldFile>(std::move(*file));
+    // The world panel's cards give way to this one world.
+    panel->worlds.assign(WorldPanel::kCards, nullptr);
+    panel->worldIds.assign(WorldPanel::kCards, 0);
+    panel->worlds[0] = world;
+    panel->worldIds[0] = *reply.id;
+    panel->currentIndex = 0;
+    panel->OpenWorldInfo(world, *reply.id);
 }

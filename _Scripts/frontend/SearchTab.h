@@ -2,7 +2,8 @@
 // Tab 0 of the online menu: finds levels on the server by a title term, a creator term
 // or both, lists the matches four to a screen over server pages of 48 lines, and opens
 // a match, or the level whose id the player types on a number pad, in the online menu's
-// level information. World mode waits for the world lists.
+// level information; in world mode it finds worlds and opens them in the world panel's
+// world information.
 #include <array>
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ public:
     kvx::Handle<OnlineMenu> onlineMenu;
     kvx::Handle<KVXText> levelText, userText, explanation, entryText, idExplain, cancelText, enterText;
     kvx::Handle<kvx::Text> idInputText, numberText;
-    kvx::Handle<kvx::GameObject> idMenu, entryBar, backButton, nextButton, worldNote;
+    kvx::Handle<kvx::GameObject> idMenu, entryBar, backButton, nextButton;
     std::array<SearchResult, 4> resultBars;
     kvx::Handle<kvx::Dropdown> sortDropdownEN, sortDropdownJP, sortDropdownES;
 
@@ -76,7 +77,11 @@ public:
 
 private:
     kvx::Routine GetResults(std::string levelTerm, std::string userTerm);
+    kvx::Routine GetResultsW(std::string levelTerm, std::string userTerm);
     kvx::Routine GetLevel(int number);
+    kvx::Routine GetWorld(int number);
+    // Reads a search reply into searchResults and shows it.
+    void TakeResults(const std::string& reply);
     void Search();
     void OpenKeyboard(int maxLength);
     void CloseKeyboard();

@@ -1,0 +1,11 @@
+#pragma once
+#include "_Scripts/_LevelSort/WorldSort.h"
+
+class WorldSortRandom final : public WorldSort {
+public:
+    void UpdateWorlds() override;
+    void EnableButtons() override;
+
+private:
+    kvx::Routine GetWorlds(int required);
+};

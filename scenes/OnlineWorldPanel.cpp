@@ -1,0 +1,148 @@
+// The world tab of the online screen: the sort drop-downs, paging buttons and four world
+// cards, and the world information over the whole screen (the search opens it too).
+#include <array>
+#include <string>
+
+#include "_Scripts/_LevelSort/LevelSort.h"
+#include "_Scripts/data/KVXText.h"
+#include "_Scripts/frontend/OnlineMenu.h"
+#include "_Scripts/frontend/WorldPanel.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "scenes/OnlinePanel.h"
+#include "scenes/TitleWidgets.h"
+
+namespace scenes::title {
+namespace {
+
+using kvx::Vector2;
+
+constexpr std::array<float, 4> kCardX{-555, -185, 185, 555};
+const kvx::Color kOpaquePanel{0.16f, 0.18f, 0.26f, 1};
+const kvx::Color kCardTop{0.36f, 0.62f, 0.92f, 1};
+
+KVXText* Blank(kvx::Transform* parent, const std::string& name, Vector2 pos, Vector2 size, int fontSize,
+               kvx::Color color = palette::kWhite) {
+    KVXText* t = Label(parent, name, Same(""), pos, size, fontSize, color);
+    t->initText = false;
+    return t;
+}
+
+kvx::Dropdown* SortDropdown(kvx::Transform* parent, const std::string& name, const std::array<const char*, 4>& entries,
+                            WorldPanel& panel) {
+    kvx::RectTransform* rt = Rect(name, parent, {-520, 255}, {360, 70});
+    Panel(rt->gameObject(), palette::kBox);
+    KVXText* caption = Label(&rt->transform(), "Caption", Same(entries[1]), {0, 0}, {340, 60}, 32);
+    caption->initText = false;
+    auto* d = rt->gameObject().AddComponent<kvx::Dropdown>();
+    d->AddOptions({entries[0], entries[1], entries[2], entries[3]});
+    d->SetCaptionText(caption->gameObject().GetComponent<kvx::Text>());
+    d->SetListColor(palette::kBox);
+    d->SetValueWithoutNotify(static_cast<int>(LevelSortType::Newest));
+    const kvx::Handle<WorldPanel> h(&panel);
+    d->onValueChanged().AddListener([h](int v) {
+        if (h) h->SetWorldSort(v);
+    });
+    return d;
+}
+
+void BuildCards(kvx::Transform* root, WorldPanel& wp) {
+    const kvx::Handle<WorldPanel> h(&wp);
+    for (int i = 0; i < WorldPanel::kCards; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        kvx::Button* card = MakeButton(root, "World Card " + std::to_string(i), Same(""), {kCardX[k], -10},
+                                       {340, 340}, palette::kBox, [h, i] { if (h) h->OpenWorldInfo(i); });
+        // World cards carry no thumbnail: a map-coloured band with the world's name.
+        kvx::RectTransform* band = Rect("Band", &card->transform(), {0, 60}, {300, 160});
+        Panel(band->gameObject(), kCardTop)->SetRaycastTarget(false);
+        Label(&band->transform(), "Mark", {"WORLD", "マップ", "MUNDO"}, {0, 0}, {280, 60}, 40, palette::kWhite);
+        wp.worldTexts[k] = Blank(&card->transform(), "Title", {0, -65}, {320, 60}, 30, palette::kDark);
+        wp.creatorTexts[k] = Blank(&card->transform(), "Creator", {0, -120}, {320, 50}, 26, {0.35f, 0.38f, 0.45f, 1});
+        card->gameObject().SetActive(false);
+        wp.worldCards[k] = &card->gameObject();
+    }
+}
+
+void BuildInfo(kvx::Transform* menuRoot, WorldPanel& wp) {
+    kvx::RectTransform* shade = Fill("World Info", menuRoot);
+    shade->SetSizeDelta({60, 40});
+    shade->gameObject().AddComponent<kvx::Image>()->SetColor({0, 0, 0, 0.55f});
+    kvx::RectTransform* info = Rect("Box", &shade->transform(), {0, -20}, {1300, 720});
+    Panel(info->gameObject(), kOpaquePanel);
+    kvx::Transform* root = &info->transform();
+    // The maps' preview is two maps wide and four high.
+    kvx::RectTransform* frame = Rect("Preview Frame", root, {-430, 20}, {300, 580});
+    Panel(frame->gameObject(), palette::kDark);
+    kvx::RectTransform* preview = Rect("Preview", &frame->transform(), {0, 0}, {276, 560});
+    auto* image = preview->gameObject().AddComponent<kvx::RawImage>();
+    image->SetRaycastTarget(false);
+    wp.bigThumb = image;
+
+    wp.titleText = Blank(root, "Title", {170, 285}, {860, 80}, 50);
+    wp.creatorText = Blank(root, "Creator", {170, 195}, {860, 100}, 32);
+    wp.creatorText->gameObject().GetComponent<kvx::Text>()->SetSupportRichText(true);
+    wp.idText = Blank(root, "Id", {170, 125}, {860, 44}, 28, palette::kGrey);
+    wp.descText = Blank(root, "Description", {170, 55}, {860, 90}, 26);
+
+    const std::array<Words, 3> statNames{Words{"PLAYS", "プレイ", "JUGADAS"}, Words{"LIKES", "いいね", "ME GUSTA"},
+                                         Words{"CLEARS", "クリア", "SUPERADOS"}};
+    std::array<kvx::Handle<KVXText>*, 3> stats{&wp.downloadText, &wp.likeText, &wp.clearText};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const float x = -100 + 165 * static_cast<float>(i);
+        Label(root, "Stat Name", statNames[i], {x, -25}, {160, 40}, 24, palette::kGrey);
+        *stats[i] = Blank(root, "Stat", {x, -70}, {160, 50}, 40);
+    }
+    const kvx::Handle<WorldPanel> h(&wp);
+    kvx::Button* like = MakeButton(root, "Like", {"LIKE", "いいね", "ME GUSTA"}, {470, -50}, {160, 110},
+                                   palette::kGrey, [h] { if (h) h->LikeWorld(); }, 30);
+    wp.likeImage = like->gameObject().GetComponent<kvx::Image>();
+    KVXText* cleared = Label(root, "Cleared", {"CLEARED!", "クリア!", "¡SUPERADO!"}, {170, -130}, {400, 50}, 34,
+                             palette::kGreen);
+    wp.winIcon = &cleared->gameObject();
+
+    MakeButton(root, "Play", {"PLAY", "あそぶ", "JUGAR"}, {0, -220}, {320, 110}, palette::kGreen,
+               [h] { if (h) h->OpenPlayMode(); }, 48);
+    kvx::Button* save = MakeButton(root, "Save", Same(""), {360, -220}, {320, 110}, palette::kBlue,
+                                   [h] { if (h) h->SaveOnlineWorld(); }, 40);
+    KVXText* saveText = Label(&save->transform(), "Caption", {"SAVE", "ほぞん", "GUARDAR"}, {0, 0}, {300, 100}, 40);
+    AddEntry(*saveText, {"SAVED", "ほぞんずみ", "GUARDADO"});
+    wp.saveButton = save;
+    wp.saveText = saveText;
+    MakeButton(root, "Back", {"BACK", "もどる", "ATRÁS"}, {180, -315}, {240, 70}, palette::kGrey,
+               [h] { if (h) h->CloseWorldInfo(); }, 30);
+    shade->gameObject().SetActive(false);
+    wp.worldInfo = &shade->gameObject();
+}
+
+}  // namespace
+
+WorldPanel* BuildWorldPanel(kvx::Transform* panelRoot, kvx::Transform* menuRoot, OnlineMenu& om) {
+    auto* wp = panelRoot->gameObject().AddComponent<WorldPanel>();
+    wp->om = &om;
+    om.wp = wp;
+    kvx::Transform* root = panelRoot;
+    wp->sortDropdownEN = SortDropdown(root, "Sort EN", {"RANDOM", "NEWEST", "POPULAR", "LIKED"}, *wp);
+    wp->sortDropdownJP = SortDropdown(root, "Sort JP", {"ランダム", "しんちゃく", "にんき", "いいね"}, *wp);
+    wp->sortDropdownES = SortDropdown(root, "Sort ES", {"AL AZAR", "NUEVOS", "POPULARES", "ME GUSTA"}, *wp);
+    const kvx::Handle<WorldPanel> h(wp);
+    wp->previousButton = &MakeButton(root, "Previous", Same("<"), {-160, -300}, {120, 90}, palette::kButton,
+                                     [h] { if (h) h->PreviousButton(); }, 50)->gameObject();
+    wp->nextButton = &MakeButton(root, "Next", Same(">"), {160, -300}, {120, 90}, palette::kButton,
+                                 [h] { if (h) h->NextButton(); }, 50)->gameObject();
+    wp->nextWorldsButton = &MakeButton(root, "More", {"MORE", "もっと", "MÁS"}, {0, -300}, {260, 90},
+                                       palette::kButton, [h] { if (h) h->NextLevelsButton(); }, 40)->gameObject();
+    KVXText* page = Blank(root, "Page", {0, -300}, {160, 80}, 44);
+    page->SetText("1");
+    wp->pageText = page;
+    BuildCards(root, *wp);
+    BuildInfo(menuRoot, *wp);
+    wp->DisableButtons();
+    return wp;
+}
+
+}  // namespace scenes::title
