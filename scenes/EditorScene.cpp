@@ -20,6 +20,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "scenes/GameLayers.h"
 #include "scenes/PlayScreen.h"
+#include "scenes/SignTemplates.h"
 #include "scenes/WeaponTemplates.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/TilemapCollider.h"
@@ -293,6 +294,7 @@ EditorSceneObjects BuildEditorScene() {
     BuildWinPanel(*pm, *playCanvas);
     BuildChallengeScreen(*pm, *playCanvas);
     BuildSoundPlayer();
+    BuildSpeakerPlayer(*g);
     pm->playScreen = &playCanvas->gameObject();
     if (!GameVar::onlyPlay) playCanvas->gameObject().SetActive(false);  // editing comes first
 

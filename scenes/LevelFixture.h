@@ -16,6 +16,7 @@
 //   door 4 1 20 1 112    a door pair, each half leading to the other: x1 y1 x2 y2 item [item2]
 //   inner 10 3 164       what the object placed on x y holds: x y item
 //   modifier 10 3 16     a modifier on the object placed on x y: x y item [rotation [options...]]
+//   text 10 3 Hello!     the text of the object placed on x y (the rest of the line)
 //
 // Built-in characters: '.' and ' ' empty, '@' the start cell, '#' ground (auto-tiled),
 // '/' and '\' ground slopes, 'B' stone, 'M' metal, 'K' brick, 'I' ice, 'W' wood, '='

@@ -23,6 +23,7 @@
 #include "scenes/PickupTemplates.h"
 #include "scenes/PlayScreenTemplates.h"
 #include "scenes/PowerTemplates.h"
+#include "scenes/SignTemplates.h"
 
 using namespace kvx;
 
@@ -119,6 +120,7 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     RegisterPowerTemplates(*templates);
     RegisterDoorTemplates(*templates);
     RegisterMechanismTemplates(*templates);
+    RegisterSignTemplates(*templates);
     return templates;
 }
 
