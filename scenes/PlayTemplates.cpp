@@ -24,6 +24,7 @@
 #include "scenes/PlayScreenTemplates.h"
 #include "scenes/PowerTemplates.h"
 #include "scenes/SignTemplates.h"
+#include "scenes/SpecialBlockTemplates.h"
 
 using namespace kvx;
 
@@ -121,6 +122,7 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     RegisterDoorTemplates(*templates);
     RegisterMechanismTemplates(*templates);
     RegisterSignTemplates(*templates);
+    RegisterSpecialBlockTemplates(*templates);
     return templates;
 }
 
