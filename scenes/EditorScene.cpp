@@ -22,6 +22,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "scenes/GameLayers.h"
 #include "scenes/PlayScreen.h"
+#include "scenes/SignTemplates.h"
 #include "scenes/WeaponTemplates.h"
 #include "scenes/HazardTemplates.h"
 #include "engine/physics/RigidBody.h"
@@ -280,6 +281,7 @@ EditorSceneObjects BuildEditorScene() {
     BuildWinPanel(*pm, *playCanvas);
     BuildChallengeScreen(*pm, *playCanvas);
     BuildSoundPlayer();
+    BuildSpeakerPlayer(*g);
     pm->playScreen = &playCanvas->gameObject();
     if (!GameVar::onlyPlay) playCanvas->gameObject().SetActive(false);  // editing comes first
 

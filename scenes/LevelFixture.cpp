@@ -136,6 +136,16 @@ std::optional<FixtureAreas> ParseFixture(std::string_view text, std::string* err
             p->color = f.size() > 4 ? static_cast<int>(f[4]) : 0;
             for (std::size_t i = 5; i < f.size(); ++i) p->optionData.push_back(f[i]);
             area->SetPlacement(x, y, std::move(p));
+        } else if (word == "text") {
+            // x y words...: the text of the object placed on x y (a sign's message).
+            int tx = 0, ty = 0;
+            if (!(words >> tx >> ty)) return Fail(error, number, "text needs x y"), std::nullopt;
+            ::Placement* host = LevelData::OnGrid(tx, ty) ? area->Placement(tx, ty) : nullptr;
+            if (!host) return Fail(error, number, "text needs an object placed on x y first"), std::nullopt;
+            std::string rest;
+            std::getline(words >> std::ws, rest);
+            host->texts.emplace();
+            host->texts->push_back(rest);
         } else if (word == "door") {
             // x1 y1 x2 y2 item [item2]: two door halves linked to each other.
             if (!ints(5, v)) return Fail(error, number, "door needs x1 y1 x2 y2 item"), std::nullopt;

@@ -17,6 +17,7 @@
 //   inner 10 3 164       what the object placed on x y holds: x y item [colour]
 //   modifier 10 3 16     a modifier on the object placed on x y: x y item [rotation [options...]]
 //   npc 10 3 2 5 1       a character placement's head, body and hostile flag: x y head body enemy
+//   text 10 3 Hello!     the text of the object placed on x y (the rest of the line)
 //
 // Built-in characters: '.' and ' ' empty, '@' the start cell, '#' ground (auto-tiled),
 // '/' and '\' ground slopes, 'B' stone, 'M' metal, 'K' brick, 'I' ice, 'W' wood, '='

@@ -26,6 +26,8 @@
 #include "scenes/PickupTemplates.h"
 #include "scenes/PlayScreenTemplates.h"
 #include "scenes/PowerTemplates.h"
+#include "scenes/SignTemplates.h"
+#include "scenes/SpecialBlockTemplates.h"
 
 using namespace kvx;
 
@@ -125,6 +127,8 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     RegisterHazardTemplates(*templates);
     RegisterFluidTemplates(*templates);
     RegisterFireTemplates(*templates);
+    RegisterSignTemplates(*templates);
+    RegisterSpecialBlockTemplates(*templates);
     return templates;
 }
 

@@ -3,10 +3,11 @@
 // sets, the colour, friendly or hostile and a behaviour (0 stand, 1 walk, 2 follow the
 // hero). A friendly one is harmless; a hostile one hurts from the side and can be stomped.
 #include "_Scripts/_Enemies/Enemy.h"
+#include "_Scripts/objects/Sign.h"
 
 class NPCSprite;
 
-class ENPC : public Enemy {
+class ENPC : public Enemy, public INpc {
     KVX_COMPONENT(ENPC)
 public:
     enum Mode { kStand = 0, kWalk = 1, kFollow = 2 };
@@ -26,6 +27,9 @@ public:
     float bobTime = 0;
     bool bobbed = false;
     bool isEnemy = false;
+
+    // What speech signs ask: a hostile character counts as an enemy.
+    bool NpcIsEnemy() const override { return isEnemy; }
 
     void EnemyStart() override;
     void EnemyUpdate() override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "_Scripts/data/Information.h"
+#include "_Scripts/objects/SpeakerPlayer.h"
 #include "_Scripts/play/ChunkMap.h"
 #include "_Scripts/play/PlayMode.h"
 #include "engine/audio/AudioSource.h"
@@ -145,6 +146,10 @@ void Game::SetTileColliders(bool on) {
 
 void Game::Sound(int number) {
     if (!disableSound) GameVar::Sound(number);
+}
+
+void Game::SpeakerSound(int sample, int note, int octave, double time) {
+    if (SpeakerPlayer* s = speaker.get(); s && !disableSound) s->PlaySample(sample, note, octave, time);
 }
 
 float Game::MusicBaseVolume(int n) {

@@ -29,6 +29,7 @@ class Tilemap;
 
 class ChunkMap;
 class PlayMode;
+class SpeakerPlayer;
 
 // Who asked for a random online level.
 enum class OnlineLoadType { FromTitle = 0, FromLevel = 1, FromSkip = 2 };
@@ -77,6 +78,7 @@ public:
     kvx::Handle<PlayHero> player;
     kvx::Handle<kvx::Camera> mCamera;
     std::shared_ptr<kvx::AudioSource> musicPlayer;
+    kvx::Handle<SpeakerPlayer> speaker;
     kvx::Handle<kvx::MeshRenderer> backgroundBottom, backgroundMid, backgroundTop, backgroundFront, backgroundFrontM,
         backgroundFrontT, backgroundFrontE;
     kvx::Handle<kvx::Transform> backgroundMidScroll;
@@ -134,6 +136,8 @@ public:
 
     // ---- sound and music ----
     void Sound(int number);
+    // One speaker note through the scene's speaker player (nothing without one).
+    void SpeakerSound(int sample, int note, int octave, double time);
     void Music(int number);
     void MuteAllMusic();
     void BossMusic(int index, float pitch);
