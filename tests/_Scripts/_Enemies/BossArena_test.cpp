@@ -35,13 +35,14 @@ std::string ArenaWith(int item) {
 TEST_F(EnemyTest, EachBossFightsThirtySecondsInTheArenaCleanly) {
     for (const int item : {182, 188, 189}) {
         SCOPED_TRACE(item);
+        playtest::ResetPlayState();  // each fight starts as a fresh play, whatever the one before left
         std::string error;
         const auto areas = scenes::ParseFixture(ArenaWith(item), &error);
         ASSERT_TRUE(areas) << error;
         Session(1280, 720, true);
         for (const std::string& step : scenes::EnemyArenaSteps())
             ASSERT_TRUE(scenes::AddScriptLine(play->script(), step, &error)) << error;
-        ASSERT_TRUE(play->Open(scenes::ToLevelFile(*areas, "bosses")));
+        ASSERT_TRUE(play->Open(scenes::ToLevelFile(*areas, "bosses"))) << "the fight before may have ended the run";
         Log::Clear();
         bool barShown = false, rightColour = false, shot = false;
         play->RunSeconds(30, [&] {
