@@ -27,7 +27,7 @@
 #include "scenes/PlayScreenTemplates.h"
 #include "scenes/PowerTemplates.h"
 #include "scenes/SignTemplates.h"
-#include "scenes/SpecialBlockTemplates.h"
+#include "scenes/TrickBlockTemplates.h"
 
 using namespace kvx;
 
@@ -128,7 +128,7 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     RegisterFluidTemplates(*templates);
     RegisterFireTemplates(*templates);
     RegisterSignTemplates(*templates);
-    RegisterSpecialBlockTemplates(*templates);
+    RegisterTrickBlockTemplates(*templates);
     return templates;
 }
 

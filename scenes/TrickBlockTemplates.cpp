@@ -1,4 +1,4 @@
-#include "scenes/SpecialBlockTemplates.h"
+#include "scenes/TrickBlockTemplates.h"
 
 #include "_Scripts/data/Item.h"
 #include "_Scripts/objects/hazards/BuzzSaw.h"
@@ -79,7 +79,7 @@ GameObject* PhaseBlockTemplate(const Item& item) {
 
 } // namespace
 
-void RegisterSpecialBlockTemplates(ObjectTemplates& templates) {
+void RegisterTrickBlockTemplates(ObjectTemplates& templates) {
     templates.Register(kHiddenBlock, HiddenBlockTemplate);
     templates.Register(kPhaseMarker, PhaseBlockTemplate);
     templates.Register(kSawBlade, SawBladeTemplate);

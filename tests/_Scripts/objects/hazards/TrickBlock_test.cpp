@@ -1,4 +1,4 @@
-// Special blocks: the caution block's turns and boost stop, the fading block's timings,
+// Trick blocks: the caution block's turns and boost stop, the fading block's timings,
 // the hidden block's alpha by distance and its fifth-frame looks, and overlapping slime.
 #include <gtest/gtest.h>
 
