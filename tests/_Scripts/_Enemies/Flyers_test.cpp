@@ -3,6 +3,7 @@
 // that no longer steers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "EnemyTestSupport.h"
@@ -127,6 +128,37 @@ TEST_F(FlyersTest, ABatRisesBackAndWaitsBeforeTheNextDive) {
         ++wait;
     }
     EXPECT_NEAR(wait * 0.02f, EBat::kCooldown, 0.05f);
+}
+
+// At the bottom of its dive the bone bat lies smashed and bursts into three shots, left, up and
+// right; once it has pulled itself together it flies back up.
+TEST_F(FlyersTest, ABoneBatBurstsAtTheBottomOfItsDive) {
+    ASSERT_TRUE(OpenHall());
+    Handle<EBat> b = Make<EBat>(kBat, 10, 9);
+    ASSERT_TRUE(b);
+    b->boneMode = true;
+    play->RunFrames(2);
+    const Vector2 start = At(*b);
+    ParkHero({start.x + 2, start.y - 3, 0});  // within its reach, clear of its dive
+    const std::size_t before = Shots();
+    for (int i = 0; i < 100 && b->phase != EBat::Rising; ++i) b->EnemyUpdate();
+    ASSERT_EQ(b->phase, EBat::Rising);
+    EXPECT_GT(b->boneSmashTime, 0);
+    std::vector<float> angles;
+    for (Projectile* shot : GameObject::FindObjectsOfType<Projectile>()) {
+        if (shot->gameObject().isTemplate()) continue;
+        float z = shot->transform().eulerAngles().z;
+        if (z > 180) z -= 360;
+        angles.push_back(std::round(z));
+        const Vector3 up = shot->transform().up();
+        EXPECT_NEAR((At(*shot) - At(*b) - Vector2(up.x, up.y) * EBat::kShotOffset).magnitude(), 0, 1e-3f);
+    }
+    ASSERT_EQ(angles.size(), before + 3);
+    std::sort(angles.begin(), angles.end());
+    EXPECT_EQ(angles, (std::vector<float>{-90, 0, 90}));
+    play->RunSeconds(Enemy::kBoneSmashSeconds + 1.5f);
+    EXPECT_EQ(b->phase, EBat::Patrol) << "back up after the smash";
+    EXPECT_NEAR(At(*b).y, start.y, 1e-3f);
 }
 
 // Near the hero it swims at them at 2 units a second, its top turned toward them; far away it
