@@ -1,6 +1,6 @@
 // The serpent: its bounce table, the tail length from the placement's option, the tail that
-// trails along its path, freezing passed down the tail, and the segments leaving play and
-// hiding with their head.
+// trails along its path, freezing passed down the tail, and the segments going inactive,
+// hiding and leaving play with their head.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -140,15 +140,24 @@ TEST_F(SerpentTest, FreezingTheHeadFreezesTheWholeTailAStepLater) {
     for (std::size_t i = 0; i < at.size(); ++i) EXPECT_NEAR((At(*head->tailChunks[i]) - at[i]).magnitude(), 0, 1e-3f);
 }
 
-// The segments are the head's: the hide modifier's hook hides them all, and they leave play
-// when the head does.
-TEST_F(SerpentTest, TheSegmentsHideAndLeaveWithTheHead) {
+// The segments are the head's: they go inactive with it and come back gathered at its
+// position, the hide modifier's hook hides them all, and they leave play when the head does.
+TEST_F(SerpentTest, TheSegmentsFollowTheHeadOutOfPlay) {
     ASSERT_TRUE(OpenWithEnemies(Room("place 10 6 175 0 0 4\n")));
     play->RunFrames(2);
     Handle<ERiko> head = Head();
     ASSERT_TRUE(head);
     std::vector<Handle<Follower>> tail = head->tailChunks;
     ASSERT_EQ(tail.size(), 4u);
+    play->RunSeconds(0.5f);
+    head->gameObject().SetActive(false);
+    for (const Handle<Follower>& h : tail) EXPECT_FALSE(h->gameObject().activeSelf());
+    head->gameObject().SetActive(true);
+    for (const Handle<Follower>& h : tail) {
+        EXPECT_TRUE(h->gameObject().activeSelf());
+        EXPECT_NEAR((At(*h) - At(*head)).magnitude(), 0, 1e-4f);
+    }
+    for (const Vector3& point : head->posList) EXPECT_NEAR((Vector2(point.x, point.y) - At(*head)).magnitude(), 0, 1e-4f);
     head->MakeInvisible();
     for (const Handle<Follower>& h : tail) EXPECT_FALSE(h->GetComponent<SpriteRenderer>()->enabled());
     head->po->ForcedUnRender();
