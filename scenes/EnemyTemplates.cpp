@@ -35,6 +35,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/SpriteRenderer.h"
 #include "scenes/CharacterTemplates.h"
+#include "scenes/FlyerTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/HazardTemplates.h"
 
@@ -735,6 +736,13 @@ const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
         {439, [](const Item& i) { return GhostTemplate(i, true); }},
         {430, NpcTemplate},
         {119, MerchantTemplate},
+        // Spiders, flyers, swimmers and the serpent (scenes/FlyerTemplates.cpp).
+        {64, BatTemplate},
+        {65, PiranhaTemplate},
+        {66, SnapperTemplate},
+        {67, SpiderTemplate},
+        {174, JellyFishTemplate},
+        {175, SerpentTemplate},
         // bosses
         {182, KingCrabTemplate},
         {188, [](const Item& i) { return GenericBossTemplate(i, BossKind::SpikeKing); }},
