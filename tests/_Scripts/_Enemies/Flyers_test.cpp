@@ -19,24 +19,9 @@ namespace {
 
 using namespace kvx;
 using enemytest::EnemyTest;
+using enemytest::kHall;
 
 constexpr int kBat = 64, kPiranha = 65, kSnapper = 66, kJelly = 174;
-
-constexpr const char* kHall =
-    "map 0 0\n"
-    "####################\n"
-    "#..................#\n"
-    "#..................#\n"
-    "#..................#\n"
-    "#..................#\n"
-    "#..................#\n"
-    "#..................#\n"
-    "#..................#\n"
-    "#..................#\n"
-    "#.@................#\n"
-    "####################\n"
-    "####################\n"
-    "end\n";
 
 class FlyersTest : public EnemyTest {
 protected:

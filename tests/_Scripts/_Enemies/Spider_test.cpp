@@ -16,25 +16,9 @@ namespace {
 
 using namespace kvx;
 using enemytest::EnemyTest;
+using enemytest::kHall;
 
 constexpr int kSpider = 67;
-
-// Open air above a floor (rows 0 and 1) under a ceiling (row 11).
-constexpr const char* kHall =
-    "map 0 0\n"
-    "####################\n"
-    "#..................#\n"
-    "#..................#\n"
-    "#..................#\n"
-    "#..................#\n"
-    "#..................#\n"
-    "#..................#\n"
-    "#..................#\n"
-    "#..................#\n"
-    "#.@................#\n"
-    "####################\n"
-    "####################\n"
-    "end\n";
 
 class SpiderTest : public EnemyTest {
 protected:
