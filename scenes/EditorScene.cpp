@@ -1,4 +1,5 @@
 #include "scenes/EditorScene.h"
+
 #include "scenes/FireTemplates.h"
 #include "scenes/FluidTemplates.h"
 #include "scenes/HeroTemplate.h"
@@ -22,6 +23,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "scenes/GameLayers.h"
 #include "scenes/PlayScreen.h"
+#include "scenes/SceneMusic.h"
 #include "scenes/SignTemplates.h"
 #include "scenes/WeaponTemplates.h"
 #include "scenes/HazardTemplates.h"
@@ -188,8 +190,8 @@ EditorSceneObjects BuildEditorScene() {
     auto* g = hubObj->AddComponent<Game>();
     g->mCamera = cam;
     g->musicPlayer = std::make_shared<AudioSource>();
-    g->musics.assign(kMusicTracks, nullptr);
-    g->bossMusics.assign(kBossTracks, nullptr);
+    for (int i = 0; i < kMusicTracks; ++i) g->musics.push_back(Tune(kLevelTuneBase + i));
+    for (int i = 0; i < kBossTracks; ++i) g->bossMusics.push_back(Tune(kBossTuneBase + i));
     FillTileTables(*g);
     FillBackgrounds(*g);
     g->playerTemplate = BuildHeroTemplate();
