@@ -305,12 +305,13 @@ GameObject* BeamTemplate() {
     t->SetLayer(GameLayers::IgnoreRaycast);
     t->AddComponent<RigidBody>()->SetBodyType(RigidBodyType::Kinematic);
     auto* area = t->AddComponent<BoxCollider>();
-    area->SetSize({0.6f, 0.4f});
+    area->SetSize({0.4f, 1.4f});
     area->SetIsTrigger(true);
-    Show(*t, Draw(16, 8, [](int x, int y) -> Color32 {
-        const float d = std::abs(static_cast<float>(x) - 7.5f), e = std::abs(static_cast<float>(y) - 3.5f);
-        if (d > 7 || e > 3) return kClear;
-        return d < 3 && e < 2 ? Color32{255, 240, 255, 255} : Color32{255, 110, 220, 220};
+    // Long along its up axis, the way it flies.
+    Show(*t, Draw(8, 24, [](int x, int y) -> Color32 {
+        const float d = std::abs(static_cast<float>(x) - 3.5f), e = std::abs(static_cast<float>(y) - 11.5f);
+        if (d > 3 || e > 11) return kClear;
+        return d < 1.5f && e < 10 ? Color32{255, 240, 255, 255} : Color32{255, 110, 220, 220};
     }), kShotOrder);
     auto* shot = t->AddComponent<Projectile>();
     shot->speed = 12;

@@ -248,6 +248,8 @@ void EBeatBoy::NoteStep() {
         // Its body must not push the boss about, nor the boss it.
         for (Collider* mine : gameObject().GetComponentsInChildren<Collider>(true))
             for (Collider* its : made->GetComponentsInChildren<Collider>(true)) Physics::IgnoreCollision(*mine, *its);
+        // Made in play: leaving, it must not free a placed object's cell.
+        if (auto* p = made->GetComponent<PlayObject>()) p->spawned = true;
         if (Game* g = Hub()) g->AddToObjects(made);
         if (const GameObject* fx = shootEffect.get()) Make(*fx, at)->transform().SetLocalScale({2, 2, 1});
     }

@@ -59,16 +59,21 @@ void EWeakSpot::OnTakeDamage(int amount, float /*delay*/, bool squish) {
 }
 
 void EWeakSpot::OnCollisionEnter(const Collision& contact) {
-    if (weakType != WeakSpotType::Pop || popDelay > 0 || popped || dead) return;
     Collider* other = contact.collider;
-    if (!other) return;
-    PlayerController* hero = other->GetComponent<PlayerController>();
+    if (!other || popped || dead) return;
+    PlayerController* hero = nullptr;
     bool throughSensor = false;
-    if (!hero)
-        if (const Grounder* sensor = other->GetComponent<Grounder>(); sensor && sensor->player.get()) {
-            hero = sensor->player.get();
-            throughSensor = true;
-        }
+    if (const Grounder* sensor = other->GetComponent<Grounder>(); sensor && sensor->player.get()) {
+        hero = sensor->player.get();
+        throughSensor = true;
+    } else if (other->CompareTag("Player")) {
+        hero = other->GetComponentInParent<PlayerController>();
+    }
+    if (weakType == WeakSpotType::Squish) {
+        if (hero && !other->isTrigger()) Stomp(*hero);
+        return;
+    }
+    if (weakType != WeakSpotType::Pop || popDelay > 0) return;
     if (hero) {
         const Vector3 d3 = hero->transform().position() - transform().position();
         const Vector2 d{d3.x, d3.y};
@@ -103,6 +108,17 @@ void EWeakSpot::OnCollisionEnter(const Collision& contact) {
     transform().SetLocalScale(kBumpScale);
     if (Game* g = Hub()) g->Sound(kBumpSound);
     popDelay = kBumpInterval;
+}
+
+void EWeakSpot::Stomp(PlayerController& hero) {
+    const Vector3 hp = hero.transform().position();
+    const float angle = AngleBetweenVector2(Position2(), {hp.x, hp.y});
+    if (angle <= kStompMin || angle >= kStompMax || damageDelay > 0) return;
+    if (RigidBody* body = hero.rb.get()) body->SetVelocity({body->velocity().x, kStompBounce});
+    hero.freeFall = kPushFreeFall;
+    hero.springing = true;
+    hero.springTime = 0.1f;
+    TakeDamage(1, 0.25f, true);
 }
 
 void EWeakSpot::Pop() {

@@ -239,6 +239,18 @@ TEST_F(BeatBoyTest, OnlyTheHomingNoteHurtsIt) {
     EXPECT_EQ(boss->phase, P::Damage);
     play->RunFrames(2);
     EXPECT_FALSE(homing);
+
+    // Made behind the boss, it homes in on the hero on the far side and flies into the boss.
+    boss->phase = P::Walk;
+    boss->damageDelay = 0;
+    HoldHero(boss->transform().position() + Vector3{6, 0, 0});
+    made = Instantiate(*boss->homingTemplate, boss->transform().position() - Vector3{3, 0, 0}, Quaternion::identity());
+    made->SetActive(true);
+    homing = made->GetComponent<HomingNote>();
+    homing->beatBoy = boss;
+    play->RunSeconds(1.5f);
+    EXPECT_FALSE(homing);
+    EXPECT_EQ(boss->health, hp - 2);
 }
 
 // A stomp during the walk bounces the hero and leaves the boss whole; during the beam it

@@ -156,6 +156,22 @@ TEST_F(BrainTest, WeakSpotsPassTheirHitsOnByType) {
     }
 }
 
+// A Squish spot is squashed by a stomp from above, which it passes on; a touch from the side
+// does nothing to it.
+TEST_F(BrainTest, SquishSpotTakesStompsFromAbove) {
+    for (const float angle : {90.0f, 0.0f}) {
+        SCOPED_TRACE(angle);
+        ASSERT_TRUE(OpenRoom("place 16 1 185 0 0 0 0 4\nplace 8 1 190\n"));
+        EBossBrain* brain = Only<EBossBrain>();
+        EWeakSpot* spot = Only<EWeakSpot>();
+        ASSERT_TRUE(brain && spot);
+        spot->weakType = WT::Squish;
+        const int before = brain->health;
+        Touch(*spot, angle);
+        EXPECT_EQ(before - brain->health, angle > 0 ? 1 : 0);
+    }
+}
+
 TEST_F(BrainTest, BumperPopsAfterItsBumpsAndReleasesWhatItHolds) {
     ASSERT_TRUE(OpenRoom("place 16 1 185 0 0 0 0 4\nplace 8 1 190\ninner 8 1 107\n"));
     EBossBrain* brain = Only<EBossBrain>();
