@@ -290,9 +290,10 @@ GameObject* WaveTemplate() {
         const int ring = static_cast<int>(d) % 5;
         return d < 16 && y > 5 && ring == 0 ? Color32{120, 230, 255, 255} : kClear;
     }), kShotOrder);
+    // It ends at a wall; in open space it goes after a few seconds or once out of view.
     auto* shot = t->AddComponent<Projectile>();
     shot->speed = 7;
-    shot->deathTimer = 3;
+    t->AddComponent<VisualEffect>()->lifeSpan = 4;
     t->AddComponent<DamageDealer>()->triggerDamage = true;
     made = t;
     return t;

@@ -137,8 +137,10 @@ void EWeakSpot::Pop() {
     if (hasObject && p->inner && pm)
         if (PlayRenderer* pr = pm->pr.get())
             pr->SpawnObject(gameObject(), this, *p->inner, static_cast<float>(static_cast<int>(transform().localScale().x)));
-    // What it held is out: its death must not let it out a second time.
+    // What it held is out: neither its death nor its cell streaming back in may let it out
+    // a second time.
     pocketItem = nullptr;
+    if (pm && !p->spawned) pm->PreventEnemy(p->xPos, p->yPos);
     if (pm)
         if (auto* brain = dynamic_cast<EBossBrain*>(pm->boss.get())) brain->WeakSpotDamage(1, transform().position());
     p->ForcedUnRender();

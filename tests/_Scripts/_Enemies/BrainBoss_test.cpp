@@ -133,8 +133,7 @@ TEST_F(BrainTest, MovesByTypeAfterItsStartDelay) {
     EXPECT_GE(jumps, 3);
 }
 
-// Hits on a weak spot go on to the brain by type; a bumper with 3 hit points costs the brain
-// 3 in all (two bumps and the pop), takes at least 2 s and lets its heart out.
+// Hits on a weak spot go on to the brain by type, even while the brain still flashes.
 TEST_F(BrainTest, WeakSpotsPassTheirHitsOnByType) {
     struct Case {
         WT type;
@@ -172,6 +171,8 @@ TEST_F(BrainTest, SquishSpotTakesStompsFromAbove) {
     }
 }
 
+// A bumper with 3 hit points costs the brain 3 in all (two bumps and the pop), takes at
+// least 2 s and lets its heart out, once.
 TEST_F(BrainTest, BumperPopsAfterItsBumpsAndReleasesWhatItHolds) {
     ASSERT_TRUE(OpenRoom("place 16 1 185 0 0 0 0 4\nplace 8 1 190\ninner 8 1 107\n"));
     EBossBrain* brain = Only<EBossBrain>();
@@ -194,6 +195,10 @@ TEST_F(BrainTest, BumperPopsAfterItsBumpsAndReleasesWhatItHolds) {
     bool heart = false;
     for (PlayObject* p : All<PlayObject>()) heart = heart || p->itemType == 107;
     EXPECT_TRUE(heart);
+    // Its cell streaming back in makes no second bumper, nor a second heart.
+    pr().PlaceObject(8, 1);
+    play->RunFrames(1);
+    EXPECT_TRUE(All<EWeakSpot>().empty());
 }
 
 // A hero landing on the bumper and holding jump is not pushed away, and may still jump.
