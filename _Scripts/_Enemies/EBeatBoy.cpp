@@ -384,7 +384,11 @@ void EBeatBoy::PenguinStep() {
 }
 
 void EBeatBoy::TakeDamage(int amount, float dmgDelay, float delay, bool squish) {
-    if (!homingHit_) return;
+    if (!homingHit_) {
+        // A cookie-fed touch marks a kill for the next hit; for this boss there is none.
+        cookieDeath = false;
+        return;
+    }
     Enemy::TakeDamage(amount, dmgDelay, delay, squish);
 }
 

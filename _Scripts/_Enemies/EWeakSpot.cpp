@@ -60,7 +60,8 @@ void EWeakSpot::OnTakeDamage(int amount, float /*delay*/, bool squish) {
 
 void EWeakSpot::OnCollisionEnter(const Collision& contact) {
     Collider* other = contact.collider;
-    if (!other || popped || dead) return;
+    // A sensor overlap is no touch.
+    if (!other || other->isTrigger() || popped || dead) return;
     PlayerController* hero = nullptr;
     bool throughSensor = false;
     if (const Grounder* sensor = other->GetComponent<Grounder>(); sensor && sensor->player.get()) {
@@ -70,7 +71,7 @@ void EWeakSpot::OnCollisionEnter(const Collision& contact) {
         hero = other->GetComponentInParent<PlayerController>();
     }
     if (weakType == WeakSpotType::Squish) {
-        if (hero && !other->isTrigger()) Stomp(*hero);
+        if (hero) Stomp(*hero);
         return;
     }
     if (weakType != WeakSpotType::Pop || popDelay > 0) return;
