@@ -8,6 +8,7 @@
 #include "_Scripts/_Enemies/EBeatBoy.h"
 #include "_Scripts/_Enemies/FloatingNote.h"
 #include "_Scripts/_Enemies/HomingNote.h"
+#include "_Scripts/player/Projectile.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
 #include "engine/render/SpriteRenderer.h"
@@ -158,16 +159,21 @@ TEST_F(BeatBoyTest, FortyNinthBeatStartsTheBeam) {
     EXPECT_GT(note->sr->transform().localPosition().y, 0.3f);
 }
 
-// Each stage shoots floating notes on the pattern's fifth step code.
+// A pass of the pattern shoots a floating note on each note step and a wave on each wave
+// step.
 TEST_F(BeatBoyTest, PatternShootsNotesAndWaves) {
     EBeatBoy* boss = OpenBoss();
     ASSERT_NE(boss, nullptr);
     const EBeatBoy::Pattern& steps = EBeatBoy::PatternFor(1, boss->randStep);
     int shots = 0;
     for (int s : steps) shots += s == 5;
+    int waves = 0;
+    for (int s : steps) waves += s == 3;
     for (int i = 0; i < 16; ++i) boss->Beat();
     EXPECT_EQ(static_cast<int>(boss->sendBeats.size()), shots);
     EXPECT_EQ(steps.front(), 1);
+    play->RunSeconds(0.15f);  // a wave leaves 0.1 s after its shot
+    EXPECT_EQ(static_cast<int>(All<Projectile>().size()), waves);
 }
 
 TEST_F(BeatBoyTest, NotesBobOnTheirBeatType) {
