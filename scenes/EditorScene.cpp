@@ -55,7 +55,7 @@ namespace {
 constexpr int kBackOrder = -10, kFrontOrder = 0, kFluidOrder = 10, kDarkOrder = 150, kBlackOrder = 200;
 constexpr int kMusicTracks = 15;
 constexpr int kAcid = 140;
-constexpr int kBossTracks = 4;
+constexpr int kBossTracks = 6;  // the brain boss may pick track 5
 
 std::shared_ptr<Sprite> Solid(Color c) {
     return Sprite::Create(Paint(4, 4, [&](int, int) { return Color32(c); }), {0.5f, 0.5f}, 4);

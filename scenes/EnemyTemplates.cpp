@@ -34,6 +34,7 @@
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/SpriteRenderer.h"
+#include "scenes/BrainTemplates.h"
 #include "scenes/CharacterTemplates.h"
 #include "scenes/FlyerTemplates.h"
 #include "scenes/GameLayers.h"
@@ -747,6 +748,13 @@ const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
         {182, KingCrabTemplate},
         {188, [](const Item& i) { return GenericBossTemplate(i, BossKind::SpikeKing); }},
         {189, [](const Item& i) { return GenericBossTemplate(i, BossKind::RockGolem); }},
+        // The boss-fight kit and the beat boss (scenes/BrainTemplates.cpp).
+        {185, BrainBossTemplate},
+        {190, PopWeakSpotTemplate},
+        {191, BossAxeTemplate},
+        {192, [](const Item& i) { return BossBlockTemplate(i, false); }},
+        {193, [](const Item& i) { return BossBlockTemplate(i, true); }},
+        {186, BeatBoyTemplate},
     };
     return kinds;
 }
