@@ -35,6 +35,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/SpriteRenderer.h"
 #include "scenes/CharacterTemplates.h"
+#include "scenes/DoubleTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/HazardTemplates.h"
 
@@ -739,6 +740,8 @@ const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
         {182, KingCrabTemplate},
         {188, [](const Item& i) { return GenericBossTemplate(i, BossKind::SpikeKing); }},
         {189, [](const Item& i) { return GenericBossTemplate(i, BossKind::RockGolem); }},
+        // The hero's evil double (scenes/DoubleTemplates.cpp).
+        {187, EvilDoubleTemplate},
     };
     return kinds;
 }
