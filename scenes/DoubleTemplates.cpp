@@ -67,7 +67,7 @@ std::shared_ptr<Sprite> BodyFrame(int frame, int damage) {
     const bool lying = frame == 10;
     return Draw(kArt, kArt, [&](int x, int y) -> Color32 {
         const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-        const float cy = lying ? 4.5f : 11.0f, rx = lying ? 14.0f : 10.5f, ry = lying ? 4.0f : 8.0f * pose.squash;
+        const float cy = lying ? 4.5f : 12.0f, rx = lying ? 14.0f : 10.5f, ry = lying ? 4.0f : 9.0f * pose.squash;
         if (InEllipse(fx, fy, 15.5f, cy, rx, ry)) {
             if (damage >= 1 && (x * 3 + y * 5) % 17 == 0) return damage == 2 ? kRed : kCrack;
             if (damage == 2 && x > 18 && x < 23 && fy > cy) return kCrack;  // a missing chunk
@@ -92,7 +92,7 @@ std::shared_ptr<Sprite> HeadFrame(int frame, bool red) {
         const bool glitch = frame >= 1 && frame <= 7;
         const int tear = glitch && (y / 3) % 3 == frame % 3 ? (frame % 2 ? 2 : -2) : 0;
         const float sx = fx - static_cast<float>(tear);
-        if (!InEllipse(sx, fy, 15.5f, 14.0f, 10.0f, 8.5f)) return kClear;
+        if (!InEllipse(sx, fy, 15.5f, 14.0f, 11.0f, 9.0f)) return kClear;
         const Color32 skin = red ? Color32{150, 40, 70, 255} : kSkin;
         const bool eyeRow = fy >= 14 && fy <= 18;
         const bool eyeCol = (sx >= 8 && sx <= 10) || (sx >= 13 && sx <= 15);
@@ -103,7 +103,7 @@ std::shared_ptr<Sprite> HeadFrame(int frame, bool red) {
         }
         if ((frame == 9 || frame == 11) && InEllipse(sx, fy, 10.0f, 9.5f, frame == 11 ? 6.0f : 3.5f, 2.5f))
             return {20, 5, 15, 255};  // the mouth
-        return InEllipse(sx, fy, 15.5f, 14.0f, 8.5f, 7.0f) ? skin : kSkinDark;
+        return InEllipse(sx, fy, 15.5f, 14.0f, 9.5f, 7.5f) ? skin : kSkinDark;
     });
 }
 
