@@ -269,6 +269,8 @@ GameObject* EvilDoubleTemplate(const Item& item) {
     e->bossColor = {0.35f, 0.18f, 0.51f, 1};
     e->bossMusic = -1;  // the level's music plays on while it lies; it starts its own when it wakes
     e->com = {0, -0.2f};
+    // Frozen for good it could no longer be stomped: the fight could not be won.
+    e->noFreeze = true;
     AttachGrounder(*t, *e, shape);
 
     // The picture stack: body and head on the animator's object, the head top on the neck.

@@ -308,6 +308,70 @@ TEST_F(DoubleTest, PowerDrawsPickUpsAndThePowerLock) {
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 59), 1);
 }
 
+// A spike attack drawn less than 2 s after the last one shoots to its full 6 and waits out
+// the rest before jumping; a ready one stops at the wall ahead.
+TEST_F(DoubleTest, SpikeAttackStopsAtTheWallOrWaitsOutItsRest) {
+    EEvilZelmo* d = Make(20);
+    ASSERT_NE(d, nullptr);
+    Fighting(*d);
+    d->direction = 1;  // facing the right wall, about 2.5 away
+    d->StartPhase(P::Spiking);
+    EXPECT_GT(d->spikeTarget, 0.6f);
+    EXPECT_LT(d->spikeTarget, 4);
+
+    d->spikeLength = 0;
+    d->spikeDelay = 1;
+    d->direction = 1;
+    d->StartPhase(P::Spiking);
+    EXPECT_FLOAT_EQ(d->spikeTarget, EEvilZelmo::kFullSpike);
+    int steps = 0;
+    while (d->phase == P::Spiking && steps < 200) {
+        d->direction = 1;
+        Steps(1);
+        ++steps;
+    }
+    EXPECT_NEAR(steps * 0.02f, 1.25f, 0.05f) << "the rest, then 0.25 s";
+    EXPECT_EQ(d->phase, P::Jumping);
+    EXPECT_NEAR(d->spikeDelay, EEvilZelmo::kSpikeRest - 0.02f * 13, 1e-3f);
+}
+
+// Volleys while shooting: the first after 1 s (1.5 s with acid), then every 0.7 s (1 s with
+// acid, 1.1 s in easy mode); acid fires one shot a volley, the others one or two.
+TEST_F(DoubleTest, ShootingKeepsItsRhythm) {
+    struct Case {
+        const char* power;
+        int mode;
+        float first, every;
+        int most;
+    } cases[] = {{"", 0, 1, 0.7f, 2}, {"Acid", 0, 1.5f, 1, 1}, {"Acid", 1, 1.5f, 1.1f, 1}, {"Fire", 0, 1, 0.7f, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.power << " mode " << c.mode);
+        EEvilZelmo* d = Make(16, c.mode);
+        ASSERT_NE(d, nullptr);
+        Fighting(*d);
+        if (std::string(c.power) == "Acid") d->SetPowerAcid();
+        if (std::string(c.power) == "Fire") d->SetPowerFire();
+        d->StartPhase(P::Shooting);
+        d->phaseTime = 100;
+        d->powerShootTime = -100;  // no aimed shots meanwhile
+        play->TakeSounds();
+        std::vector<float> volleys;
+        std::vector<int> sizes;
+        for (int i = 1; i <= 200; ++i) {
+            Steps(1);
+            const std::vector<int> sounds = play->TakeSounds();
+            const int shots = static_cast<int>(std::count(sounds.begin(), sounds.end(), 9));
+            if (shots == 0) continue;
+            volleys.push_back(static_cast<float>(i) * 0.02f);
+            sizes.push_back(shots);
+        }
+        ASSERT_GE(volleys.size(), 3u);
+        EXPECT_NEAR(volleys[0], c.first, 0.03f);
+        for (std::size_t v = 1; v < volleys.size(); ++v) EXPECT_NEAR(volleys[v] - volleys[v - 1], c.every, 0.03f);
+        EXPECT_LE(*std::max_element(sizes.begin(), sizes.end()), c.most);
+    }
+}
+
 // Leaving the grid sends it back to its last grounded spot in a straight flight at 20 per
 // second; the third time within 2 s it chases instead.
 TEST_F(DoubleTest, TeleportsBackAndTheThirdTimeChases) {
