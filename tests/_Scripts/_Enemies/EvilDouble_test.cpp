@@ -335,6 +335,63 @@ TEST_F(DoubleTest, SpikeAttackStopsAtTheWallOrWaitsOutItsRest) {
     EXPECT_NEAR(d->spikeDelay, EEvilZelmo::kSpikeRest - 0.02f * 13, 1e-3f);
 }
 
+// Falling from a jump with a wall within reach ahead, it spikes the wall from the air and
+// hangs there until the spike has reached it, then jumps again 0.25 s later.
+TEST_F(DoubleTest, AirSpikeHangsUntilTheSpikeReachesTheWall) {
+    EEvilZelmo* d = Make(20);
+    ASSERT_NE(d, nullptr);
+    Fighting(*d, P::Jumping);
+    d->rb->SetBodyType(RigidBodyType::Dynamic);
+    d->rb->SetExcludeLayers(0);
+    const Vector2 air = Cell(20, 5);
+    d->rb->SetPosition(air);
+    d->transform().SetPosition({air.x, air.y, 0});
+    d->rb->SetVelocity({0, -1});
+    d->phaseTime = 3;
+    d->direction = 1;
+    Steps(1);
+    ASSERT_EQ(d->phase, P::Spiking);
+    EXPECT_GT(d->spikeTarget, 0.6f);
+    EXPECT_LT(d->spikeTarget, 5);
+    const float y = At(*d).y, grow = d->spikeTarget / EEvilZelmo::kSpikeSpeed;
+    int steps = 0;
+    while (d->phase == P::Spiking && steps < 100) {
+        Steps(1);
+        ++steps;
+        if (d->phase == P::Spiking) EXPECT_NEAR(At(*d).y, y, 0.05f) << "hanging";
+    }
+    EXPECT_NEAR(steps * 0.02f, grow + 0.25f, 0.06f);
+    EXPECT_EQ(d->phase, P::Jumping);
+}
+
+// A chase-only double never leaves the chase: any touch hurts the hero, a stomp does nothing,
+// its head spikes stay out. An ordinary double is stomped in its other phases.
+TEST_F(DoubleTest, ChaseOnlyDoubleNeverLeavesTheChase) {
+    EEvilZelmo* d = Make(16, 2);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(d->chaseOnly);
+    Wake(*d);
+    HoldHero(Cell(2, 2));
+    Steps(2);
+    ASSERT_EQ(d->phase, P::Chasing);
+    Steps(500);
+    EXPECT_EQ(d->phase, P::Chasing);
+    EXPECT_GE(d->phaseTime, EEvilZelmo::kChaseOnlyHold - 0.03f);
+    EXPECT_EQ(d->damageType, "None");
+    EXPECT_TRUE(d->headSpikes->activeSelf());
+    Touch(*d, 90);
+    EXPECT_EQ(d->health, 15);
+
+    EEvilZelmo* e = Make();
+    ASSERT_NE(e, nullptr);
+    Wake(*e);
+    ASSERT_EQ(e->phase, P::Walking);
+    Steps(1);
+    EXPECT_EQ(e->damageType, "Top");
+    Touch(*e, 90);
+    EXPECT_EQ(e->health, 14);
+}
+
 // Volleys while shooting: the first after 1 s (1.5 s with acid), then every 0.7 s (1 s with
 // acid, 1.1 s in easy mode); acid fires one shot a volley, the others one or two.
 TEST_F(DoubleTest, ShootingKeepsItsRhythm) {
