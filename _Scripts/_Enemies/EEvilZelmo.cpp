@@ -36,7 +36,6 @@ constexpr float kBreakScale = 1.2f, kBreakShake = 0.8f, kCrashShake = 0.7f;
 constexpr int kBossTrack = 3;
 constexpr float kBlinkSwitch = 2.0f / 3.0f, kBlinkLow = 0.3f, kBlinkHigh = 0.8f;
 constexpr float kSpinSpeed = -90;
-constexpr float kWalkMin = 1, kWalkMax = 2;
 constexpr float kSwitchFallback = 0.2f;
 constexpr float kCookieSeconds = 8;
 constexpr float kSinkOnStart = 0.05f;

@@ -104,11 +104,11 @@ public:
     float noHarm = 0;
     bool easyMode = false, chaseOnly = false;
 
-    // Phases started after a delay, counted down per physics step; several may wait at once.
+    // Phases started after a delay, counted down per physics step from the step after the
+    // request (so never in the step that asked); several may wait at once.
     struct PendingPhase {
         Phase phase;
         float delay;
-        bool stepped = false;  // waits at least one step
     };
     std::vector<PendingPhase> pending;
 

@@ -29,7 +29,7 @@ constexpr float kCrashShake = 0.7f;
 constexpr float kJumpAfterSpike = 0.25f;
 constexpr float kPlayerAbove = 0.9f;
 constexpr int kAirWaitFrames = 10;
-constexpr float kWalkMin = 2, kWalkMax = 8;
+constexpr float kWalkSpeedMin = 2, kWalkSpeedMax = 8, kWalkTimeMin = 1, kWalkTimeMax = 2;
 constexpr float kFootRay = 0.65f, kNearGround = 0.05f, kFootPress = 50, kCentrePress = 8;
 constexpr float kShootMin = 5, kShootMax = 8, kShootHarmless = 1.5f;
 constexpr float kShootTendon = 3, kShootSpike = 0.2f, kShootJab = 0.75f;
@@ -76,12 +76,12 @@ bool WallAhead(const RaycastHit& low, const RaycastHit& high) {
 void EEvilZelmo::StartWalking() {
     spikeTarget = 0;
     tendonTarget = 0;
-    phaseTime = Random::Range(1.0f, 2.0f);
+    phaseTime = Random::Range(kWalkTimeMin, kWalkTimeMax);
 }
 
 void EEvilZelmo::Walking() {
     const PlayerController* hero = player.get();
-    if (hero) walkSpeed = std::clamp(2 * std::abs(hero->transform().position().x - transform().position().x), kWalkMin, kWalkMax);
+    if (hero) walkSpeed = std::clamp(2 * std::abs(hero->transform().position().x - transform().position().x), kWalkSpeedMin, kWalkSpeedMax);
     FacePlayer();
     if (EvilZelmoAnimator* a = anim.get()) a->PlayAnimationB("Walk", kFrame, -1);
     if (grounded) {
