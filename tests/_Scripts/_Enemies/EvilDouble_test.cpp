@@ -51,6 +51,8 @@ protected:
         Session(1280, 720, false);
         if (!herotest::HeroTest::Open(kHall)) return nullptr;
         HoldHero(Cell(2, 2));
+        // The fight must not end the test's life: a hurt hero would restart the level.
+        hero()->invinsible = 1e6f;
         auto placed = EnemyPlacement(kDouble, enemyHP);
         placed->optionData = {static_cast<float>(mode)};
         pm().levelData->SetPlacement(x, 2, std::move(placed));
@@ -246,6 +248,35 @@ TEST_F(DoubleTest, BothStageChangesCanHappenInOneStep) {
     EXPECT_FALSE(e->anim->set3);
     EXPECT_EQ(e->phase, P::Shooting);
     EXPECT_EQ(e->nextPhases, EEvilZelmo::StageOneTable());
+}
+
+// Late spikes shoot out of the head in stage 2 only; one that is out when stage 3 begins
+// finishes at the longer stage-3 length.
+TEST_F(DoubleTest, LateSpikesComeInStageTwoOnly) {
+    EEvilZelmo* d = Make();
+    ASSERT_NE(d, nullptr);
+    Wake(*d);
+    d->powerLock = true;  // no shots to dodge
+    d->health = d->set2Health;
+    int starts = 0;
+    float longest = 0;
+    for (int i = 0; i < 400; ++i) {  // 8 s
+        const int before = d->lateSpikeDir;
+        Steps(1);
+        starts += before != 1 && d->lateSpikeDir == 1;
+    }
+    EXPECT_EQ(starts, 2);
+    while (d->lateSpikeDir != 1) Steps(1);
+    d->health = d->set3Health;
+    for (int i = 0; i < 400; ++i) {
+        const int before = d->lateSpikeDir;
+        Steps(1);
+        starts += before != 1 && d->lateSpikeDir == 1;
+        longest = std::max(longest, d->lateSpike->transform().localScale().y);
+    }
+    EXPECT_EQ(starts, 2) << "none in stage 3";
+    EXPECT_NEAR(longest, 3, 0.01f);
+    EXPECT_FALSE(d->lateSpike->activeSelf());
 }
 
 // Random powers: never none when asked so, sometimes none otherwise, none at all during the
