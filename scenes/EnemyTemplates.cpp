@@ -37,6 +37,7 @@
 #include "scenes/BrainTemplates.h"
 #include "scenes/CharacterTemplates.h"
 #include "scenes/FlyerTemplates.h"
+#include "scenes/DoubleTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/HazardTemplates.h"
 
@@ -755,6 +756,8 @@ const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
         {192, [](const Item& i) { return BossBlockTemplate(i, false); }},
         {193, [](const Item& i) { return BossBlockTemplate(i, true); }},
         {186, BeatBoyTemplate},
+        // The hero's evil double (scenes/DoubleTemplates.cpp).
+        {187, EvilDoubleTemplate},
     };
     return kinds;
 }
