@@ -35,6 +35,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/SpriteRenderer.h"
 #include "scenes/CharacterTemplates.h"
+#include "scenes/FrogBossTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/HazardTemplates.h"
 
@@ -737,6 +738,7 @@ const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
         {119, MerchantTemplate},
         // bosses
         {182, KingCrabTemplate},
+        {183, FrogBossTemplate},  // scenes/FrogBossTemplates.cpp
         {188, [](const Item& i) { return GenericBossTemplate(i, BossKind::SpikeKing); }},
         {189, [](const Item& i) { return GenericBossTemplate(i, BossKind::RockGolem); }},
     };
