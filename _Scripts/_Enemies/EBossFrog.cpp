@@ -88,9 +88,12 @@ void EBossFrog::SwitchPhase() {
     const int ended = static_cast<int>(phase);
     for (int attempt = 0; attempt < kMaxDraws; ++attempt) {
         const int failed = static_cast<int>(phase);
-        int drawn = Random::Range(1, 6);
-        for (int redraw = 0; redraw < kMaxDraws && (drawn == ended || drawn == failed); ++redraw) drawn = Random::Range(1, 6);
-        P move = static_cast<P>(drawn);
+        // Drawing until a move differs is one draw among the moves that differ.
+        int choices[5];
+        int count = 0;
+        for (int m = static_cast<int>(P::Bubble); m <= static_cast<int>(P::TongueOut); ++m)
+            if (m != ended && m != failed) choices[count++] = m;
+        P move = static_cast<P>(choices[Random::Range(0, count)]);
         if (move == P::Jumping && HangsOrPinned()) move = P::TongueOut;
         phase = move;
         if (StartMove(move)) return;
