@@ -38,6 +38,7 @@
 #include "scenes/CharacterTemplates.h"
 #include "scenes/FlyerTemplates.h"
 #include "scenes/DoubleTemplates.h"
+#include "scenes/FrogBossTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/HazardTemplates.h"
 
@@ -747,6 +748,7 @@ const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
         {175, SerpentTemplate},
         // bosses
         {182, KingCrabTemplate},
+        {183, FrogBossTemplate},  // scenes/FrogBossTemplates.cpp
         {188, [](const Item& i) { return GenericBossTemplate(i, BossKind::SpikeKing); }},
         {189, [](const Item& i) { return GenericBossTemplate(i, BossKind::RockGolem); }},
         // The boss-fight kit and the beat boss (scenes/BrainTemplates.cpp).

@@ -26,6 +26,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Typeface.h"
+#include "scenes/FallingHazardTemplates.h"
 #include "scenes/PlayScreenTemplates.h"
 #include "scenes/ScenePictures.h"
 
@@ -144,16 +145,7 @@ std::shared_ptr<Sprite> Blob() {
 Skies BuildSkies() {
     GameObject* rain = ColumnTemplate("Rain Column", {160, 190, 255, 170}, 5, 24, 0.05f);
     GameObject* snow = ColumnTemplate("Snow Column", {255, 255, 255, 220}, 2, 32, 0.2f);
-    GameObject* meteor = GameObject::CreateTemplate("Meteor");
-    auto* mr = meteor->AddComponent<SpriteRenderer>();
-    mr->SetSprite(Blob());
-    mr->SetColor({1, 0.55f, 0.2f, 1});
-    mr->SetSortingOrder(kSkyOrder);
-    auto* fall = meteor->AddComponent<VisualEffect>();
-    fall->move = true;
-    fall->moveTo = {-4, -40, 0};
-    fall->moveSpeed = 12;
-    fall->lifeSpan = 3.5f;
+    GameObject* meteor = MeteorTemplate();
     return {Sky("Rain Sky", rain, false, true), Sky("Snow Sky", snow, false, false), Sky("Meteor Sky", meteor, true, false)};
 }
 

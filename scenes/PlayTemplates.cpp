@@ -28,6 +28,7 @@
 #include "scenes/PowerTemplates.h"
 #include "scenes/SignTemplates.h"
 #include "scenes/TrickBlockTemplates.h"
+#include "scenes/FallingHazardTemplates.h"
 
 using namespace kvx;
 
@@ -129,6 +130,7 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     RegisterFireTemplates(*templates);
     RegisterSignTemplates(*templates);
     RegisterTrickBlockTemplates(*templates);
+    RegisterFallingHazardTemplates(*templates);
     return templates;
 }
 

@@ -33,7 +33,7 @@ std::string ArenaWith(int item) {
 }
 
 TEST_F(EnemyTest, EachBossFightsThirtySecondsInTheArenaCleanly) {
-    for (const int item : {182, 188, 189}) {
+    for (const int item : {182, 183, 188, 189}) {
         SCOPED_TRACE(item);
         playtest::ResetPlayState();  // each fight starts as a fresh play, whatever the one before left
         std::string error;
@@ -67,7 +67,7 @@ TEST_F(EnemyTest, EachBossFightsThirtySecondsInTheArenaCleanly) {
         EXPECT_TRUE(shot);
     }
     scenes::BuildEditorTemplates();
-    for (int item : {182, 188, 189}) EXPECT_NE(scenes::EditorTemplate(item), nullptr) << item;
+    for (int item : {182, 183, 188, 189}) EXPECT_NE(scenes::EditorTemplate(item), nullptr) << item;
 }
 
 } // namespace

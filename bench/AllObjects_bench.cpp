@@ -1,0 +1,54 @@
+// The showcase room with every level object that has its own play template, the hero in it
+// and meteors falling: the mean and worst time of one physics step and the frame around it
+// (frames of exactly one step), after the room has settled.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+#include "_Scripts/data/GameVar.h"
+#include "_Scripts/play/Game.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "scenes/LevelFixture.h"
+#include "scenes/PlayScenario.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void BM_AllObjectsStep(benchmark::State& state) {
+    kvx::Log::SetEcho(false);
+    GameVar::playCount = 0;
+    std::string error;
+    // The level the showcase test plays.
+    auto level = scenes::LoadFixtureFile(std::string(KVX_BENCH_DATA_DIR) + "/play/allobjects.txt", &error);
+    if (!level) std::abort();
+    scenes::PlayScenario play({1280, 720, false}, std::filesystem::temp_directory_path() / "kvx-allobjects-bench");
+    if (!play.Open(std::move(*level))) std::abort();
+    play.RunSeconds(3);  // streamed in, fluids flowing, the first meteors down
+    const float step = kvx::Engine::Current().config().fixedDeltaTime;
+    double total = 0, worst = 0;
+    std::size_t steps = 0, live = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 1500; ++i) {  // 30 s of play
+            const auto t0 = Clock::now();
+            play.engine().Frame(step);
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+            total += ms;
+            worst = std::max(worst, ms);
+            ++steps;
+            live = std::max(live, play.game()->objects.size());
+        }
+    }
+    state.counters["step_mean_ms"] = total / static_cast<double>(steps);
+    state.counters["step_worst_ms"] = worst;
+    state.counters["objects_max"] = static_cast<double>(live);
+}
+BENCHMARK(BM_AllObjectsStep)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,39 @@
+// The room with every level object that has its own play template plays a minute, the
+// hero walking through it and meteors falling, without an error line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../mechanisms/MechanismTestSupport.h"
+#include "engine/core/Log.h"
+#include "engine/input/KeyCode.h"
+#include "scenes/LevelFixture.h"
+
+namespace {
+
+using namespace kvx;
+using mechtest::MechanismTest;
+
+TEST_F(MechanismTest, TheAllObjectsShowcasePlaysAMinuteWithoutAnErrorLine) {
+    std::string error;
+    auto level = scenes::LoadFixtureFile(std::string(KVX_TEST_DATA_DIR) + "/play/allobjects.txt", &error);
+    ASSERT_TRUE(level) << error;
+    Session(1280, 720, true);
+    ASSERT_TRUE(play->Open(std::move(*level)));
+    Log::Clear();
+    const std::size_t placed = game().objects.size();
+    Hold(KeyCode::Right, 1, 1.5f);
+    Hold(KeyCode::Left, 5, 2);
+    play->RunSeconds(2);
+    EXPECT_TRUE(play->Screenshot((folder / "allobjects.png").string(), true));
+    play->RunSeconds(10);
+    EXPECT_TRUE(play->Screenshot((std::filesystem::temp_directory_path() / "kvx_allobjects_12s.png").string(), true));
+    play->RunSeconds(48);
+    EXPECT_GE(placed, 50u) << placed << ": the whole room is in play at once";
+    for (const std::string& line : Log::Lines()) {
+        EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+        EXPECT_EQ(line.find("runtime error"), std::string::npos) << line;
+    }
+}
+
+} // namespace
