@@ -25,6 +25,7 @@
 #include "scenes/MechanismTemplates.h"
 #include "scenes/PickupTemplates.h"
 #include "scenes/PlayScreenTemplates.h"
+#include "scenes/PlatformTemplates.h"
 #include "scenes/PowerTemplates.h"
 #include "scenes/SignTemplates.h"
 #include "scenes/TrickBlockTemplates.h"
@@ -129,6 +130,7 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     RegisterFireTemplates(*templates);
     RegisterSignTemplates(*templates);
     RegisterTrickBlockTemplates(*templates);
+    RegisterPlatformTemplates(*templates);
     return templates;
 }
 
