@@ -27,6 +27,7 @@
 #include "scenes/PlayScreenTemplates.h"
 #include "scenes/PlatformTemplates.h"
 #include "scenes/PowerTemplates.h"
+#include "scenes/RopeTemplates.h"
 #include "scenes/SignTemplates.h"
 #include "scenes/TrickBlockTemplates.h"
 
@@ -131,6 +132,7 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     RegisterSignTemplates(*templates);
     RegisterTrickBlockTemplates(*templates);
     RegisterPlatformTemplates(*templates);
+    RegisterRopeTemplates(*templates);
     return templates;
 }
 
