@@ -15,6 +15,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/HingeJoint.h"
+#include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/SpriteRenderer.h"
 #include "scenes/GameLayers.h"
@@ -201,12 +202,16 @@ GameObject* MinecartTemplate(const Item& item) {
     wheels->SetSize({0.85f, 0.3f});
     wheels->SetOffset({0, -0.3f});
     cart->wheelCollider = wheels;
+    // Its wheels roll: the cart does not drag on what it drives over.
+    static const PhysicsMaterialRef rolling = PhysicsMaterial::Create("Cart Wheels", 0.0f);
+    wheels->SetSharedMaterial(rolling);
+    box->SetSharedMaterial(rolling);
     GameObject* pickup = Child(*t, "Pickup", {0, 0.55f});
     auto* trigger = pickup->AddComponent<BoxCollider>();
     trigger->SetSize({0.8f, 0.5f});
     trigger->SetIsTrigger(true);
     cart->mountHeight = 0.65f;
-    cart->speed = 12;
+    cart->speed = 16;
     cart->maxSpeed = 6;
     cart->direction = 1;
     return t;

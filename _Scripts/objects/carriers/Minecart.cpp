@@ -216,7 +216,8 @@ void Minecart::CheckGround(const Collision& collision) {
 void Minecart::Contact(const Collision& c) {
     if (colliderTick % 2 == 0) CheckGround(c);
     GameObject* rider = mountedObject.get();
-    if (rider && c.collider && c.gameObject == rider)
+    const RigidBody* otherBody = c.collider ? c.collider->attachedRigidbody() : nullptr;
+    if (rider && c.collider && (c.gameObject == rider || (otherBody && &otherBody->gameObject() == rider)))
         for (Collider* own : {boxCollider.get(), wheelCollider.get()})
             if (own) Physics::IgnoreCollision(*c.collider, *own, true);
     if (colliderTick < kColliderEvery) {
