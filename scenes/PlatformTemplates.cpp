@@ -22,11 +22,14 @@ namespace {
 
 constexpr int kPlatform = 6, kBridge = 54, kMineTrack = 55;
 constexpr int kOrder = 9;
-constexpr float kThickness = 0.5f;   // of the standing capsule, as the plank is drawn
+// The standing face is flush with the top of the end cells, like a block's top, so a
+// bridge drawn on the ground row carries the hero straight across.
+constexpr float kThickness = 0.4f;
+constexpr float kFaceOffset = -(0.5f - kThickness / 2);  // local -x is the top face
 const Color32 kClear{0, 0, 0, 0};
 
-// Pictures are drawn with the length along local y: the body's up axis runs from the
-// left end to the right one.
+// The body's pictures are drawn with the length along local y (its up axis runs from the
+// left end to the right one, so local -x is the top face); the end pieces stay upright.
 std::shared_ptr<Sprite> Pixels(int w, int h, auto&& pixel) {
     auto tex = Paint(w, h, pixel);
     tex->SetFilterMode(FilterMode::Point);
@@ -40,15 +43,14 @@ struct Look {
 // A light plank (white so the editor's colour tints it); its top face is local -x.
 Look PlankLook() {
     auto mid = Pixels(16, 16, [](int x, int y) -> Color32 {
-        if (x < 4 || x > 11) return kClear;
-        if (x == 4 || x == 11) return {150, 150, 150, 255};
+        if (x > 6) return kClear;
+        if (x == 0 || x == 6) return {150, 150, 150, 255};
         return (y % 8 == 0) ? Color32{200, 200, 200, 255} : Color32{240, 240, 240, 255};
     });
     auto end = Pixels(16, 16, [](int x, int y) -> Color32 {
-        if (x < 4 || x > 11) return kClear;
-        const float dy = std::fabs(y - 7.5f);
-        if (dy > 7) return kClear;
-        return (x == 4 || x == 11 || dy > 6) ? Color32{150, 150, 150, 255} : Color32{232, 232, 232, 255};
+        if (y < 9) return kClear;
+        const float dx = std::fabs(x - 7.5f);
+        return (y == 9 || y == 15 || dx > 6) ? Color32{150, 150, 150, 255} : Color32{232, 232, 232, 255};
     });
     return {mid, end};
 }
@@ -56,15 +58,14 @@ Look PlankLook() {
 // Wooden slats on two ropes.
 Look BridgeLook() {
     auto mid = Pixels(16, 16, [](int x, int y) -> Color32 {
-        if (x == 4 || x == 5) return {196, 164, 106, 255};  // the rope
-        if (x < 6 || x > 11) return kClear;
+        if (x > 6) return (x == 8 && y % 4 == 1) ? Color32{196, 164, 106, 255} : kClear;  // the rope below
         if (y % 4 == 3) return kClear;
-        return (x == 6 || x == 11) ? Color32{110, 72, 36, 255} : Color32{165, 112, 58, 255};
+        return (x == 0 || x == 6) ? Color32{110, 72, 36, 255} : Color32{165, 112, 58, 255};
     });
     auto end = Pixels(16, 16, [](int x, int y) -> Color32 {
-        const float dy = std::fabs(y - 7.5f);
-        if (x >= 2 && x <= 13 && dy <= 2) return {120, 82, 44, 255};  // the post
-        if (x >= 6 && x <= 11 && dy <= 6 && y % 4 != 3) return {165, 112, 58, 255};
+        const float dx = std::fabs(x - 7.5f);
+        if (dx <= 2) return {120, 82, 44, 255};  // the post, down through the cell
+        if (y >= 9 && dx <= 7 && x % 4 != 3) return {165, 112, 58, 255};
         return kClear;
     });
     return {mid, end};
@@ -72,14 +73,15 @@ Look BridgeLook() {
 
 // Two iron rails on sleepers.
 Look TrackLook() {
-    auto mid = Pixels(16, 16, [](int x, int y) -> Color32 {
-        if (x == 5 || x == 6) return {150, 154, 164, 255};
-        if (x >= 7 && x <= 11 && (y % 8 < 3)) return {104, 74, 48, 255};
+    auto rails = [](int x, int y) -> Color32 {
+        if (x <= 1) return {150, 154, 164, 255};
+        if (x >= 2 && x <= 5 && (y % 8 < 3)) return {104, 74, 48, 255};
         return kClear;
-    });
+    };
+    auto mid = Pixels(16, 16, rails);
     auto end = Pixels(16, 16, [](int x, int y) -> Color32 {
-        if (x == 5 || x == 6) return {150, 154, 164, 255};
-        if (x >= 7 && x <= 11 && (y % 8 < 3)) return {104, 74, 48, 255};
+        if (y >= 14) return {150, 154, 164, 255};
+        if (y >= 10 && y <= 13 && (x % 8 < 3)) return {104, 74, 48, 255};
         return kClear;
     });
     return {mid, end};
@@ -98,12 +100,14 @@ GameObject* TwoPoint(const Item& item, const Look& look, Platform*& out) {
     auto* p = t->AddComponent<Platform>();
     auto* cap = t->AddComponent<CapsuleCollider>();
     cap->SetSize({kThickness, 1});
+    cap->SetOffset({kFaceOffset, 0});
     p->stretch.emplace_back(cap);
     GameObject* middle = GameObject::Create("Middle", &t->transform());
     auto* mr = Picture(*middle, look.middle, kOrder);
     mr->SetDrawMode(SpriteDrawMode::Tiled);
     p->middle = middle;
     p->scaleMiddle = true;
+    p->stableEnds = true;  // the end pieces are drawn upright
     auto end = [&](const char* name) {
         GameObject* e = GameObject::Create(name, &t->transform());
         e->SetTag("Platform");

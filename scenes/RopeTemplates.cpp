@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kRope = 76, kPulley = 99, kMinecart = 116, kVineMount = 163;
 constexpr int kOrder = 10;
-constexpr float kArmLength = 2.5f;
+constexpr float kArmLength = 2.3f;
 constexpr int kVineChunks = 3;
 constexpr float kChunkLength = 0.6f;
 const Color32 kClear{0, 0, 0, 0};
@@ -161,6 +161,7 @@ GameObject* VineTemplate(const Item& item) {
         auto* hinge = c->AddComponent<HingeJoint>();
         hinge->SetAnchor({0, kChunkLength / 2});
         if (above) hinge->SetConnectedBody(above);
+        hinge->SetEnabled(false);  // joined once the segments hang free in play
         vine->chunks.emplace_back(c);
         above = body;
     }

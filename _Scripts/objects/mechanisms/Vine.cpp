@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/HingeJoint.h"
 #include "engine/physics/RigidBody.h"
 
 using namespace kvx;
@@ -19,6 +20,9 @@ void Vine::Start() {
     // The segments swing as bodies of their own, apart from the vine's object.
     for (auto& h : chunks)
         if (GameObject* c = h.get(); c && c->transform().parent()) c->transform().SetParent(nullptr, true);
+    for (auto& h : chunks)
+        if (GameObject* c = h.get())
+            if (auto* hinge = c->GetComponent<HingeJoint>()) hinge->SetEnabled(true);
 }
 
 void Vine::OnDestroy() {
@@ -27,9 +31,12 @@ void Vine::OnDestroy() {
 }
 
 void Vine::SetColliders(bool on) {
+    collidersOn_ = on;
+    // The segments stop meeting anything, but keep their colliders: a segment body without
+    // them would lose its mass and turning inertia and whip its joints apart.
     for (auto& h : chunks)
         if (GameObject* c = h.get())
-            for (Collider* col : c->GetComponents<Collider>()) col->SetEnabled(on);
+            if (auto* body = c->GetComponent<RigidBody>()) body->SetExcludeLayers(on ? 0u : 0xFFFFFFFFu);
 }
 
 void Vine::DisableColliders() {

@@ -47,12 +47,15 @@ public:
     void FixedUpdate() override;
     void OnDestroy() override;
 
+    // Switches the segments out of (or back into) every contact.
     void DisableColliders();
     void EnableColliders();
+    bool CollidersOn() const { return collidersOn_; }
     bool TryAttachObject();
     bool AttachObject(kvx::GameObject& attachObject);
 
 private:
     void SetColliders(bool on);
     std::array<kvx::Collider*, 16> results_{};
+    bool collidersOn_ = true;
 };

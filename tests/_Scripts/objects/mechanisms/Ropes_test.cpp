@@ -92,7 +92,7 @@ TEST_F(RopeTest, ARopeTurnsItsLoadAtItsSetRates) {
         Rope* rope = One<Rope>();
         ASSERT_NE(rope, nullptr);
         rope->swing = c.swing;
-        GameObject* crate = Weightless({10.5f, 9.5f - 2.5f - 0.3f});
+        GameObject* crate = Weightless({10.5f, 9.5f - 2.3f - 0.3f});
         play->RunSeconds(0.3f);
         ASSERT_EQ(rope->attachedObject.get(), crate->GetComponent<PlayObject>());
         const float a0 = rope->angle;
@@ -137,12 +137,11 @@ TEST_F(RopeTest, AVineTakesOnlyTheObjectPlacedOnTheCellBelowIt) {
         play->RunFrames(3);
         EXPECT_EQ(vine->attachedObject.get() == po, c.taken);
         EXPECT_FALSE(Physics::queriesHitTriggers()) << "the search leaves the query setting alone";
-        Collider* segment = vine->chunks.front()->GetComponent<Collider>();
-        EXPECT_EQ(segment->enabled(), !c.taken) << "a loaded vine's segments cannot be touched";
+        EXPECT_EQ(vine->CollidersOn(), !c.taken) << "a loaded vine's segments cannot be touched";
         if (!c.taken) continue;
         po->ForcedUnRender();
         play->RunFrames(2);
-        EXPECT_TRUE(segment->enabled()) << "back once the load is gone";
+        EXPECT_TRUE(vine->CollidersOn()) << "back once the load is gone";
         EXPECT_FALSE(vine->attached);
     }
     Physics::SetQueriesHitTriggers(true);
