@@ -49,6 +49,9 @@ bool Rope::ArmFree() const {
 }
 
 void Rope::Update() {
+    // A pointer on the rope aims the arm, not the rope's own object.
+    if (const PlayObject* p = po.get())
+        if (auto* ptr = dynamic_cast<Pointer*>(p->pointer.get()); ptr && !ptr->attachedRope.get()) ptr->attachedRope = this;
     ++tick;
     if (!attachedObject.get() && tick >= kSearchEvery) {
         tick = 0;
