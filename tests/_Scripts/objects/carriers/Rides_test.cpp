@@ -100,6 +100,26 @@ TEST_F(RideTest, AMinecartNeverTiltsBeyondSeventyFiveDegrees) {
     }
 }
 
+TEST_F(RideTest, AFlyingCartIsSetUprightOnlyWhenItsLastGroundTestFoundNoGround) {
+    for (const bool lastFoundGround : {false, true}) {
+        SCOPED_TRACE(lastFoundGround);
+        ASSERT_TRUE(OpenField("place 12 8 116\n"));
+        play->RunFrames(2);
+        Minecart* cart = Cart();
+        RigidBody* body = Body(&cart->gameObject());
+        body->SetGravityScale(0);
+        body->SetRotation(30);
+        cart->transform().SetEulerAngles({0, 0, 30});
+        body->SetAngularVelocity(0);
+        cart->grounded = lastFoundGround;
+        cart->unGroundDelay = Minecart::kUnGroundDelay;
+        play->RunSeconds(0.1f);
+        EXPECT_NEAR(cart->transform().eulerAngles().z, 30, 0.5f) << "not before 0.2 s";
+        play->RunSeconds(0.2f);
+        EXPECT_NEAR(cart->transform().eulerAngles().z, lastFoundGround ? 30 : 0, 0.5f);
+    }
+}
+
 TEST_F(RideTest, TheHeroRidesDrivesAndIsIgnoredByTheCartsColliders) {
     ASSERT_TRUE(OpenField("place 12 1 116\n", 40));
     play->RunFrames(2);
