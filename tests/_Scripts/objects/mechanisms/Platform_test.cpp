@@ -57,19 +57,23 @@ TEST_F(MechanismTest, OnlyAColourTakingTwoPointObjectKeepsItsColour) {
     for (Platform* p : All<Platform>()) EXPECT_EQ(p->GetColor(), p->colorChange ? 3 : 0) << p->type;
 }
 
-TEST_F(MechanismTest, AFarPlatformLeavesPlayAndComesBackWithItsCells) {
-    ASSERT_TRUE(OpenField("link 4 4 7 4 6\n", 120));
-    play->RunFrames(3);
-    ASSERT_EQ(All<Platform>().size(), 1u);
-    const Vector3 o = pm().GridOrigin();
-    ParkHero(o + Vector3(100, 3, 0));
-    play->RunSeconds(1.0f);
-    EXPECT_TRUE(All<Platform>().empty());
-    EXPECT_FALSE(pm().platformData->IsPlatformRendered(PlatformData::GetIndex(4, 4, 7, 4)));
-    EXPECT_TRUE(pm().levelData->platforms.ContainsKey("4,4,7,4")) << "its record stays";
-    ParkHero(o + Vector3(5, 3, 0));
-    play->RunSeconds(1.0f);
-    EXPECT_EQ(All<Platform>().size(), 1u);
+TEST_F(MechanismTest, AFarPlatformLeavesPlayAndComesBackUnlessItPersists) {
+    for (const bool persist : {false, true}) {
+        SCOPED_TRACE(persist);
+        ASSERT_TRUE(OpenField("link 4 4 7 4 6\n", 120));
+        play->RunFrames(3);
+        ASSERT_EQ(All<Platform>().size(), 1u);
+        One<Platform>()->persist = persist;
+        const Vector3 o = pm().GridOrigin();
+        ParkHero(o + Vector3(100, 3, 0));
+        play->RunSeconds(1.0f);
+        EXPECT_EQ(All<Platform>().size(), persist ? 1u : 0u);
+        EXPECT_EQ(pm().platformData->IsPlatformRendered(PlatformData::GetIndex(4, 4, 7, 4)), persist);
+        EXPECT_TRUE(pm().levelData->platforms.ContainsKey("4,4,7,4")) << "its record stays";
+        ParkHero(o + Vector3(5, 3, 0));
+        play->RunSeconds(1.0f);
+        EXPECT_EQ(All<Platform>().size(), 1u) << "back, and never twice";
+    }
 }
 
 TEST_F(MechanismTest, PlayDeleteTakesTheRecordFromTheWorkingCopyOnly) {
