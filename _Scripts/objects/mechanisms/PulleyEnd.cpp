@@ -78,7 +78,8 @@ void PulleyEnd::HandleCollision(const Collision& col) {
     if (dropped || col.contacts.empty()) return;
     const Vector2 n = col.contacts.front().normal;
     if (!(n.y < -std::fabs(n.x))) return;
-    GameObject* other = col.gameObject;
+    // Counted by body: the hero's feet and its body on one load are one weight.
+    GameObject* other = col.rigidbody ? &col.rigidbody->gameObject() : col.gameObject;
     if (!other) return;
     if (std::find(topObjects.begin(), topObjects.end(), Handle<GameObject>(other)) == topObjects.end()) {
         topObjects.emplace_back(other);

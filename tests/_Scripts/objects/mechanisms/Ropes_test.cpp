@@ -38,9 +38,10 @@ TEST_F(RopeTest, APulleyMovesItsLoadsByTheCountOfBodiesOnThem) {
     struct Case {
         int left, right;
         float leftMove;  // over one second, units
+        bool heroOnLeft = false;  // the hero, feet and body, stands on the left load too
     };
-    for (const Case c : {Case{1, 0, -1}, Case{1, 1, 0}, Case{1, 2, 1}, Case{0, 0, 0}}) {
-        SCOPED_TRACE(std::to_string(c.left) + " vs " + std::to_string(c.right));
+    for (const Case c : {Case{1, 0, -1}, Case{1, 1, 0}, Case{1, 2, 1}, Case{0, 0, 0}, Case{0, 1, 0, true}}) {
+        SCOPED_TRACE(std::to_string(c.left) + " vs " + std::to_string(c.right) + (c.heroOnLeft ? " and the hero" : ""));
         ASSERT_TRUE(OpenField("place 10 8 99\n"));
         GameObject* l = Crate({O().x + 9.5f, O().y + 5.5f});
         GameObject* r = Crate({O().x + 11.5f, O().y + 5.5f});
@@ -51,6 +52,7 @@ TEST_F(RopeTest, APulleyMovesItsLoadsByTheCountOfBodiesOnThem) {
         // Small weights side by side on each load: each counts one, whatever it weighs.
         for (int i = 0; i < c.left; ++i) Crate({O().x + 9.3f + 0.4f * i, O().y + 6.1f}, 0.35f);
         for (int i = 0; i < c.right; ++i) Crate({O().x + 11.3f + 0.4f * i, O().y + 6.1f}, 0.35f);
+        if (c.heroOnLeft) Body(&pm().player->gameObject())->SetPosition({O().x + 9.5f, O().y + 6.5f});
         play->RunSeconds(0.3f);
         const float l0 = l->transform().position().y, r0 = r->transform().position().y;
         play->RunSeconds(1.0f);
