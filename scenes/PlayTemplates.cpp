@@ -25,7 +25,9 @@
 #include "scenes/MechanismTemplates.h"
 #include "scenes/PickupTemplates.h"
 #include "scenes/PlayScreenTemplates.h"
+#include "scenes/PlatformTemplates.h"
 #include "scenes/PowerTemplates.h"
+#include "scenes/RopeTemplates.h"
 #include "scenes/SignTemplates.h"
 #include "scenes/TrickBlockTemplates.h"
 #include "scenes/FallingHazardTemplates.h"
@@ -131,6 +133,8 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     RegisterSignTemplates(*templates);
     RegisterTrickBlockTemplates(*templates);
     RegisterFallingHazardTemplates(*templates);
+    RegisterPlatformTemplates(*templates);
+    RegisterRopeTemplates(*templates);
     return templates;
 }
 

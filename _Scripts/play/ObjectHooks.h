@@ -85,11 +85,13 @@ public:
     virtual void OnStopper() = 0;
 };
 
-// A ride that carries a rider (mine carts): the rider is let go when the ride despawns.
+// A ride that carries a rider (mine carts, vine mounts): the rider is let go when the ride
+// despawns or the hero jumps off; the hero's direction keys drive it while it rides.
 class IRide {
 public:
     virtual ~IRide() = default;
     virtual void UnMount() = 0;
+    virtual void Drive(int /*dir*/) {}
 };
 
 // A block that reacts to hits (switch blocks, prize boxes). Weapons hit it as from below.

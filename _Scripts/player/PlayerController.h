@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "_Scripts/play/DamageDealer.h"
+#include "_Scripts/play/ObjectHooks.h"
 #include "_Scripts/play/PlayServices.h"
 #include "_Scripts/play/SpriteAnimation.h"
 #include "engine/core/Color.h"
@@ -234,6 +235,8 @@ public:
     void Crush();
     static bool IsCrusher(const kvx::Collider& col);
     void SetCrushDelay(float delay);
+    // The vine mount or minecart the hero rides, or none.
+    IRide* Ride() const;
     void SetCanBeCrushed(bool newValue) override;
     void CheckForDanger();
     void CheckForKelp();

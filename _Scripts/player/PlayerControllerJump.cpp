@@ -28,9 +28,7 @@ void PlayerController::Jump() {
     }
     RigidBody* body = rb.get();
     if (!body) return;
-    // Mounts, carts and claws are level objects still to come; only `mounted` and the
-    // claw flag can hold the hero today.
-    const bool free = !mounted && !clawed;
+    const bool free = !mounted && !clawed && !minecart.get();
     if (wheelUpgrade == "Jet" && free) {
         Fly();
         return;
@@ -58,6 +56,8 @@ void PlayerController::Jump() {
     AnimatePlayer("Jump", 0.08f, 1, false);
     pressedJump = true;
     const bool wasMounted = mounted;
+    // The ride lets go first, so the jump acts on a dynamic body again.
+    if (IRide* ride = Ride()) ride->UnMount();
     mounted = false;
     if (clawed) UnClaw();
     if (Game* g = hub()) g->Sound(Shrunk() ? 63 : Grown() ? 64 : jumpUpgrade == "Jump" ? 3 : 2);

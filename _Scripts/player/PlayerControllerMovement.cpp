@@ -342,8 +342,19 @@ void PlayerController::HandleControls() {
     if (!jump && (grounded || underWater || (againstWall && wheelUpgrade == "Wall"))) alreadyJumped = false;
 }
 
+IRide* PlayerController::Ride() const {
+    for (const auto& h : {mount, minecart})
+        if (const Transform* t = h.get())
+            if (auto* ride = t->gameObject().GetComponent<IRide>()) return ride;
+    return nullptr;
+}
+
 void PlayerController::Move() {
     if (enterDoor || frog || rotating) return;
+    if (IRide* ride = Ride()) {
+        ride->Drive(direction);
+        return;
+    }
     RigidBody* body = rb.get();
     if (!body) return;
     Collider* feet = groundCollider.get();
