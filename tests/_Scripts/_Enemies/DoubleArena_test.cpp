@@ -76,16 +76,16 @@ TEST_F(ArenaTest, EveryEnemyKindPlaysSixtySecondsCleanly) {
     std::set<int> seen;
     play->RunSeconds(60, [&] {
         for (const PlayObject* p : GameObject::FindObjectsOfType<PlayObject>()) seen.insert(p->itemType);
-        if (Engine::Current().fixedTime() - start < 6.0 * (leg + 1) || leg >= 6) return;
+        if (Engine::Current().fixedTime() - start < 6.0 * (leg + 1) || leg >= 9) return;
         ++leg;
         PlayHero* h = pm().player.get();
         if (!h) return;
-        const Vector2 at{origin.x + 3.5f + 12.0f * static_cast<float>(leg), origin.y + 3.5f};
+        const Vector2 at{origin.x + 3.5f + 12.0f * static_cast<float>(leg), origin.y + 4.5f};
         if (auto* body = h->gameObject().GetComponent<RigidBody>()) body->SetPosition(at);
         h->transform().SetPosition({at.x, at.y, 0});
     });
     ExpectCleanLog();
-    for (const int kind : {60, 61, 180, 62, 63, 68, 171, 172, 181, 69, 173, 70, 439, 430, 119})
+    for (const int kind : {60, 61, 180, 62, 63, 68, 171, 172, 181, 69, 173, 70, 439, 430, 119, 67, 64, 175, 174, 66, 65})
         EXPECT_TRUE(seen.count(kind)) << kind;
     EXPECT_TRUE(seen.count(187) || seen.count(182) || seen.count(188) || seen.count(189)) << "a boss";
 }
