@@ -24,7 +24,8 @@ void Propeller::Start() {
     carrier->propeller = this;
     attachedBody = carrier->GetComponent<RigidBody>();
     attachedEnemy = carrier->GetComponent<Enemy>();
-    if (RigidBody* body = attachedBody.get()) {
+    // A balloon already on the carrier keeps its body.
+    if (RigidBody* body = carrier->balloon.get() ? nullptr : attachedBody.get()) {
         carrier->moveVelocity = {1, 1, 0};
         carrier->canMove = false;
         attached.Record(*body);
