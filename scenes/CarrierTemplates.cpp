@@ -202,7 +202,6 @@ GameObject* HelmetTemplate(const Item& item, const char* contactRule) {
     auto* h = t->AddComponent<Helmet>();
     h->enemyType = contactRule;
     h->col = solid;
-    if (auto* po = t->GetComponent<PlayObject>()) po->spawnable = true;
     return t;
 }
 
