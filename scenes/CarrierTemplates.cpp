@@ -134,6 +134,15 @@ GameObject* PropellerTemplate(const Item& item) {
 
 GameObject* PogoStickTemplate(const Item& item) {
     GameObject* t = Base(item);
+    // The stick shows below its rider, whose centre it shares.
+    if (auto* own = t->GetComponent<SpriteRenderer>()) {
+        GameObject* picture = GameObject::Create("Stick", &t->transform());
+        picture->transform().SetLocalPosition({0, -0.4f, 0});
+        auto* r = picture->AddComponent<SpriteRenderer>();
+        r->SetSprite(own->sprite());
+        r->SetSortingOrder(own->sortingOrder() - 1);
+        own->SetEnabled(false);
+    }
     auto* foot = t->AddComponent<BoxCollider>();
     foot->SetSize({0.3f, 0.3f});
     foot->SetOffset({0, -0.6f});

@@ -63,6 +63,7 @@ public:
     void CheckForLand();
     // ICarrier: the frozen enemy carrier stays kinematic after a pop.
     void CarryKinematic() override { attached.type = kvx::RigidBodyType::Kinematic; }
+    bool CarriesDynamic() const override { return attached.held && attached.type == kvx::RigidBodyType::Dynamic; }
     // IExtraUnRender: streaming out takes the carrier along and leaves it as it was.
     void UnRender() override;
 

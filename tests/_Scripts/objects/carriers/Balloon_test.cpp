@@ -165,4 +165,28 @@ TEST_F(BalloonTest, TheCarrierGetsItsBodyBackExactlyOnce) {
     EXPECT_FALSE(b2.get());
 }
 
+TEST_F(BalloonTest, TheMagnetTakesAFloatingCrateButNotAFrozenLoad) {
+    for (const bool frozen : {false, true}) {
+        SCOPED_TRACE(frozen ? "frozen load" : "crate");
+        ASSERT_TRUE(OpenField());
+        ParkHero(Cell(6, 3));
+        PlayerController& h = Hero();
+        h.direction = 1;
+        PlayObject* crate = Make(kCrate, 10, 3, {{kBalloon, 0}});
+        ASSERT_NE(crate, nullptr);
+        Balloon* b = Mod<Balloon>(*crate);
+        if (frozen) b->CarryKinematic();
+        h.Magnet();
+        EXPECT_EQ(h.magnetObject.get() == &crate->gameObject(), !frozen);
+        if (frozen) continue;
+        EXPECT_TRUE(crate->heldByMagnet);
+        Frames(5);
+        const Vector3 c = crate->transform().position();
+        EXPECT_NEAR(b->transform().position().y, c.y + Balloon::kHangHeight, 0.1f) << "the balloon follows its held load";
+        h.Magnet();  // let go: the balloon has it again
+        EXPECT_FALSE(crate->heldByMagnet);
+        EXPECT_EQ(BodyOf(crate)->bodyType(), RigidBodyType::Kinematic);
+    }
+}
+
 } // namespace
