@@ -5,6 +5,10 @@
 #include "_Scripts/_Enemies/Enemy.h"
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/Item.h"
+#include "_Scripts/data/LevelData.h"
+#include "_Scripts/objects/hazards/KeptPlacements.h"
+#include "_Scripts/play/Game.h"
+#include "_Scripts/play/PlayMode.h"
 #include "_Scripts/play/PlayModifier.h"
 #include "_Scripts/play/PlayObject.h"
 #include "engine/core/GameObject.h"
@@ -63,6 +67,11 @@ void Helmet::Start() {
 }
 
 void Helmet::Update() {
+    if (worn && !player.get()) {
+        // The hero who wore it is gone.
+        if (PlayObject* own = po.get()) own->ForcedUnRender();
+        return;
+    }
     if (PlayerController* hero = player.get()) {
         const Transform& h = hero->transform();
         const Vector3 up = h.up();
@@ -96,6 +105,15 @@ void Helmet::AttachToPlayer(PlayerController& playerNew) {
     }
     player = &playerNew;
     playerNew.helmet = this;
+    worn = true;
+    // Worn for good: it goes through doors and warps with the hero, which clear the view's
+    // objects, and its cell no longer makes it again.
+    if (Game* g = GameVar::g.get()) {
+        g->RemoveObject(&gameObject());
+        if (PlayMode* pm = g->playMode.get(); pm && po.get() && !po->spawned && pm->levelData && po->placement &&
+                                             pm->levelData->Placement(po->xPos, po->yPos) == po->placement)
+            KeptPlacements::Remove(*pm, po->xPos, po->yPos);
+    }
     const int heroLayer = Layers::NameToLayer("Player");
     for (Collider* c : gameObject().GetComponentsInChildren<Collider>(true))
         if (heroLayer >= 0) c->SetExcludeLayers(c->excludeLayers() | (1u << heroLayer));

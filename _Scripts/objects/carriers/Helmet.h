@@ -39,6 +39,7 @@ public:
     float attachWidth = 0;
     bool attachedTo = false;
     kvx::Handle<PlayerController> player;
+    bool worn = false;  // a hero put it on (and may since be gone)
 
     void Start() override;
     void Update() override;

@@ -97,6 +97,13 @@ TEST_F(HelmetTest, AHeroWearsTheFirstHelmetAndASpikedOneHurtsEnemies) {
     const Vector3 head = Hero().transform().position() + Hero().transform().up() * Helmet::kHeadHeight;
     EXPECT_NEAR((spikes->transform().position() - head).magnitude(), 0, 0.05f) << "it rides on the hero's head";
 
+    // Doors and warps clear the view's objects; the worn helmet stays on.
+    const Handle<Helmet> worn(spikes);
+    pm().ClearScreen();
+    Frames(1);
+    ASSERT_TRUE(worn.get());
+    EXPECT_EQ(Hero().helmet.get(), spikes);
+
     PlayObject* beetle = Make(kBeetle, 24, 1);
     Enemy* e = beetle->GetComponent<Enemy>();
     e->health = 3;
@@ -106,6 +113,8 @@ TEST_F(HelmetTest, AHeroWearsTheFirstHelmetAndASpikedOneHurtsEnemies) {
     spikes->CollisionEvent(enemyCol);
     EXPECT_EQ(e->health, 2) << "at most once a second";
     e->damageDelay = 0;
+    plain = Loose(kHelmet, 16, 1);  // the clearing took the loose one away
+    ASSERT_NE(plain, nullptr);
     plain->player = &Hero();  // worn, but not spiked
     plain->CollisionEvent(enemyCol);
     EXPECT_EQ(e->health, 2);
