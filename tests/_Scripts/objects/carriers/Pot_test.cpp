@@ -117,4 +117,16 @@ TEST_F(PotTest, AWarpToACellWithoutAPotIsRefused) {
     EXPECT_TRUE(pm().main);
 }
 
+TEST_F(PotTest, AHeroLandingCentredOnThePotWarpsWithoutAKey) {
+    ASSERT_TRUE(OpenField(Pots(true), "start 2 1\n"));
+    Frames(40);
+    Pot* pot = MainPot();
+    ASSERT_NE(pot, nullptr);
+    const Vector3 above = pot->transform().position() + Vector3(0, 1.5f, 0);
+    Hero().transform().SetPosition(above);
+    Hero().rb->SetPosition({above.x, above.y});
+    Hero().rb->SetVelocity({0, 0});
+    EXPECT_GT(FramesUntil([&] { return !pm().main; }, 120), 0);
+}
+
 } // namespace
