@@ -1,4 +1,5 @@
 #include "scenes/EditorScene.h"
+
 #include "scenes/FireTemplates.h"
 #include "scenes/FluidTemplates.h"
 #include "scenes/HeroTemplate.h"
@@ -22,6 +23,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "scenes/GameLayers.h"
 #include "scenes/PlayScreen.h"
+#include "scenes/SceneMusic.h"
 #include "scenes/SignTemplates.h"
 #include "scenes/WeaponTemplates.h"
 #include "scenes/HazardTemplates.h"
@@ -53,7 +55,7 @@ namespace {
 constexpr int kBackOrder = -10, kFrontOrder = 0, kFluidOrder = 10, kDarkOrder = 150, kBlackOrder = 200;
 constexpr int kMusicTracks = 15;
 constexpr int kAcid = 140;
-constexpr int kBossTracks = 4;
+constexpr int kBossTracks = 6;  // the brain boss may pick track 5
 
 std::shared_ptr<Sprite> Solid(Color c) {
     return Sprite::Create(Paint(4, 4, [&](int, int) { return Color32(c); }), {0.5f, 0.5f}, 4);
@@ -188,8 +190,8 @@ EditorSceneObjects BuildEditorScene() {
     auto* g = hubObj->AddComponent<Game>();
     g->mCamera = cam;
     g->musicPlayer = std::make_shared<AudioSource>();
-    g->musics.assign(kMusicTracks, nullptr);
-    g->bossMusics.assign(kBossTracks, nullptr);
+    for (int i = 0; i < kMusicTracks; ++i) g->musics.push_back(Tune(kLevelTuneBase + i));
+    for (int i = 0; i < kBossTracks; ++i) g->bossMusics.push_back(Tune(kBossTuneBase + i));
     FillTileTables(*g);
     FillBackgrounds(*g);
     g->playerTemplate = BuildHeroTemplate();

@@ -34,7 +34,9 @@
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/SpriteRenderer.h"
+#include "scenes/BrainTemplates.h"
 #include "scenes/CharacterTemplates.h"
+#include "scenes/FlyerTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/HazardTemplates.h"
 
@@ -735,10 +737,24 @@ const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
         {439, [](const Item& i) { return GhostTemplate(i, true); }},
         {430, NpcTemplate},
         {119, MerchantTemplate},
+        // Spiders, flyers, swimmers and the serpent (scenes/FlyerTemplates.cpp).
+        {64, BatTemplate},
+        {65, PiranhaTemplate},
+        {66, SnapperTemplate},
+        {67, SpiderTemplate},
+        {174, JellyFishTemplate},
+        {175, SerpentTemplate},
         // bosses
         {182, KingCrabTemplate},
         {188, [](const Item& i) { return GenericBossTemplate(i, BossKind::SpikeKing); }},
         {189, [](const Item& i) { return GenericBossTemplate(i, BossKind::RockGolem); }},
+        // The boss-fight kit and the beat boss (scenes/BrainTemplates.cpp).
+        {185, BrainBossTemplate},
+        {190, PopWeakSpotTemplate},
+        {191, BossAxeTemplate},
+        {192, [](const Item& i) { return BossBlockTemplate(i, false); }},
+        {193, [](const Item& i) { return BossBlockTemplate(i, true); }},
+        {186, BeatBoyTemplate},
     };
     return kinds;
 }

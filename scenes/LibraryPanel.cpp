@@ -89,9 +89,11 @@ void BuildInfo(kvx::Transform* parent, LevelMenu& m) {
                                      palette::kBlue, On(m, &LevelMenu::UploadDialogue), 34);
     MakeButton(t, "Delete", {"DELETE", "けす", "BORRAR"}, {395, -170}, {250, 100}, palette::kRed,
                On(m, &LevelMenu::DeleteDialogue), 36);
-    MakeButton(t, "Close", {"CLOSE", "とじる", "CERRAR"}, {265, -290}, {300, 80}, palette::kGrey,
+    kvx::Button* bug = MakeButton(t, "Bug Report", {"REPORT BUG", "バグほうこく", "INFORMAR ERROR"}, {135, -290},
+                                  {250, 80}, palette::kGrey, On(m, &LevelMenu::BugReport), 26);
+    MakeButton(t, "Close", {"CLOSE", "とじる", "CERRAR"}, {395, -290}, {250, 80}, palette::kGrey,
                On(m, &LevelMenu::CloseLevelinfo), 32);
-    m.levelNeededButtons = {&play->gameObject(), &edit->gameObject(), &upload->gameObject()};
+    m.levelNeededButtons = {&play->gameObject(), &edit->gameObject(), &upload->gameObject(), &bug->gameObject()};
 
     GameObject* del = Box(t, "Delete Box", {760, 320});
     m.deleteBox = del;

@@ -325,6 +325,7 @@ OnlineMenu* BuildOnline(kvx::Transform* canvas, kvx::Transform* overlayCanvas, T
         const Vector2 pos{-330 + 300 * static_cast<float>(i), 365};
         kvx::Button* tab = MakeButton(root, tabNames[k].english + " Tab", tabNames[k], pos, {280, 80},
                                       palette::kGrey, [h, i] { if (h) h->SetMenuTab(i); }, 30);
+        om->tabButtons[k] = &tab->gameObject();
         // The lit face of the open tab covers the plain one.
         kvx::RectTransform* lit = Fill("Lit", &tab->transform());
         Panel(lit->gameObject(), palette::kButton);
@@ -341,6 +342,13 @@ OnlineMenu* BuildOnline(kvx::Transform* canvas, kvx::Transform* overlayCanvas, T
                [t = kvx::Handle<TitleScreen>(&title)] { if (t) t->StartButton(false); }, 30);
 
     BuildLevelPanel(&om->tabPanels[1]->transform(), *om);
+    // The lost-upload recovery: its button on the levels tab, its waiting text over the menu.
+    MakeButton(&om->tabPanels[1]->transform(), "Recover Uploads",
+               {"RESEND MY UPLOADS", "アップロードを おくりなおす", "REENVIAR MIS SUBIDAS"}, {500, 255}, {420, 70},
+               palette::kGrey, [h] { if (h) h->StartLostCheck(); }, 26);
+    KVXText* missing = Blank(root, "Missing Text", {0, 0}, {1200, 300}, 44);
+    missing->gameObject().SetActive(false);
+    om->missingText = missing;
     om->chp = om->tabPanels[3];
 
     kvx::RectTransform* blank = Fill("Blank Panel", root);

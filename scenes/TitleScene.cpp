@@ -4,9 +4,11 @@
 #include <cmath>
 #include <memory>
 
+#include "_Scripts/Networking/NetworkManager.h"
 #include "_Scripts/data/AdManager.h"
 #include "_Scripts/data/KVXText.h"
 #include "_Scripts/frontend/HatMenu.h"
+#include "_Scripts/frontend/BugReport.h"
 #include "_Scripts/frontend/LevelMenu.h"
 #include "_Scripts/frontend/OnlineMenu.h"
 #include "_Scripts/frontend/ServerProtocol.h"
@@ -245,6 +247,12 @@ void TitleScene::Build() {
     t->settingMenu = title::BuildSettings(&menus->transform(), *t);
     t->settingMenuObject = &t->settingMenu->gameObject();
     t->hatMenu = title::BuildHats(&menus->transform(), *t);
+    GameObject* notices = MakeCanvas("Notice Canvas", 20);
+    BuildTitleLinks(&notices->transform(), *t);
+    t->levelMenu->bugReportBox = BuildBugReport(&notices->transform(), *t);
+    auto* network = GameObject::Create("Network Manager")->AddComponent<NetworkManager>();
+    network->levelMenu = t->levelMenu;
+    network->onlineMenu = t->onlineMenu->GetComponent<OnlineMenu>();
     GameObject* names = MakeCanvas("Name Canvas", 30);
     BuildNameMenu(&names->transform(), *t);
 

@@ -17,6 +17,7 @@ class HatMenu;
 class TitleScreen;
 class LevelMenu;
 class SettingMenu;
+class BugReport;
 class WorldMenu;
 
 namespace scenes {
@@ -41,6 +42,10 @@ SettingMenu* BuildSettings(kvx::Transform* canvas, TitleScreen& title);
 // The hat wardrobe under `canvas`, and the hat table it shows.
 HatMenu* BuildHats(kvx::Transform* canvas, TitleScreen& title);
 std::vector<Hat> HatTable();
+// The notice screen, the chat and video menus and their title buttons, under `canvas`.
+void BuildTitleLinks(kvx::Transform* canvas, TitleScreen& title);
+// The library's bug report screen under `canvas`.
+BugReport* BuildBugReport(kvx::Transform* canvas, TitleScreen& title);
 }  // namespace title
 
 }  // namespace scenes

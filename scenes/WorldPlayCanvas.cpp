@@ -24,6 +24,7 @@
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "scenes/SceneMusic.h"
 #include "scenes/ScenePictures.h"
 #include "scenes/TitleWidgets.h"
 
@@ -124,40 +125,6 @@ std::shared_ptr<Sprite> KeyIcon() {
         return ring || shaft || teeth ? Color32{250, 205, 60, 255} : Color32{0, 0, 0, 0};
     });
     return Sprite::Create(tex, {0.5f, 0.5f}, 32);
-}
-
-// A short looping tune for map music number n (the last one the ending's): a square-wave
-// melody over a soft bass, made once per run.
-std::shared_ptr<const AudioClip> Tune(int n) {
-    static std::vector<std::shared_ptr<const AudioClip>> made;
-    if (static_cast<std::size_t>(n) < made.size() && made[static_cast<std::size_t>(n)]) return made[static_cast<std::size_t>(n)];
-    constexpr int kRate = 22050, kNotes = 16;
-    static const int kScales[][kNotes] = {{0, 4, 7, 12, 7, 4, 0, 4, 5, 9, 12, 9, 7, 4, 2, 4},
-                                          {0, 3, 7, 10, 12, 10, 7, 3, 5, 8, 12, 8, 7, 3, 2, 0},
-                                          {0, 2, 4, 7, 9, 7, 4, 2, 0, 2, 4, 9, 7, 4, 2, 0},
-                                          {0, 7, 5, 7, 3, 7, 2, 7, 0, 7, 5, 7, 8, 7, 3, 2},
-                                          {12, 11, 9, 7, 9, 11, 12, 14, 16, 14, 12, 11, 9, 7, 5, 4},
-                                          {0, 4, 7, 12, 16, 12, 7, 4, 5, 9, 12, 17, 16, 12, 7, 0}};
-    const int* scale = kScales[n % 6];
-    const float beat = n == 3 ? 0.22f : 0.3f;
-    const float root = 220.0f * std::pow(2.0f, static_cast<float>(n % 5) / 12.0f);
-    const int perNote = static_cast<int>(beat * kRate);
-    std::vector<float> samples(static_cast<std::size_t>(perNote * kNotes));
-    float phase = 0, bass = 0;
-    for (int i = 0; i < kNotes; ++i) {
-        const float hz = root * std::pow(2.0f, static_cast<float>(scale[i]) / 12.0f);
-        const float bassHz = root / 2 * (i / 4 % 2 == 0 ? 1.0f : 1.335f);
-        for (int j = 0; j < perNote; ++j) {
-            const float t = static_cast<float>(j) / static_cast<float>(perNote);
-            phase += hz / kRate;
-            bass += bassHz / kRate;
-            const float lead = (std::fmod(phase, 1.0f) < 0.5f ? 0.12f : -0.12f) * (1 - 0.7f * t);
-            samples[static_cast<std::size_t>(i * perNote + j)] = lead + 0.1f * std::sin(6.2831853f * bass);
-        }
-    }
-    if (made.size() <= static_cast<std::size_t>(n)) made.resize(static_cast<std::size_t>(n) + 1);
-    made[static_cast<std::size_t>(n)] = AudioClip::Create("World tune " + std::to_string(n), std::move(samples), 1, kRate);
-    return made[static_cast<std::size_t>(n)];
 }
 
 GameObject* PanelAt(Transform* parent, const std::string& name, Vector2 pos, Vector2 size, Vector2 anchor) {
@@ -351,8 +318,8 @@ WorldPlay* BuildWorldPlay(WorldEditor& editor, WorldGame& hub, Camera& cam) {
     // music are set up before play starts).
     GameObject* music = GameObject::Create("World Music");
     play->musicPlayer = music->AddComponent<AudioSourceComponent>();
-    for (int i = 0; i < WorldEditor::kMusicCount; ++i) play->musics.push_back(Tune(i));
-    play->endMusic = Tune(WorldEditor::kMusicCount);
+    for (int i = 0; i < WorldEditor::kMusicCount; ++i) play->musics.push_back(Tune(kWorldTuneBase + i));
+    play->endMusic = Tune(kWorldTuneBase + WorldEditor::kMusicCount);
     return play;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Vector.h"
 
+class BugReport;
 class KVXText;
 class LevelFile;
 class LevelSquare;
@@ -64,6 +65,7 @@ public:
     kvx::Handle<kvx::RectTransform> levelSquares;  // the grid container
     kvx::Handle<kvx::GameObject> levelInfo, deleteBox, uploadBox, cancelBox, refreshBox, refreshDoneButton;
     kvx::Handle<kvx::Toggle> uploadToggle;
+    kvx::Handle<::BugReport> bugReportBox;
     kvx::Handle<KVXText> cancelText, refreshText, deleteConfirmText;
     kvx::Handle<KVXText> levelText, beatenText, uploadedText;
     kvx::Handle<kvx::RawImage> levelImage;
@@ -94,6 +96,7 @@ public:
     void UploadDialogue();
     void UploadConfirm();
     void UploadDeny();
+    void BugReport();
     void SetTabLevel();
     void SetTabWorld();
     void RefreshLevels();

@@ -1,8 +1,9 @@
-// The library's info box and its actions: play and edit hand-over, delete, upload and
-// refresh.
+// The library's info box and its actions: play and edit hand-over, delete, upload, bug
+// report and refresh.
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/KVXText.h"
 #include "_Scripts/data/SaveLoad.h"
+#include "_Scripts/frontend/BugReport.h"
 #include "_Scripts/frontend/LevelMenu.h"
 #include "_Scripts/frontend/LevelUploadRules.h"
 #include "_Scripts/frontend/OnlineManager.h"
@@ -159,6 +160,11 @@ void LevelMenu::UploadDialogue() {
         if (KVXText* t = cancelText.get()) t->SetText(decision.refusal);
         Show(cancelBox, true);
     }
+}
+
+void LevelMenu::BugReport() {
+    if (!levelTabActive) return;
+    if (::BugReport* report = bugReportBox.get()) report->OpenMenu(levelNumber);
 }
 
 void LevelMenu::UploadConfirm() {

@@ -54,6 +54,7 @@ void OnlineMenu::OpenMenu() {
     Show(nextButton, false);
     likeDelay = 0;
     currentTab = -1;
+    EndRecovery();
     for (auto& p : tabPanels) Show(p, false);
     Show(levelInfo, false);
     if (WorldPanel* w = wp.get()) Show(w->worldInfo, false);
@@ -66,6 +67,7 @@ void OnlineMenu::OpenMenu() {
 
 void OnlineMenu::CloseMenu() {
     currentTab = -1;
+    EndRecovery();
     if (fetch_) StopRoutine(fetch_);
     if (download_) StopRoutine(download_);
     fetch_ = download_ = {};

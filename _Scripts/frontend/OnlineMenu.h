@@ -5,7 +5,9 @@
 // version mark, statistics, like, cleared mark, big preview), downloading, keeping and
 // playing an online level, likes, reports, the shared loading overlay, and the way back
 // to the tab and order the player came from. While open it holds its own copy of the
-// player profile.
+// player profile. Its recovery button sends every local level and world that was ever
+// online to the server again, marked as lost, so that the server can restore files it
+// has lost (one upload at a time, the results counted in the profile).
 #include <array>
 #include <memory>
 #include <optional>
@@ -14,6 +16,8 @@
 
 #include "_Scripts/data/LevelFile.h"
 #include "_Scripts/data/PlayerProfile.h"
+#include "_Scripts/data/WorldFile.h"
+#include "_Scripts/frontend/IOnlineCaller.h"
 #include "_Scripts/play/PlayServices.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
@@ -35,7 +39,7 @@ class Sprite;
 class Texture;
 } // namespace kvx
 
-class OnlineMenu final : public kvx::Component, public IChallengeStarter {
+class OnlineMenu final : public kvx::Component, public IChallengeStarter, public IOnlineCaller {
     KVX_COMPONENT(OnlineMenu)
 public:
     static constexpr int kCards = 4;
@@ -52,6 +56,7 @@ public:
     kvx::Handle<ChallengePanel> challengePanel;
     kvx::Handle<kvx::GameObject> loadCanvas, loadingIcon, loadingBackground;
     kvx::Handle<kvx::AudioSourceComponent> selectSound, backSound, keySound;
+    std::array<kvx::Handle<kvx::GameObject>, 4> tabButtons;
     std::array<kvx::Handle<kvx::GameObject>, 4> tabs;       // the lit button of each tab
     std::array<kvx::Handle<kvx::GameObject>, 4> tabPanels;  // search, levels, worlds, challenges
     kvx::Handle<kvx::GameObject> blankPanel, updateBox;
@@ -67,6 +72,7 @@ public:
     kvx::Handle<kvx::Button> saveButton;
     kvx::Handle<KVXText> saveText;  // entry 0 "save", entry 1 "saved"
     kvx::Handle<kvx::GameObject> reportBox, nextButton;
+    kvx::Handle<KVXText> missingText;  // the recovery's waiting text
 
     // ---- state ----
     bool loading = false;
@@ -81,6 +87,14 @@ public:
     PlayerProfile profile;
     // The id whose information is open (0 when none).
     int shownId = 0;
+
+    // ---- lost-upload recovery ----
+    static constexpr int kLastOnlineId = 249999;
+    std::vector<int> levelsToCheck, worldsToCheck;
+    std::array<std::string, 4> dots{"", ".", "..", "..."};
+    int dotIndex = 0;
+    int recoveredLevels = 0, recoveredWorlds = 0;
+    bool recovering = false;
 
     OnlineMenu();
 
@@ -111,6 +125,10 @@ public:
     void UpdateNowButton();
     void GenerateThumbnail(int index);
     void GenerateLevelImage(int index);
+    void StartLostCheck();
+    // The upload results of the recovery.
+    void OnlineRequestFinished(const std::string& type, const std::string& result) override;
+    static bool WasOnline(int onlineId) { return onlineId >= 1 && onlineId <= kLastOnlineId; }
 
     // A challenge run: the info's start button fetches a random online level; when it
     // has arrived the run starts in the play scene, and when the fetch gives up the title
@@ -127,6 +145,7 @@ public:
 
     void Update() override;
     void LateUpdate() override;
+    void OnDisable() override;
 
 private:
     kvx::Routine CheckVersion();
@@ -139,9 +158,17 @@ private:
     LevelFile* CurrentLevel();
     int CurrentId() const;
     static void PlayOn(kvx::AudioSourceComponent* source);
+    void CheckNextLevel();
+    void CheckNextWorld();
+    void FinishCheck();
+    void SetMissingText(bool worlds);
+    void EndRecovery();  // abandons a run: the upload in flight is no longer counted
 
     kvx::RoutineHandle fetch_;
     kvx::RoutineHandle download_;
+    // The record being sent by the recovery; the upload reads it until it reports.
+    std::shared_ptr<LevelFile> recoveringLevel_;
+    std::shared_ptr<WorldFile> recoveringWorld_;
     float iconTime_ = 0;
     bool iconAnimating_ = false;
 };

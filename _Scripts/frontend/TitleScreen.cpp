@@ -10,10 +10,12 @@
 #include "_Scripts/editor/Keyboard.h"
 #include "_Scripts/frontend/HatMenu.h"
 #include "_Scripts/frontend/LevelMenu.h"
+#include "_Scripts/frontend/NoticeMenu.h"
 #include "_Scripts/frontend/OnlineManager.h"
 #include "_Scripts/frontend/OnlineMenu.h"
 #include "_Scripts/frontend/ServerProtocol.h"
 #include "_Scripts/frontend/SettingMenu.h"
+#include "_Scripts/frontend/SocialMenu.h"
 #include "_Scripts/frontend/TitleBackground.h"
 #include "_Scripts/player/Hat.h"
 #include "engine/audio/AudioSourceComponent.h"
@@ -212,6 +214,10 @@ void TitleScreen::ShowTitleMenu() {
     titleScale = {0.7f, 0.7f, 1};
     Show(startButton, false);
     Show(nameButton, true);
+    Show(noticeButton, true);
+    const bool social = !GameVar::Japanese();
+    Show(discordButton, social);
+    Show(youtubeButton, social);
 }
 
 void TitleScreen::StartButton(bool forwards) {
@@ -226,6 +232,8 @@ void TitleScreen::StartButton(bool forwards) {
         }
         if (SettingMenu* s = settingMenu.get(); s && s->gameObject().activeSelf()) s->CloseMenu();
         if (HatMenu* m = hatMenu.get()) m->CloseMenu();
+        if (SocialMenu* m = discordMenu.get()) m->CloseMenu();
+        if (SocialMenu* m = youtubeMenu.get()) m->CloseMenu();
         PlayOn(backSound.get());
     }
     ShowTitleMenu();
@@ -234,7 +242,22 @@ void TitleScreen::StartButton(bool forwards) {
         canCancel = false;
         GameVar::firstTime = true;
         NameButton();
+    } else if (forwards) {
+        if (NoticeMenu* n = noticeMenu.get()) n->GetCurrentNotice("startup");
     }
+}
+
+void TitleScreen::DiscordButton() {
+    PlayOn(selectSound.get());
+    if (SocialMenu* m = discordMenu.get()) m->OpenMenu();
+}
+
+void TitleScreen::YoutubeButton() {
+    if (SocialMenu* m = youtubeMenu.get()) m->OpenMenu();
+}
+
+void TitleScreen::NoticeButton() {
+    if (NoticeMenu* n = noticeMenu.get()) n->GetCurrentNotice("button");
 }
 
 void TitleScreen::StartButtonInstant() {

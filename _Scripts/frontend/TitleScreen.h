@@ -20,7 +20,9 @@ class HatMenu;
 class Keyboard;
 class KVXText;
 class LevelMenu;
+class NoticeMenu;
 class SettingMenu;
+class SocialMenu;
 class TitleBackground;
 namespace kvx {
 class AudioSourceComponent;
@@ -54,6 +56,8 @@ public:
     kvx::Handle<kvx::GameObject> settingMenuObject;
     kvx::Handle<SettingMenu> settingMenu;
     kvx::Handle<HatMenu> hatMenu;
+    kvx::Handle<SocialMenu> discordMenu, youtubeMenu;
+    kvx::Handle<NoticeMenu> noticeMenu;
     kvx::Handle<kvx::GameObject> createMenu;
     kvx::Handle<kvx::GameObject> convertBox;
     std::shared_ptr<scenes::KeyboardTemplates> keyboards;
@@ -65,6 +69,7 @@ public:
     kvx::Handle<KVXText> userText1;  // on the title
     kvx::Handle<KVXText> userText2;
     kvx::Handle<kvx::GameObject> startButton, titleButtons, nameButton, hatButton;
+    kvx::Handle<kvx::GameObject> discordButton, youtubeButton, noticeButton;
     kvx::Handle<kvx::GameObject> createNewButton, myCreationsButton, onlineButton;
     kvx::Handle<kvx::AudioSourceComponent> selectSound, backSound, musicPlayer;
     std::array<kvx::Handle<kvx::AudioSourceComponent>, 6> allSounds;
@@ -90,6 +95,9 @@ public:
     void WEditorButton();
     void SettingButton();
     void HatButton();
+    void DiscordButton();
+    void YoutubeButton();
+    void NoticeButton();
     void ActivateNameButton();
     void NameButton();
     void CloseNameMenu();

@@ -28,6 +28,24 @@ inline constexpr const char* kRoom =
     "####################\n"
     "end\n";
 
+// A hall closed on every side: a floor (rows 0 and 1), the hero on the left, a ceiling
+// (row 11).
+inline constexpr const char* kHall =
+    "map 0 0\n"
+    "####################\n"
+    "#..................#\n"
+    "#..................#\n"
+    "#..................#\n"
+    "#..................#\n"
+    "#..................#\n"
+    "#..................#\n"
+    "#..................#\n"
+    "#..................#\n"
+    "#.@................#\n"
+    "####################\n"
+    "####################\n"
+    "end\n";
+
 class EnemyTest : public herotest::HeroTest {
 protected:
     // Opens the fixture with the test enemies installed; the hero is kept out of the way.

@@ -1,6 +1,11 @@
 // Pictures of every screen of the title scene, to look at.
 #include "tests/_Scripts/frontend/title/TitleTestSupport.h"
 
+#include "_Scripts/frontend/BugReport.h"
+#include "_Scripts/frontend/NoticeMenu.h"
+#include "_Scripts/frontend/SocialMenu.h"
+#include "tests/_Scripts/frontend/FrontendTestSupport.h"
+
 namespace titletest {
 namespace {
 
@@ -53,6 +58,51 @@ TEST_F(TitleScreenshots, NewPlayerNameKeyboard) {
     title->keyboard->currentString = "ROSA";
     Frames(2);
     EXPECT_TRUE(Saved("name-keyboard-en.png"));
+}
+
+TEST_F(TitleScreenshots, NoticeSocialMenusAndBugReport) {
+    SaveName("Rosa");
+    LevelFile level = frontendtest::SmallLevel("BROKEN", "Rosa");
+    ASSERT_TRUE(SaveLoad::SaveLevel(0, level, true));
+    for (const char* language : {"en", "ja", "es"}) {
+        StartTitle(language);
+        const std::string l = language;
+        title->StartButtonInstant();
+        std::string notice;
+        for (const char* block : {"EN", "JP", "ES"})
+            notice += std::string(block) + " NEWS: NEW LEVELS THIS WEEK\n2026-12-28\nThe server now keeps every "
+                      "level for ever.\nWorld maps can hold eight maps.\n\n-\nThanks for playing!\nREAD MORE\n"
+                      "https://example.org/news\n";
+        title->noticeMenu->OpenMenu(notice);
+        Frames(2);
+        EXPECT_TRUE(Saved("notice-" + l + ".png"));
+        title->noticeMenu->CloseMenu();
+        if (l != "ja") {
+            title->DiscordButton();
+            Frames(2);
+            EXPECT_TRUE(Saved("chat-menu-" + l + ".png"));
+            title->discordMenu->CloseMenu();
+            title->YoutubeButton();
+            Frames(2);
+            EXPECT_TRUE(Saved("video-menu-" + l + ".png"));
+            title->youtubeMenu->CloseMenu();
+        }
+        Frames(2);
+        EXPECT_TRUE(Saved("title-links-" + l + ".png"));
+        title->MyLevelButton();
+        title->levelMenu->OpenLevelInfo(0);
+        Frames(2);
+        EXPECT_TRUE(Saved("library-info-bug-" + l + ".png"));
+        title->levelMenu->BugReport();
+        title->levelMenu->bugReportBox->description = "THE DOOR DOES NOT OPEN";
+        title->levelMenu->bugReportBox->inputField->SetText("THE DOOR DOES NOT OPEN");
+        Frames(2);
+        EXPECT_TRUE(Saved("bug-report-" + l + ".png"));
+        title->levelMenu->bugReportBox->successBox->SetActive(true);
+        Frames(2);
+        EXPECT_TRUE(Saved("bug-report-sent-" + l + ".png"));
+        engine.reset();
+    }
 }
 
 }  // namespace
