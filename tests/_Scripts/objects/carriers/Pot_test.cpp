@@ -129,4 +129,33 @@ TEST_F(PotTest, AHeroLandingCentredOnThePotWarpsWithoutAKey) {
     EXPECT_GT(FramesUntil([&] { return !pm().main; }, 120), 0);
 }
 
+TEST_F(PotTest, TheMusicStopsOnlyWhenTheOtherAreaPlaysAnother) {
+    const struct {
+        const char* name;
+        int subMusic, backgroundMusic;
+        bool keeps;
+    } cases[] = {
+        {"automatic, its background's tune is the one playing", -2, 5, true},
+        {"automatic, its background plays another", -2, 3, false},
+        {"the same tune set", 5, 3, true},
+        {"another tune set", 4, 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(OpenField(Pots(true), "start 2 1\n"));
+        Frames(40);
+        Pot* pot = MainPot();
+        ASSERT_NE(pot, nullptr);
+        const auto bg = static_cast<std::size_t>(pm().subData->background);
+        if (game().backgrounds.size() <= bg) game().backgrounds.resize(bg + 1);
+        if (!game().backgrounds[bg]) game().backgrounds[bg].emplace();
+        game().backgrounds[bg]->musicNumber = c.backgroundMusic;
+        pm().subStatus->music = c.subMusic;
+        game().musicNum = 5;
+        StandOnPot(0);
+        ASSERT_TRUE(pot->StartWarp());
+        EXPECT_EQ(game().musicNum == 5, c.keeps);
+    }
+}
+
 } // namespace
