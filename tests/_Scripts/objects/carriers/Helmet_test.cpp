@@ -37,7 +37,11 @@ TEST_F(HelmetTest, AnEnemyWearingAHelmetTakesItsContactRuleAndIgnoresFire) {
         EXPECT_EQ(e->damageType, c.rule);
         EXPECT_EQ(e->fireDamage, 0);
         EXPECT_EQ(e->helmet.get(), &h->gameObject()) << "the boomerang and sword test this link";
+        EXPECT_EQ(&h->col->gameObject(), &h->gameObject());
         EXPECT_FALSE(h->col->enabled());
+        e->health = 2;
+        e->TakeFireDamage(beetle->GetComponent<Collider>());
+        EXPECT_EQ(e->health, 2) << "fire does not hurt it";
         e->damageType = "Top";
         Frames(2);
         EXPECT_EQ(e->damageType, c.rule) << "set again every frame";
