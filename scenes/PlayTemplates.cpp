@@ -16,6 +16,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "scenes/CarrierTemplates.h"
 #include "scenes/DoorTemplates.h"
 #include "scenes/EnemyTemplates.h"
 #include "scenes/FireTemplates.h"
@@ -135,6 +136,7 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     RegisterFallingHazardTemplates(*templates);
     RegisterPlatformTemplates(*templates);
     RegisterRopeTemplates(*templates);
+    RegisterCarrierTemplates(*templates);
     return templates;
 }
 

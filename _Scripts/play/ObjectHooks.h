@@ -123,6 +123,8 @@ public:
     virtual void Break() {}
     // The carried body was made kinematic (frozen).
     virtual void CarryKinematic() {}
+    // The body it carries was dynamic before it was taken (the magnet may take it then).
+    virtual bool CarriesDynamic() const { return false; }
 };
 
 // A sticky assembly laid over an object: the world centre of mass of the assembly.

@@ -162,6 +162,7 @@ public:
     // Front-layer items the magnet pulls the hero to (scene data).
     std::vector<int> metalBlocks;
     std::vector<kvx::Handle<Ladder>> ladders;  // the ladders the hero stands in
+    kvx::Handle<kvx::Component> helmet;        // the helmet the hero wears, if any
 
     // ---- queries ----
     bool Shrunk() const;

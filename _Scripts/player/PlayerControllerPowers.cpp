@@ -12,6 +12,7 @@
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/ObjectTemplates.h"
 #include "_Scripts/play/PlayMode.h"
+#include "_Scripts/play/ObjectHooks.h"
 #include "_Scripts/play/PlayObject.h"
 #include "_Scripts/play/PlayRenderer.h"
 #include "_Scripts/player/Boomerang.h"
@@ -189,9 +190,11 @@ void PlayerController::Magnet() {
     PlayObject* po = body ? body->gameObject().GetComponent<PlayObject>() : nullptr;
     if (body && po) {
         const bool dynamic = body->bodyType() == RigidBodyType::Dynamic;
-        // No carrier here hands its load to the magnet, so a body that is not dynamic needs
-        // the object's own permission.
-        const bool refused = (!dynamic && !po->forceMagnet) || (enemy && !po->forceMagnet) || po->noGrab;
+        // A body that is not dynamic needs the object's own permission, unless a balloon
+        // holds it that took it dynamic.
+        const auto* balloon = dynamic_cast<const ICarrier*>(po->balloon.get());
+        const bool balloonLoad = balloon && balloon->CarriesDynamic();
+        const bool refused = (!dynamic && !po->forceMagnet && !balloonLoad) || (enemy && !po->forceMagnet) || po->noGrab;
         const bool frozenEnemy = enemy && enemy->frozen && !po->noGrab;
         if (!refused || frozenEnemy) {
             magnetFrozen = refused || !dynamic;
