@@ -37,6 +37,7 @@
 #include "scenes/CharacterTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/HazardTemplates.h"
+#include "scenes/RootedTemplates.h"
 
 using namespace kvx;
 
@@ -739,6 +740,12 @@ const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
         {182, KingCrabTemplate},
         {188, [](const Item& i) { return GenericBossTemplate(i, BossKind::SpikeKing); }},
         {189, [](const Item& i) { return GenericBossTemplate(i, BossKind::RockGolem); }},
+        // Rooted enemies, moss and the plant boss (scenes/RootedTemplates.cpp).
+        {176, BarnacleTemplate},
+        {177, ChomperTemplate},
+        {178, OysterTemplate},
+        {179, MossTemplate},
+        {184, PlantBossTemplate},
     };
     return kinds;
 }
