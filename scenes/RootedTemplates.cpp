@@ -235,7 +235,8 @@ GameObject* PearlTemplate() {
 
 GameObject* Oyster(const Item& item) {
     const SpriteList frames = OysterFrames();
-    EnemyShape shape{0.9f, 0.7f, frames.front()};
+    // As tall as its cell: the muzzle check, .4 around its centre, must clear the floor.
+    EnemyShape shape{0.9f, 0.95f, frames.front()};
     shape.gravityScale = 1;
     shape.freezeRotation = true;
     GameObject* t = EnemyObject(item, shape);

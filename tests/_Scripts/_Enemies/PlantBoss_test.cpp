@@ -85,7 +85,7 @@ TEST_F(PlantTest, MossSpreadsOntoSolidCellsAndGrowsThornsIntoEmptyOnes) {
         int x, y;
         const char* what;
         bool spread, thorn;
-    } cases[] = {{3, 2, "ground", true, false}, {5, 2, "ice", true, false},   {7, 2, "semi block", false, false},
+    } cases[] = {{3, 2, "ground", true, false}, {5, 2, "ice", true, false},   {7, 2, "semi block (a layer of its own)", false, true},
                  {9, 2, "empty", false, true},  {5, 1, "moss", false, false}, {-1, 2, "outside", false, false},
                  {250, 2, "outside", false, false}};
     for (const Case& c : cases) {
@@ -162,12 +162,12 @@ TEST_F(PlantTest, BurTimingAndTheGoldBur) {
     ASSERT_TRUE(OpenWithEnemies(kGarden));
     EPlantBoss* boss = PlaceBoss(12, 1);
     ASSERT_TRUE(boss);
-    Moss* m = PlaceMoss(9, 0, 1.0f);
+    Moss* m = PlaceMoss(10, 2, 1.0f);  // empty cells above and to the right
     ASSERT_TRUE(m);
     ParkHero({At(*m).x + 3, At(*m).y + 3, 0});
 
     boss->shootTime = 0.2f;
-    m->burPos = {9, 1};
+    m->burPos = {10, 3};
     m->ShootBur();
     EXPECT_NEAR(m->buring, 0.3f, 1e-4f);
     EXPECT_EQ(Burs(false), 0);
@@ -240,11 +240,13 @@ TEST_F(PlantTest, ThornsTiming) {
 // two new mosses under the boss.
 TEST_F(PlantTest, TheBossChompsThenLeaps) {
     ASSERT_TRUE(OpenWithEnemies(kGarden));
-    EPlantBoss* boss = PlaceBoss(8, 2);
+    EPlantBoss* boss = PlaceBoss(11, 2);
     ASSERT_TRUE(boss);
     EXPECT_EQ(Game::plantBoss.get(), &boss->gameObject());
-    EXPECT_TRUE(Moss::At(pm(), 8, 1) && Moss::At(pm(), 9, 1));
-    play->RunSeconds(7.8f);
+    EXPECT_TRUE(Moss::At(pm(), 11, 1) && Moss::At(pm(), 12, 1));
+    play->RunSeconds(2);
+    EXPECT_NEAR(At(*boss).y, Cell(11, 2).y + 0.45f, 0.06f);  // pressed onto its mosses
+    play->RunSeconds(5.8f);
     EXPECT_EQ(boss->phase, EPlantBoss::PlantBossPhase::Chomping);
     play->RunSeconds(0.4f);
     EXPECT_EQ(boss->phase, EPlantBoss::PlantBossPhase::Jumping);
@@ -261,14 +263,14 @@ TEST_F(PlantTest, TheBossChompsThenLeaps) {
     EXPECT_GE(boss->phaseTime, 1.5f);
     EXPECT_LE(boss->phaseTime, 5.0f);
     int planted = 0;
-    for (int x = 8; x <= 12; ++x) planted += Moss::At(pm(), x, 4) ? 1 : 0;
+    for (int x = 8; x <= 12; ++x) planted += Moss::At(pm(), x, 5) ? 1 : 0;  // 1.5 below its centre
     EXPECT_EQ(planted, 2);
 }
 
 // A quarter turn needs a surface between .5 and 8 units away on that side.
 TEST_F(PlantTest, AQuarterTurnNeedsAWallWithinReach) {
-    ASSERT_TRUE(OpenWithEnemies(kGarden));
-    EPlantBoss* boss = PlaceBoss(13, 2);  // the wall is 3 cells to its right, the left wall 12 away
+    ASSERT_TRUE(OpenWithEnemies(enemytest::kRoom));
+    EPlantBoss* boss = PlaceBoss(15, 2);  // the right wall 2.4 beyond its feet' reach, the left one 13.4
     ASSERT_TRUE(boss);
     boss->Rotate(-1);
     EXPECT_FALSE(boss->rotating);

@@ -137,6 +137,7 @@ TEST_F(RootedTest, TheBarnacleBiteThrowsTheHeroBack) {
     EBarnacle* b = Place<EBarnacle>(kBarnacle, 8, 6, 0, 2.0f);
     ASSERT_TRUE(b);
     HeroAt(At(*b) + Vector2(0.6f, 0.8f));
+    hero()->invinsible = 0;
     const int before = hero()->health;
     b->DamagePlayer();
     EXPECT_EQ(hero()->health, before - 1);
@@ -231,7 +232,7 @@ TEST_F(RootedTest, TheChomperLetsTheHeroGoWheneverItStopsHolding) {
         void (*act)(EChomper&, PlayMode&);
     } cases[] = {
         {"stem pulls in", [](EChomper& c, PlayMode&) { c.scaleTo = -1, c.delay = -10; }},
-        {"root destroyed", [](EChomper& c, PlayMode& pm) { pm.ClearBlock(c.rootCell); }},
+        {"root destroyed", [](EChomper& c, PlayMode& pm) { pm.groundMap->SetTile(c.rootCell.x, c.rootCell.y, nullptr); }},
         {"killed", [](EChomper& c, PlayMode&) { c.TakeDamage(5, 0.25f, false); }},
         {"melted", [](EChomper& c, PlayMode&) { c.po->Melt(); }},
         {"removed", [](EChomper& c, PlayMode&) { c.po->ForcedUnRender(); }},
@@ -274,19 +275,18 @@ TEST_F(RootedTest, TheOysterShootsUpToItsCapThroughAClearMuzzle) {
         EOyster* o = Place<EOyster>(kOyster, x, 3, 0, std::nullopt);
         x += 3;
         ASSERT_TRUE(o);
-        o->direction = 1;
         o->shootDelay = -100;
         for (int i = 0; i < c.pearlsOut; ++i) o->objects.emplace_back(GameObject::Create("Pearl Stand-in"));
         if (c.oneDestroyed) Destroy(o->objects.front().get());
-        play->RunFrames(1);
         GameObject* wall = nullptr;
         if (c.wall) {
             wall = GameObject::Create("Wall");
             wall->transform().SetPosition({At(*o).x + 1, At(*o).y, 0});
-            wall->AddComponent<BoxCollider>()->SetSize({0.3f, 1});
-            Physics::SyncTransforms();
+            wall->AddComponent<BoxCollider>()->SetSize({0.3f, 0.6f});
         }
+        play->RunFrames(1);
         const int before = o->LivePearls();
+        o->direction = 1;  // towards the wall, away from the parked hero
         o->ShootPearl();
         EXPECT_EQ(o->LivePearls(), before + (c.shoots ? 1 : 0));
         EXPECT_EQ(o->freezeDelay > 0, c.shoots);
