@@ -392,8 +392,11 @@ SpriteList PlantBossFrames() {
 
 GameObject* PlantBoss(const Item& item) {
     const SpriteList frames = PlantBossFrames();
-    EnemyShape shape{1.9f, 1.9f, frames.front()};
+    // Its body is as tall as half its picture: it stands half a unit (times its scale) off
+    // the moss it lands on, the picture rising above.
+    EnemyShape shape{1.9f, 0.95f, nullptr};
     GameObject* t = EnemyObject(item, shape);
+    GameObject* picture = Child(*t, "Picture", {0, 0.5f, 0});
     auto* e = t->AddComponent<EPlantBoss>();
     e->type = item.type;
     e->isBoss = true;
@@ -411,7 +414,7 @@ GameObject* PlantBoss(const Item& item) {
     body->SetUseAutoMass(false);
     body->SetMass(1);
     AttachGrounder(*t, *e, shape);
-    e->sr = t->GetComponent<SpriteRenderer>();
+    e->sr = Renderer(*picture, frames.front(), kOrder);
     auto* anim = t->AddComponent<SpriteAnimation>();
     for (std::size_t i = 0; i < frames.size(); ++i) anim->sprites[i] = frames[i];
     anim->sr = e->sr;

@@ -22,7 +22,7 @@ using P = EPlantBoss::PlantBossPhase;
 namespace {
 constexpr float kMonchFrame = 0.05f;
 constexpr float kFootRay = 1.1f;
-constexpr float kFootOffset = 1.5f;
+constexpr float kFootOffset = 0.5f;
 constexpr float kSideOffset = 0.5f;
 } // namespace
 
@@ -187,7 +187,10 @@ void EPlantBoss::NewChomp() {
     if (!pm) return;
     const Vector2 up = Up(), right = Right();
     const float sy = transform().localScale().y;
-    const Vector2 feet = Position2() - up * (kFootOffset * sy);
+    // The middle of the cells just under its feet (its feet are half its y scale below its
+    // centre, where the snap below puts them): a point on a cell border would pick the
+    // cell by rounding.
+    const Vector2 feet = Position2() - up * (kFootOffset * sy + kFootOffset);
     const Vector2 a = pm->GetGridedPos(feet - right * kSideOffset);
     const Vector2 b = pm->GetGridedPos(feet + right * kSideOffset);
     SpawnMoss(static_cast<int>(a.x), static_cast<int>(a.y));

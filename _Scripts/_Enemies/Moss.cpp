@@ -64,7 +64,7 @@ Moss* Moss::Spawn(GameObject& spawner, int x, int y, int newPhase) {
     std::vector<const GameObject*> kinds;
     for (const auto& h : templates.mosses)
         if (const GameObject* t = h.get()) kinds.push_back(t);
-    if (!pr || kinds.empty()) return nullptr;
+    if (!pr || kinds.empty() || !PlayMode::InGridBounds(x, y)) return nullptr;
     const GameObject* templ = kinds[static_cast<std::size_t>(Random::Range(0, static_cast<int>(kinds.size())))];
     PlayObject* p = pr->SpawnObject(spawner, *templ, 1);
     if (!p) return nullptr;

@@ -245,7 +245,7 @@ TEST_F(PlantTest, TheBossChompsThenLeaps) {
     EXPECT_EQ(Game::plantBoss.get(), &boss->gameObject());
     EXPECT_TRUE(Moss::At(pm(), 11, 1) && Moss::At(pm(), 12, 1));
     play->RunSeconds(2);
-    EXPECT_NEAR(At(*boss).y, Cell(11, 2).y + 0.45f, 0.06f);  // pressed onto its mosses
+    EXPECT_NEAR(At(*boss).y, Cell(11, 2).y - 0.5f + 0.475f, 0.03f);  // pressed onto its mosses
     play->RunSeconds(5.8f);
     EXPECT_EQ(boss->phase, EPlantBoss::PlantBossPhase::Chomping);
     play->RunSeconds(0.4f);
