@@ -115,10 +115,7 @@ bool EChomper::RootHolds() const {
 void EChomper::EnemyUpdate() {
     if (health <= 0) return;
     const float dt = Time::fixedDeltaTime();
-    if (const PlayObject* p = po.get(); p && (p->balloon.get() || p->pogoStick.get() || p->propeller.get()) && !loose) {
-        ComeLoose();
-        StopGrab();
-    }
+    if (const PlayObject* p = po.get(); p && (p->balloon.get() || p->pogoStick.get() || p->propeller.get()) && !loose) ComeLoose();
     if (SpriteAnimation* s = stemAnimation.get()) s->Animate("01234321", 0.1f, -1);
 
     if (!grabbing) {
