@@ -38,10 +38,15 @@ constexpr const char* kRootRoom =
     "####################\n"
     "end\n";
 
+// The hero wears a barnacle helmet: `worn`'s own when set, else one of another barnacle.
+const kvx::Component* worn = nullptr;
+EBarnacle::WornHelmet WearsBarnacle(const PlayerController& hero) { return {worn ? worn : &hero, true}; }
+
 class RootedTest : public EnemyTest {
 protected:
     void TearDown() override {
         EBarnacle::helmetQuery = nullptr;
+        worn = nullptr;
         EnemyTest::TearDown();
     }
     // An enemy placed on (x, y) with these options (none: no placement at all).
@@ -72,11 +77,6 @@ protected:
         return o;
     }
 };
-
-EBarnacle::WornHelmet WearsBarnacle(const PlayerController&) {
-    static GameObject* stand = GameObject::Create("Worn Barnacle");
-    return {stand->AddComponent<BoxCollider>(), true};
-}
 
 // Reach is the first option + 1 (1 without a placement); the hero counts only within 110
 // degrees of its facing, outside the cool-down and while wearing no barnacle.
@@ -130,6 +130,26 @@ TEST_F(RootedTest, TheBarnacleNeckGoesForItsTarget) {
     EXPECT_LT(near->length, EBarnacle::kRestLength);
 }
 
+// Worn, it chomps on the hero's head: the neck goes to at most .5 at 5 units a second and
+// the beak snaps as soon as .05 s have passed.
+TEST_F(RootedTest, AWornBarnacleChompsOnTheHerosHead) {
+    ASSERT_TRUE(OpenWithEnemies(kRootRoom));
+    EBarnacle* b = Place<EBarnacle>(kBarnacle, 8, 6, 0, 3.0f);
+    ASSERT_TRUE(b);
+    b->helm = b;  // its helmet part stands in for the Helmet the carried objects give it
+    worn = b;
+    EBarnacle::helmetQuery = WearsBarnacle;
+    HeroAt(At(*b) + Vector2(0, 2.5f));
+    int flips = 0;
+    bool wasOpen = b->open;
+    play->RunFrames(30, [&] {
+        if (b->open != wasOpen) ++flips;
+        wasOpen = b->open;
+    });
+    EXPECT_FLOAT_EQ(b->length, 0.5f);
+    EXPECT_GE(flips, 8);  // 25 steps of .02 s: a snap every third step (at rest, every tenth)
+}
+
 // A bite that hurts sets the two-second cool-down and throws the hero away at 8; during
 // the cool-down it bites no more.
 TEST_F(RootedTest, TheBarnacleBiteThrowsTheHeroBack) {
@@ -151,21 +171,26 @@ TEST_F(RootedTest, TheBarnacleBiteThrowsTheHeroBack) {
     EXPECT_EQ(hero()->health, before - 1);
 }
 
-// It stays rooted only in a solid front tile that is not iced over.
+// It stays rooted only in a solid front tile that is not iced over, and never on an object.
 TEST_F(RootedTest, TheChomperStaysRootedOnlyInSolidUnfrozenGround) {
     ASSERT_TRUE(OpenWithEnemies(kRootRoom));
+    constexpr int kSpring = 14;
     struct Case {
         int x;
         const char* root;
         bool loose;
-    } cases[] = {{6, "ground", false}, {8, "nothing", true}, {12, "ice", true}, {14, "back wall only", true}};
+        int object = -1;  // what the level data holds at the root instead
+    } cases[] = {{6, "ground", false}, {8, "nothing", true}, {12, "ice", true}, {14, "back wall only", true},
+                 {6, "an object over the ground", true, kSpring}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.root);
+        if (c.object >= 0) pm().levelData->Cell(c.x, 2)[0] = c.object;
         EChomper* ch = Place<EChomper>(kChomper, c.x, 3, 0, 1.0f);
         ASSERT_TRUE(ch);
         play->RunFrames(3);
         EXPECT_EQ(ch->loose, c.loose);
         EXPECT_EQ(ch->rb->bodyType(), c.loose ? RigidBodyType::Dynamic : RigidBodyType::Kinematic);
+        ch->po->ForcedUnRender();
     }
 }
 
