@@ -153,6 +153,15 @@ TEST_F(PlantTest, BurningMossIsGoneForGood) {
     play->RunSeconds(2.5f);
     EXPECT_FALSE(h && !h->gameObject().destroyed());
     EXPECT_EQ(Moss::At(pm(), 4, 1), nullptr);
+
+    // Grid fire on the cell beside it reaches it.
+    Moss* far = PlaceMoss(12, 1, 1.0f);
+    ASSERT_TRUE(far);
+    GameObject* fire = Instantiate(*pm().fireObject, {At(*far).x + 1, At(*far).y, 0}, Quaternion::identity());
+    fire->GetComponent<Fire>()->noTile = true;
+    fire->SetActive(true);
+    play->RunFrames(3);
+    EXPECT_TRUE(far->flaming);
 }
 
 // Two burs are at least .5 s apart and a bur starts charging only 1 s after the last; after
