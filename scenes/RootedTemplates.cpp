@@ -257,7 +257,7 @@ GameObject* Oyster(const Item& item) {
 
 // ---- moss, thorns, stalk --------------------------------------------------------------------
 
-// Stage pictures: a few specks, a thin cover, a thick carpet with tufts over the whole cell.
+// Stage pictures: a few dots, a thin cover, a thick carpet with tufts over the whole cell.
 std::shared_ptr<Sprite> MossPicture(int stage) {
     return Draw(16, 16, [=](int x, int y) -> Color32 {
         const int h = (x * 7 + y * 13) % 10;

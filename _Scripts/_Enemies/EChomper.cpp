@@ -1,5 +1,6 @@
 #include "_Scripts/_Enemies/EChomper.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "_Scripts/data/GameVar.h"
@@ -80,12 +81,13 @@ void EChomper::EnemyStart() {
     }
     if (loose) ComeLoose();
 
+    // The stem's length: its placement's first option (a spawned one's, what its spawner
+    // held); 0 here becomes the short default at its first step.
     float length = 0;
     if (p) {
         const Placement* placed = p->spawned ? p->inner : p->placement;
-        if (!placed && area) placed = p->spawned ? nullptr : area->Placement(p->xPos, p->yPos);
         if (placed && !placed->optionData.empty() && std::isfinite(placed->optionData[0]))
-            length = std::max(0.0f, placed->optionData[0]);
+            length = std::clamp(placed->optionData[0], 0.0f, kMaxLength);
     }
     maxLength = length;
 }

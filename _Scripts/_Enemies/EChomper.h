@@ -16,6 +16,7 @@ public:
     static constexpr float kSwitchSeconds = 2;
     static constexpr float kStemSpeed = 5;  // stem scale per second
     static constexpr float kDefaultLength = 0.125f;
+    static constexpr float kMaxLength = 8;  // a longer stem in a file is cut to this
     static constexpr float kShootDelay = 0.25f;
     static constexpr int kInTile = 2, kOutTile = 11;  // block tiles that hold the stem in / out
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "_Scripts/_Enemies/EPlantBoss.h"
 #include "_Scripts/_Enemies/PlantThorns.h"
@@ -86,7 +87,10 @@ void Moss::Start() {
     po = GetComponent<PlayObject>();
     const PlayObject* p = po.get();
     const Placement* placed = p ? p->placement : nullptr;
-    spread = !(placed && !placed->optionData.empty() && static_cast<int>(placed->optionData[0]) != 0);
+    // Option 0 (cut to whole numbers) other than 0 keeps it still; a value that is no
+    // number counts as 0.
+    const float still = placed && !placed->optionData.empty() && std::isfinite(placed->optionData[0]) ? placed->optionData[0] : 0;
+    spread = std::trunc(still) == 0;
     xPos = p ? p->xPos : 0;
     yPos = p ? p->yPos : 0;
     index = PlatformData::GetIndex(xPos, yPos);

@@ -95,14 +95,14 @@ TEST_F(PlantTest, MossSpreadsOntoSolidCellsAndGrowsThornsIntoEmptyOnes) {
     }
 }
 
-// A placed moss whose first option is 1 stays as it is; only stage 2 is solid; a second
+// A placed moss whose first option is 1 stays as it is (a broken option grows); only stage 2 is solid; a second
 // moss on a taken cell leaves and the first keeps the cell.
 TEST_F(PlantTest, MossStagesAndOneMossACell) {
     ASSERT_TRUE(OpenWithEnemies(kGarden));
     struct Case {
         std::optional<float> option;
         bool spread;
-    } options[] = {{std::nullopt, true}, {0.0f, true}, {1.0f, false}};
+    } options[] = {{std::nullopt, true}, {0.0f, true}, {1.0f, false}, {0.6f, true}, {std::nanf(""), true}};
     int x = 2;
     for (const Case& c : options) {
         Moss* m = PlaceMoss(x++, 1, c.option);

@@ -315,7 +315,9 @@ TEST_F(RootedTest, TheOysterShootsUpToItsCapThroughAClearMuzzle) {
         o->ShootPearl();
         EXPECT_EQ(o->LivePearls(), before + (c.shoots ? 1 : 0));
         EXPECT_EQ(o->freezeDelay > 0, c.shoots);
-        if (c.shoots) EXPECT_EQ(o->rb->constraints(), RigidBodyConstraints::FreezeAll);
+        if (c.shoots) {
+            EXPECT_EQ(o->rb->constraints(), RigidBodyConstraints::FreezeAll);
+        }
         if (wall) Destroy(wall);
         o->po->ForcedUnRender();
         play->RunFrames(1);
