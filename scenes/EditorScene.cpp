@@ -27,6 +27,7 @@
 #include "scenes/SignTemplates.h"
 #include "scenes/WeaponTemplates.h"
 #include "scenes/HazardTemplates.h"
+#include "scenes/RootedTemplates.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/TilemapCollider.h"
 #include "engine/render/Camera.h"
@@ -271,6 +272,7 @@ EditorSceneObjects BuildEditorScene() {
     FillEffectTemplates(*g);
     FillWeaponEffects(*g);
     FillHazardEffects(*g);
+    FillRootedEffects(*g);
 
     Handle<Camera> camH(cam);
     BuildFluidBodies(*pm, camH, grid);

@@ -41,6 +41,7 @@
 #include "scenes/FrogBossTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/HazardTemplates.h"
+#include "scenes/RootedTemplates.h"
 
 using namespace kvx;
 
@@ -760,6 +761,12 @@ const std::unordered_map<int, ObjectTemplates::Builder>& Kinds() {
         {186, BeatBoyTemplate},
         // The hero's evil double (scenes/DoubleTemplates.cpp).
         {187, EvilDoubleTemplate},
+        // Rooted enemies, moss and the plant boss (scenes/RootedTemplates.cpp).
+        {176, BarnacleTemplate},
+        {177, ChomperTemplate},
+        {178, OysterTemplate},
+        {179, MossTemplate},
+        {184, PlantBossTemplate},
     };
     return kinds;
 }
