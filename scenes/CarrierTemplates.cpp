@@ -4,6 +4,7 @@
 
 #include "_Scripts/data/Item.h"
 #include "_Scripts/objects/carriers/Balloon.h"
+#include "_Scripts/data/GameVar.h"
 #include "_Scripts/objects/carriers/Bubble.h"
 #include "_Scripts/objects/carriers/Goop.h"
 #include "_Scripts/objects/carriers/Helmet.h"
@@ -230,6 +231,15 @@ void RegisterCarrierTemplates(ObjectTemplates& templates) {
     templates.Register(Item::kWarpPotSub, PotTemplate);
     templates.Register(kHelmet, [](const Item& i) { return HelmetTemplate(i, "Solid Top"); });
     templates.Register(kSpikeHelmet, [](const Item& i) { return HelmetTemplate(i, "None"); });
+}
+
+GameObject* SpatBubbleTemplate() {
+    static Handle<GameObject> made;
+    if (made) return made.get();
+    const Item* item = GameVar::GetItem(kBubble);
+    if (!item) return nullptr;
+    made = BubbleTemplate(*item, 1);
+    return made.get();
 }
 
 } // namespace scenes

@@ -1,5 +1,7 @@
 #include "scenes/FrogBossTemplates.h"
 
+#include "scenes/CarrierTemplates.h"
+
 #include <memory>
 #include <string>
 
@@ -106,32 +108,6 @@ Collider* FireSide(GameObject& t, const char* name, float x) {
 
 } // namespace
 
-GameObject* FrogBossBubbleTemplate() {
-    static Handle<GameObject> made;
-    if (made) return made.get();
-    GameObject* t = GameObject::CreateTemplate("Frog Boss Bubble");
-    t->SetLayer(GameLayers::Dynamic);
-    auto* body = t->AddComponent<RigidBody>();
-    body->SetBodyType(RigidBodyType::Kinematic);
-    body->SetGravityScale(0);
-    auto* area = t->AddComponent<CircleCollider>();
-    area->SetRadius(0.5f);
-    area->SetIsTrigger(true);
-    auto* r = t->AddComponent<SpriteRenderer>();
-    r->SetSprite(Draw(16, 16, [](int x, int y) -> Color32 {
-        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-        if (!In(fx, fy, 7.5f, 7.5f, 7.6f, 7.6f)) return kClear;
-        if (In(fx, fy, 5, 10.5f, 1.8f, 1.4f)) return {255, 255, 255, 230};
-        return In(fx, fy, 7.5f, 7.5f, 6.4f, 6.4f) ? Color32{170, 220, 255, 70} : Color32{200, 235, 255, 200};
-    }));
-    r->SetSortingOrder(kOrder + 2);
-    auto* po = t->AddComponent<PlayObject>();
-    po->rb = body;
-    po->canMove = true;  // it floats on its arrow movement
-    made = t;
-    return t;
-}
-
 GameObject* FrogBossTemplate(const Item& item) {
     const EnemyShape shape{2.6f, 2.0f, nullptr, 5};
     GameObject* t = EnemyObject(item, shape);
@@ -181,7 +157,7 @@ GameObject* FrogBossTemplate(const Item& item) {
     e->tongueMid = mid;
     e->tongueEnd = tip;
     e->weakToFire = {FireSide(*t, "Fire Weak Left", -1.2f), FireSide(*t, "Fire Weak Right", 1.2f)};
-    e->bubbleTemplate = FrogBossBubbleTemplate();
+    e->bubbleTemplate = SpatBubbleTemplate();
     return t;
 }
 

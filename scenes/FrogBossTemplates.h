@@ -10,7 +10,5 @@ class GameObject;
 namespace scenes {
 
 kvx::GameObject* FrogBossTemplate(const Item& item);
-// The bubble the frog boss spits: a floating play object that carries the item it is given.
-kvx::GameObject* FrogBossBubbleTemplate();
 
 } // namespace scenes

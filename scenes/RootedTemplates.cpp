@@ -11,6 +11,7 @@
 #include "_Scripts/_Enemies/PlantThorns.h"
 #include "_Scripts/_Enemies/Stalk.h"
 #include "_Scripts/data/Item.h"
+#include "_Scripts/objects/carriers/Helmet.h"
 #include "_Scripts/objects/fire/FireInput.h"
 #include "_Scripts/objects/hazards/RollingObject.h"
 #include "_Scripts/play/DamageDealer.h"
@@ -129,6 +130,14 @@ GameObject* Barnacle(const Item& item) {
     e->beakFro = BeakPicture(false, true);
     e->beak = Renderer(*beak, e->beakClosed, kOrder + 1);
     e->pointer = Child(*t, "Pointer", {0, 0, 0});
+    // The hero puts it on from below: its Helmet answers the hero's pick-up trigger.
+    auto* helm = t->AddComponent<Helmet>();
+    helm->isBarnacle = true;
+    helm->col = t->GetComponent<Collider>();
+    auto* reach = t->AddComponent<BoxCollider>();
+    reach->SetIsTrigger(true);
+    reach->SetSize({0.9f, 1.6f});
+    e->helm = helm;
     return t;
 }
 

@@ -40,7 +40,10 @@ std::shared_ptr<kvx::AudioClip> Tune(int n) {
         }
     }
     if (made.size() <= at) made.resize(at + 1);
-    made[at] = kvx::AudioClip::Create("Tune " + std::to_string(n), std::move(samples), 1, kRate);
+    const std::string name = n < kLevelTuneBase  ? "World tune " + std::to_string(n - kWorldTuneBase)
+                             : n < kBossTuneBase ? "Level tune " + std::to_string(n - kLevelTuneBase)
+                                                 : "Boss tune " + std::to_string(n - kBossTuneBase);
+    made[at] = kvx::AudioClip::Create(name, std::move(samples), 1, kRate);
     return made[at];
 }
 

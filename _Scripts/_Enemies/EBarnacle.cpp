@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "_Scripts/objects/carriers/Helmet.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayObject.h"
 #include "_Scripts/player/PlayerController.h"
@@ -38,8 +39,10 @@ void Show(SpriteRenderer* r, const std::shared_ptr<Sprite>& s) {
 
 EBarnacle::WornHelmet EBarnacle::HeroHelmet() const {
     const PlayerController* hero = Hero();
-    if (!hero || !helmetQuery) return {};
-    return helmetQuery(*hero);
+    if (!hero) return {};
+    if (helmetQuery) return helmetQuery(*hero);
+    const auto* worn = dynamic_cast<const Helmet*>(hero->helmet.get());
+    return {worn, worn && worn->isBarnacle};
 }
 
 void EBarnacle::EnemyStart() {

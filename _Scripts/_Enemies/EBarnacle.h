@@ -19,8 +19,8 @@ public:
     static constexpr float kFrontAngle = 110;  // degrees either side of its facing
     static constexpr float kKnockBack = 8;
 
-    // What the barnacle needs to know of the helmet the hero wears. Helmets belong to the
-    // carried objects; until they answer here the hero wears none.
+    // What the barnacle needs to know of the helmet the hero wears: the hero's own Helmet
+    // unless a test puts its own answer here.
     struct WornHelmet {
         const kvx::Component* helmet = nullptr;  // the Helmet component worn, or none
         bool isBarnacle = false;
@@ -31,7 +31,7 @@ public:
     // ---- template settings ----
     kvx::Handle<kvx::SpriteRenderer> beak, beakS, tendon, chonk;
     kvx::Handle<kvx::GameObject> neck, pointer;
-    kvx::Handle<kvx::Component> helm;  // its own Helmet, when helmets exist
+    kvx::Handle<kvx::Component> helm;  // its own Helmet, by which the hero wears it
     kvx::Handle<kvx::Collider> neckCol;
     std::shared_ptr<kvx::Sprite> beakOpen, beakClosed, beakFro, tendonFro, chonkFro;
 

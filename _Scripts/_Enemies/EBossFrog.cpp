@@ -6,6 +6,7 @@
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/Item.h"
 #include "_Scripts/data/Placement.h"
+#include "_Scripts/objects/carriers/Bubble.h"
 #include "_Scripts/objects/hazards/KeptPlacements.h"
 #include "_Scripts/play/AnimationController.h"
 #include "_Scripts/play/DamageDealer.h"
@@ -338,6 +339,8 @@ PlayObject* EBossFrog::SpawnBubble() {
     PlayObject* bubble = SpawnObject(*templ);
     if (!bubble) return nullptr;
     bubble->spawned = true;
+    bubble->canMove = true;  // it floats away on its arrow movement
+    if (auto* b = bubble->GetComponent<Bubble>()) b->popDelay = kBubblePopDelay;
     const Vector2 front = Right() * (kBubbleDrift * static_cast<float>(direction));
     bubble->moveVelocity = {front.x, front.y, 0};
     if (PlayMode* pm = Session()) {

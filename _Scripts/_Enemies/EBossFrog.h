@@ -25,6 +25,7 @@ public:
     static constexpr float kTongueSpeed = 10;  // scale units per second, out and in
     static constexpr float kStuckSeconds = 1.5f;
     static constexpr float kBubbleDrift = 3;   // the spat bubble's arrow movement
+    static constexpr float kBubblePopDelay = 0.25f;  // the hero cannot pop it at once
     static constexpr float kBubblePop = 0.25f;
     static constexpr int kCoinItem = 168, kHeartItem = 107;
     static constexpr int kMaxDraws = 100;

@@ -9,6 +9,7 @@
 #include "EnemyTestSupport.h"
 #include "_Scripts/_Enemies/EBossFrog.h"
 #include "_Scripts/data/Placement.h"
+#include "_Scripts/objects/carriers/Bubble.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayRenderer.h"
 #include "engine/core/Random.h"
@@ -232,8 +233,11 @@ TEST_F(BossFrogTest, AStompOrAHitOnTheHeroPullsTheTongueIn) {
         DrawTongue(*frog, frog->transform().position(), -1);
         ASSERT_EQ(frog->phase, P::TongueOut);
         play->RunSeconds(0.2f);
+        // Forced into the phase as the tongue's own steps leave it: open to stomps (its
+        // spat bubbles may have cut the tongue short meanwhile).
         frog->phase = c.during;
         frog->phaseTime = 1;
+        frog->damageType = "Top";
         play->TakeSounds();
         const int health = frog->health;
         frog->damageDelay = 0;
@@ -252,7 +256,7 @@ TEST_F(BossFrogTest, AStompOrAHitOnTheHeroPullsTheTongueIn) {
 }
 
 // Each spat bubble leaves the mouth floating forwards and holds a coin or, one time in
-// three, a heart; it is the session's object.
+// three, a heart; it is the session's object and pops like any bubble.
 TEST_F(BossFrogTest, SpatBubblesFloatForwardsWithAnItem) {
     Random::InitState(9);
     Handle<EBossFrog> frog = Frog(12);
@@ -268,6 +272,10 @@ TEST_F(BossFrogTest, SpatBubblesFloatForwardsWithAnItem) {
         EXPECT_NEAR(bubble->moveVelocity.x, 3.0f * static_cast<float>(frog->direction), 1e-4f);
         EXPECT_NEAR(bubble->moveVelocity.y, 0, 1e-4f);
         ASSERT_NE(bubble->inner, nullptr);
+        // A real bubble: it pops and lets its item out, though not at once.
+        const Bubble* b = bubble->GetComponent<Bubble>();
+        ASSERT_NE(b, nullptr);
+        EXPECT_GT(b->popDelay, 0);
         ++items[bubble->inner->type];
         const float side = bubble->transform().position().x - frog->transform().position().x;
         EXPECT_GT(side * static_cast<float>(frog->direction), 1) << "in front of the mouth";

@@ -150,6 +150,25 @@ TEST_F(RootedTest, AWornBarnacleChompsOnTheHerosHead) {
     EXPECT_GE(flips, 8);  // 25 steps of .02 s: a snap every third step (at rest, every tenth)
 }
 
+// The hero puts a barnacle on from below, and only from below; worn, it no longer strikes.
+TEST_F(RootedTest, TheHeroPutsOnABarnacleFromBelow) {
+    ASSERT_TRUE(OpenWithEnemies(kRootRoom));
+    PlayerController* hero = pm().player->GetComponent<PlayerController>();
+    ASSERT_TRUE(hero);
+    EBarnacle* side = Place<EBarnacle>(kBarnacle, 12, 6, 0, 0.0f);
+    ASSERT_TRUE(side);
+    HeroAt(At(*side) + Vector2(0.6f, 0));  // level with it: refused
+    play->RunFrames(5);
+    EXPECT_FALSE(hero->helmet);
+    EBarnacle* b = Place<EBarnacle>(kBarnacle, 6, 6, 0, 0.0f);
+    ASSERT_TRUE(b);
+    HeroAt(At(*b) - Vector2(0, 0.7f));
+    play->RunFrames(5);
+    ASSERT_TRUE(hero->helmet);
+    EXPECT_EQ(hero->helmet.get(), b->helm.get());
+    EXPECT_TRUE(b->HeroHelmet().isBarnacle);
+}
+
 // A bite that hurts sets the two-second cool-down and throws the hero away at 8; during
 // the cool-down it bites no more.
 TEST_F(RootedTest, TheBarnacleBiteThrowsTheHeroBack) {
