@@ -16,6 +16,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "scenes/AssemblyTemplates.h"
 #include "scenes/DoorTemplates.h"
 #include "scenes/EnemyTemplates.h"
 #include "scenes/FireTemplates.h"
@@ -129,6 +130,7 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     RegisterFireTemplates(*templates);
     RegisterSignTemplates(*templates);
     RegisterTrickBlockTemplates(*templates);
+    RegisterAssemblyTemplates(*templates);
     return templates;
 }
 
