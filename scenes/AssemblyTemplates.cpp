@@ -100,7 +100,8 @@ GameObject* StickyTemplate(const Item& item) {
 
 GameObject* PistonTemplate(const Item& item) {
     GameObject* t = PlainPlayTemplate(item);
-    Kinematic(*t);
+    // Its input, part of the base's body, notices a battery's static collider beside it.
+    Kinematic(*t)->SetUseFullKinematicContacts(true);
     if (auto* r = t->GetComponent<SpriteRenderer>()) r->SetSortingOrder(kObjectOrder + 1);
     auto* po = t->GetComponent<PlayObject>();
     po->checkForChildren = true;

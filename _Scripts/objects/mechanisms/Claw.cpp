@@ -28,14 +28,15 @@ void Sound(int n) {
 void Claw::Awake() {
     if (!modif.get()) modif = GetComponent<PlayModifier>();
     if (!po.get()) po = GetComponent<PlayObject>();
-    // The input stays a free object, so the claw's own grab area never powers it.
-    if (PowerInput* in = input.get()) in->transform().SetParent(nullptr, true);
     if (blockedLayers.empty())
         for (const char* name : {"TransparentFX", "Ignore Raycast", "Vine", "Map", "Conveyor", "Smoosher", "Darkness", "No Attach"})
             if (const int layer = Layers::NameToLayer(name); layer >= 0) blockedLayers.push_back(layer);
 }
 
 void Claw::Start() {
+    // The input goes free, following the claw by its own means (detached here, not while
+    // the copy is made, when its handle may still name the template's input).
+    if (PowerInput* in = input.get()) in->transform().SetParent(nullptr, true);
     const PlayModifier* m = modif.get();
     PlayObject* target = m ? m->attached.get() : nullptr;
     if (!target) return;

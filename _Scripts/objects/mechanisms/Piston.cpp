@@ -56,9 +56,14 @@ void Piston::Update() {
     SetPartColliders(false);
     Refresh();
     Physics::SetQueriesHitTriggers(false);
-    const RaycastHit hit = Physics::Raycast(pos2D + up * kRayStart, up, kRayLength,
-                                            static_cast<std::uint32_t>(GameVar::uiMask), QueryTriggers::Ignore);
-    if (hit) AttachObject(hit.collider->gameObject());
+    // The ray starts inside the base: the piston's own colliders are passed over.
+    for (const RaycastHit& hit : Physics::RaycastAll(pos2D + up * kRayStart, up, kRayLength,
+                                                     static_cast<std::uint32_t>(GameVar::uiMask), QueryTriggers::Ignore)) {
+        GameObject& o = hit.collider->gameObject();
+        if (&o == &gameObject() || o.transform().IsChildOf(&transform())) continue;
+        AttachObject(o);
+        break;
+    }
     if (attached.get()) return;
     if (Attacher* a = att.get()) {
         const Vector2 at = pos2D + up * kStandinReach;

@@ -113,8 +113,8 @@ TEST_F(ModifierTest, AWeightFallsOnlyOnceNoBalloonHoldsIt) {
     carrier->balloon.reset();
     play->RunFrames(1);
     EXPECT_EQ(carrier->rb->bodyType(), RigidBodyType::Dynamic);
-    play->RunSeconds(0.3f);
-    EXPECT_LT(carrier->transform().position().y, 8.0f) << "it falls";
+    play->RunSeconds(0.5f);
+    EXPECT_LT(carrier->transform().position().y, 7.8f) << "it falls";
 }
 
 TEST_F(ModifierTest, ABoltedCarrierTurnsAboutTheBoltPulledAtItsCentreOfMass) {

@@ -28,8 +28,6 @@ TEST_F(AssemblyTest, TheShowcaseRunsTwentySecondsWithoutAnErrorLine) {
     play->RunSeconds(2.5f);
     const std::filesystem::path shot = folder / "assemblies.png";
     EXPECT_TRUE(play->Screenshot(shot.string()));
-    std::filesystem::copy_file(shot, std::filesystem::temp_directory_path() / "assemblies.png",
-                               std::filesystem::copy_options::overwrite_existing);
     const Piston* piston = One<Piston>();
     ASSERT_NE(piston, nullptr);
     EXPECT_TRUE(piston->attached.get()) << "the piston took the block in front of it";

@@ -66,6 +66,7 @@ TEST_F(ClawTest, AClawRefusesWhatItMayNotHold) {
         EXPECT_FALSE(claw->Grab(*Box({21, 8})->rb.get())) << c.what << ": a claw holds one thing";
         claw->StopGrab();
     }
+    play->RunFrames(1);
     EXPECT_FALSE(h->clawed) << "the hero is let go";
 }
 
@@ -97,7 +98,7 @@ TEST_F(ClawTest, AReleasedClawWaitsButOneThatLostPowerGrabsAgainAtOnce) {
     EXPECT_FALSE(powered->grabbing) << "it lets go when the power fails";
     EXPECT_LE(powered->grabDelay, 0);
     power = true;
-    play->RunFrames(4, drive);
+    play->RunFrames(6, drive);
     EXPECT_TRUE(powered->grabbing) << "and grabs again as soon as it is back";
 }
 

@@ -39,7 +39,9 @@ TEST_F(AssemblyTest, APistonFinishesEachStrokeBeforeItTurns) {
     EXPECT_FLOAT_EQ(p.length, 0);
     power = true;
     play->RunSeconds(0.1f, drive);
-    EXPECT_NEAR(p.length, 1, 0.25f) << "10 units a second";
+    const float early = p.length;
+    play->RunSeconds(0.1f, drive);
+    EXPECT_NEAR(p.length - early, 1, 0.05f) << "10 units a second";
     play->RunSeconds(0.4f, drive);
     EXPECT_FLOAT_EQ(p.length, 3);
     EXPECT_FLOAT_EQ(HeadY(p), 3);
