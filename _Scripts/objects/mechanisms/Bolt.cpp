@@ -52,16 +52,14 @@ void Bolt::Update() {
         if (PlayObject* own = po.get()) own->ForcedUnRender();
         return;
     }
-    if (delay > 0) {
-        delay -= Time::deltaTime();
-        if (delay <= 0)
-            if (Collider* c = col.get(); c && !c->enabled()) {
-                // The bolt's own collider never pushes the carrier it holds.
-                if (RigidBody* body = attachedBody.get())
-                    for (Collider* other : body->attachedColliders()) Physics::IgnoreCollision(*c, *other);
-                c->SetEnabled(true);
-            }
-    }
+    if (delay > 0) delay -= Time::deltaTime();
+    if (delay <= 0)
+        if (Collider* c = col.get(); c && !c->enabled()) {
+            // The bolt's own collider never pushes the carrier it holds.
+            if (RigidBody* body = attachedBody.get())
+                for (Collider* other : body->attachedColliders()) Physics::IgnoreCollision(*c, *other);
+            c->SetEnabled(true);
+        }
     Transform& ct = carrier->transform();
     if (linkedHinge) {
         transform().SetPosition(ct.position());

@@ -100,6 +100,29 @@ TEST_F(ModifierTest, ASecondMotorTakesThePlaceOfTheFirst) {
     EXPECT_EQ(carrier->motor.get(), second->GetComponent<Motor>());
 }
 
+// The caught carrier's body is gone for the motor too: it turns the carrier in the
+// assembly's frame instead, from where it had turned to.
+TEST_F(ModifierTest, AMotorKeepsTurningItsCarrierAfterAStickyBlockTookIt) {
+    ASSERT_TRUE(OpenField("place 10 5 97\n"));
+    play->RunFrames(2);
+    StickyBlock* block = One<StickyBlock>();
+    PlayObject* carrier = Box({20.5f, 8.5f});
+    GameObject* templ = scenes::MotorTemplate(ItemOf(kMotor), MotorType::Spin, 1);
+    Motor* motor = GiveModifier(*templ, *carrier, {0, 1, 0})->GetComponent<Motor>();
+    play->RunSeconds(0.5f);
+    const float before = Turn(*carrier->rb);
+    ASSERT_GT(before, 5);
+    block->po->specialAttach = true;
+    block->AttachObject(carrier->gameObject(), 3);
+    play->RunFrames(1);
+    EXPECT_FALSE(motor->attachedBody.get()) << "the motor reads the taken body as gone";
+    const float start = carrier->transform().eulerAngles().z;
+    EXPECT_NEAR(std::remainder(start - before, 360.0f), 0, 3) << "no jump when it is taken";
+    play->RunSeconds(0.5f);
+    const float turned = std::remainder(carrier->transform().eulerAngles().z - start, 360.0f);
+    EXPECT_NEAR(turned, 22.5f, 3) << "45 degrees a second, now in the assembly";
+}
+
 TEST_F(ModifierTest, AWeightFallsOnlyOnceNoBalloonHoldsIt) {
     ASSERT_TRUE(OpenField(""));
     PlayObject* carrier = Box({20.5f, 8.5f});
