@@ -19,6 +19,7 @@
 #include "_Scripts/play/PlayRenderer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "scenes/LevelFixture.h"
@@ -32,8 +33,9 @@ constexpr int kSticky = 97;
 
 struct AssemblyScene {
     scenes::PlayScenario play{{1280, 720, false}, std::filesystem::temp_directory_path() / "kvx-assembly-bench"};
-    PlayObject* root = nullptr;
+    kvx::Handle<PlayObject> root;
     std::size_t members = 0;
+    float startX = 0;
 
     AssemblyScene() {
         kvx::Log::SetEcho(false);
@@ -43,6 +45,9 @@ struct AssemblyScene {
         const kvx::GameObject* templ = pm.pr->templates->PlayTemplate(kSticky);
         if (!templ) std::abort();
         const kvx::Vector3 origin = pm.GridOrigin() + kvx::Vector3(100.5f, 120.5f, 0);
+        // The view settles where the assembly is made, so nothing of it streams out.
+        Follow(origin);
+        play.RunSeconds(3);
         std::vector<StickyBlock*> grid;
         for (int j = 0; j < kSide; ++j)
             for (int i = 0; i < kSide; ++i) {
@@ -66,15 +71,19 @@ struct AssemblyScene {
         // The assembly stays a hundred blocks: it takes no tiles on the way.
         for (StickyBlock* s : grid) s->stickUp = s->stickDown = s->stickLeft = s->stickRight = false;
         members = root->childObjects.size();
-        Follow();
+        startX = root->transform().position().x;
+        Follow(root->transform().position());
         play.RunFrames(5);
     }
     // The hero (and so the view) goes with the assembly, which never streams out.
-    void Follow() {
+    void Follow(kvx::Vector3 p) {
         PlayHero* hero = play.playMode()->player.get();
         hero->SetEnabled(false);
-        const kvx::Vector3 p = root->transform().position();
+        if (auto* body = hero->Body()) body->SetVelocity({0, 0});
         hero->transform().SetPosition(p + kvx::Vector3(4, 4, 0));
+    }
+    void Follow() {
+        if (PlayObject* r = root.get()) Follow(r->transform().position());
     }
 };
 
@@ -100,7 +109,11 @@ void BM_AssemblyPhysicsStep(benchmark::State& state) {
     state.counters["step_mean_ms"] = total / static_cast<double>(steps);
     state.counters["step_worst_ms"] = worst;
     state.counters["members"] = static_cast<double>(scene.members);
-    state.counters["colliders"] = static_cast<double>(scene.root->rb->attachedColliders().size());
+    const PlayObject* r = scene.root.get();
+    const kvx::RigidBody* body = r ? r->rb.get() : nullptr;
+    state.counters["colliders"] = body ? static_cast<double>(body->attachedColliders().size()) : 0.0;
+    state.counters["live_blocks"] = static_cast<double>(kvx::GameObject::FindObjectsOfType<StickyBlock>().size());
+    state.counters["moved_x"] = r ? r->transform().position().x - scene.startX : 0.0;
 }
 BENCHMARK(BM_AssemblyPhysicsStep)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
