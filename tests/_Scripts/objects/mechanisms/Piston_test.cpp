@@ -7,6 +7,7 @@
 #include "AssemblyTestSupport.h"
 #include "_Scripts/objects/mechanisms/Attacher.h"
 #include "_Scripts/objects/mechanisms/Piston.h"
+#include "_Scripts/objects/mechanisms/Spring.h"
 #include "_Scripts/objects/mechanisms/Weight.h"
 #include "_Scripts/objects/power/PowerInput.h"
 
@@ -93,6 +94,15 @@ TEST_F(AssemblyTest, APistonCatchesOncePerStrokeAndCarriesItsLoadOnTheHead) {
     EXPECT_EQ(load->transform().parent(), &p.pistonHead->transform());
     EXPECT_EQ(load->rb.get(), nullptr);
     EXPECT_FALSE(p.attachedRb.get());
+}
+
+TEST_F(AssemblyTest, APistonTakesASpringWhole) {
+    ASSERT_TRUE(OpenField("place 10 1 18\nplace 10 2 14\n"));
+    play->RunFrames(5);
+    Piston& p = *One<Piston>();
+    const Spring* spring = One<Spring>();
+    ASSERT_NE(spring, nullptr);
+    EXPECT_EQ(p.attached.get(), &spring->gameObject()) << "the spring itself, not its moving box";
 }
 
 } // namespace
