@@ -1,7 +1,7 @@
 // A 100-block sticky assembly (ten by ten, one body with a hundred colliders) glides
 // along an arrow's pace through the densest area a player can make. Timed: the physics
-// step alone, and the whole engine frame (the blocks' own updates included). The goal
-// is a physics step under 1 ms.
+// step alone, and the whole engine frame (the blocks' own updates included), also with
+// the blocks taking the tiles they pass. The goal is a physics step under 1 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,7 +37,7 @@ struct AssemblyScene {
     std::size_t members = 0;
     float startX = 0;
 
-    AssemblyScene() {
+    explicit AssemblyScene(bool takeTiles = false) {
         kvx::Log::SetEcho(false);
         GameVar::playCount = 0;
         if (!play.Open(scenes::ToLevelFile(scenes::DenseLevel(2000), "dense"))) std::abort();
@@ -68,8 +68,9 @@ struct AssemblyScene {
                 StickyBlock* catcher = i > 0 ? grid[j * kSide + i - 1] : grid[(j - 1) * kSide];
                 catcher->AttachObject(grid[j * kSide + i]->gameObject(), i > 0 ? 3 : 0);
             }
-        // The assembly stays a hundred blocks: it takes no tiles on the way.
-        for (StickyBlock* s : grid) s->stickUp = s->stickDown = s->stickLeft = s->stickRight = false;
+        // Unless asked to, the assembly stays a hundred blocks: it takes no tiles on the way.
+        if (!takeTiles)
+            for (StickyBlock* s : grid) s->stickUp = s->stickDown = s->stickLeft = s->stickRight = false;
         members = root->childObjects.size();
         startX = root->transform().position().x;
         Follow(root->transform().position());
@@ -117,8 +118,9 @@ void BM_AssemblyPhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_AssemblyPhysicsStep)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
+// range 0: 1 when the blocks go on taking the tiles they pass (the assembly grows).
 void BM_AssemblyFrame(benchmark::State& state) {
-    AssemblyScene scene;
+    AssemblyScene scene(state.range(0) != 0);
     double worst = 0, total = 0;
     std::size_t frames = 0;
     for (auto _ : state) {
@@ -132,7 +134,9 @@ void BM_AssemblyFrame(benchmark::State& state) {
     }
     state.counters["frame_mean_ms"] = total / static_cast<double>(frames);
     state.counters["frame_worst_ms"] = worst;
+    const PlayObject* r = scene.root.get();
+    state.counters["members_end"] = r ? static_cast<double>(r->childObjects.size()) : 0.0;
 }
-BENCHMARK(BM_AssemblyFrame)->Unit(benchmark::kMillisecond)->Iterations(500);
+BENCHMARK(BM_AssemblyFrame)->ArgName("take_tiles")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(500);
 
 } // namespace
