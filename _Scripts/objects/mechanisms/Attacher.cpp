@@ -113,8 +113,9 @@ PlayObject* BouncePO(const PlayObject& po) {
 }
 
 void Merge(PlayObject& target, PlayObject& catcher) {
-    target.attached = true;
     PlayObject& root = Root(catcher);
+    if (&root == &target) return;
+    target.attached = true;
     target.topParent = &root;
     root.childObjects.emplace_back(&target);
     for (auto& h : target.childObjects)

@@ -102,6 +102,21 @@ TEST_F(ClawTest, AReleasedClawWaitsButOneThatLostPowerGrabsAgainAtOnce) {
     EXPECT_TRUE(powered->grabbing) << "and grabs again as soon as it is back";
 }
 
+TEST_F(ClawTest, AClawGivenToAnObjectHoldsItOrRemovesItself) {
+    ASSERT_TRUE(OpenField(""));
+    play->RunFrames(2);
+    GameObject* templ = scenes::ClawTemplate(ItemOf(98), false);
+    PlayObject* held = Box({20.5f, 8.5f});
+    PlayObject* refused = Box({24.5f, 8.5f});
+    refused->noGrab = true;
+    Claw* holding = GiveModifier(*templ, *held)->GetComponent<Claw>();
+    Handle<GameObject> removed = GiveModifier(*templ, *refused);
+    play->RunFrames(3);
+    EXPECT_TRUE(holding->grabbing);
+    EXPECT_EQ(held->claw.get(), holding);
+    EXPECT_FALSE(removed.get()) << "a claw that cannot hold its object goes";
+}
+
 TEST_F(ClawTest, TheHeroJumpingOffOpensTheClaw) {
     ASSERT_TRUE(OpenField(""));
     play->RunFrames(10);
