@@ -134,16 +134,21 @@ GameObject* PistonTemplate(const Item& item) {
 
 // ---- claw ----------------------------------------------------------------------------------
 
+// A hub at the top of the cell with a finger down each side: closed, the fingers wrap the
+// sides of what the claw holds (at the claw's centre) and hook under it; open, they spread.
 std::shared_ptr<Sprite> ClawSprite(bool closed) {
     return Pixels(16, 16, {0.5f, 0.5f}, [closed](int x, int y) -> Color32 {
         const Color32 metal{150, 154, 166, 255}, dark{60, 62, 72, 255};
-        if (y >= 12 && x >= 6 && x <= 9) return y == 15 ? dark : metal;  // the stem
-        if (y >= 9 && y < 12 && x >= 3 && x <= 12) return y == 9 ? dark : metal;  // the hub
-        // The fingers: spread while open, meeting below the hub while closed.
-        const int spread = closed ? 2 : 5;
+        if (y >= 14 && x >= 6 && x <= 9) return metal;                       // the stem
+        if (y >= 12 && y < 14 && x >= 1 && x <= 14) return y == 12 ? dark : metal;  // the hub
         for (int side : {-1, 1}) {
-            const float cx = 7.5f + static_cast<float>(side) * (static_cast<float>(spread) - (9 - y) * (closed ? 0.2f : -0.1f));
-            if (y < 9 && y >= 1 && std::fabs(static_cast<float>(x) - cx) < 1.1f) return y <= 2 ? dark : metal;
+            // Distance of the finger from the centre line, by row: straight when closed.
+            const float reach = closed ? 6.5f : 6.5f + (11 - y) * 0.12f;
+            const float cx = 7.5f + static_cast<float>(side) * reach;
+            if (y >= 2 && y < 12 && std::fabs(static_cast<float>(x) - cx) < 1.0f) return x == 0 || x == 15 ? dark : metal;
+            // The hooked tips.
+            const float tip = closed ? 5.0f : 6.0f;
+            if (y == 1 && std::fabs(static_cast<float>(x) - (7.5f + static_cast<float>(side) * tip)) < 1.6f) return dark;
         }
         return kClear;
     });
