@@ -5,7 +5,8 @@
 //
 // Layout, in cells: a piston's base fills its cell; its head is a plate on the base's
 // face that travels out along the piston's up axis, its arm reaching from the base's
-// centre to the head. A claw hangs in its cell and grabs within the lower part of it.
+// centre to the head. A claw hangs in its cell and grabs from its centre down into the
+// cell below, holding what it took at its own centre, its fingers round the sides.
 #include "_Scripts/objects/mechanisms/Motor.h"
 
 class Item;
