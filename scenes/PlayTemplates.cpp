@@ -17,6 +17,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
 #include "scenes/CarrierTemplates.h"
+#include "scenes/AssemblyTemplates.h"
 #include "scenes/DoorTemplates.h"
 #include "scenes/EnemyTemplates.h"
 #include "scenes/FireTemplates.h"
@@ -137,6 +138,7 @@ std::shared_ptr<ObjectTemplates> BuildPlayTemplates() {
     RegisterPlatformTemplates(*templates);
     RegisterRopeTemplates(*templates);
     RegisterCarrierTemplates(*templates);
+    RegisterAssemblyTemplates(*templates);
     return templates;
 }
 

@@ -15,20 +15,13 @@ int HalfToEven(int sum) {
 }
 } // namespace
 
-std::array<int, 4> PlatformData::coordReturn = {0, 0, 0, 0};
-
-const std::array<int, 4>& PlatformData::GetCoords2(std::uint32_t index) {
-    coordReturn[0] = static_cast<int>((index >> 8) & 255);
-    coordReturn[1] = static_cast<int>(index & 255);
-    return coordReturn;
+std::array<int, 4> PlatformData::GetCoords2(std::uint32_t index) {
+    return {static_cast<int>((index >> 8) & 255), static_cast<int>(index & 255), 0, 0};
 }
 
-const std::array<int, 4>& PlatformData::GetCoords4(std::uint32_t index) {
-    coordReturn[0] = static_cast<int>(index >> 24);
-    coordReturn[1] = static_cast<int>((index >> 16) & 255);
-    coordReturn[2] = static_cast<int>((index >> 8) & 255);
-    coordReturn[3] = static_cast<int>(index & 255);
-    return coordReturn;
+std::array<int, 4> PlatformData::GetCoords4(std::uint32_t index) {
+    return {static_cast<int>(index >> 24), static_cast<int>((index >> 16) & 255), static_cast<int>((index >> 8) & 255),
+            static_cast<int>(index & 255)};
 }
 
 bool PlatformData::ParseKey(const std::string& key, int& x1, int& y1, int& x2, int& y2) {

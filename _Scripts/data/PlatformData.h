@@ -27,10 +27,6 @@ public:
     // table changes, after which the owner rebuilds the index).
     OrderedDictionary<std::uint32_t, const Placement*> playPlats;
 
-    // The result list of GetCoords2 and GetCoords4, shared by every caller: copy the
-    // values before unpacking again.
-    static std::array<int, 4> coordReturn;
-
     static std::uint32_t GetIndex(int x, int y) {
         return (static_cast<std::uint32_t>(x & 255) << 8) | static_cast<std::uint32_t>(y & 255);
     }
@@ -38,8 +34,10 @@ public:
         return (static_cast<std::uint32_t>(x1 & 255) << 24) | (static_cast<std::uint32_t>(y1 & 255) << 16) |
                (static_cast<std::uint32_t>(x2 & 255) << 8) | static_cast<std::uint32_t>(y2 & 255);
     }
-    static const std::array<int, 4>& GetCoords2(std::uint32_t index);
-    static const std::array<int, 4>& GetCoords4(std::uint32_t index);
+    // The cells of a packed key, by value, so unpacking inside a flood or a loop over keys
+    // never changes a result held by its caller. GetCoords2 fills the first two.
+    static std::array<int, 4> GetCoords2(std::uint32_t index);
+    static std::array<int, 4> GetCoords4(std::uint32_t index);
 
     // Registers every object of an area's table anew. Keys that are not four cells of
     // the grid ("x1,y1,x2,y2", each 0-249) are skipped with a log line.

@@ -31,11 +31,14 @@ public:
     virtual void HandleCollision(const kvx::Collision& contact) = 0;
 };
 
-// Extra rules for what may stick to the object.
+class PlayObject;
+// Extra rules for what may stick to the object, and extra work once it was caught into an
+// assembly (`attacherPO`: the carrier the catching assembly's modifier holds, or none).
 class IExtraStick {
 public:
     virtual ~IExtraStick() = default;
-    virtual bool CanStick(kvx::GameObject& other) = 0;
+    virtual bool CanStick(kvx::GameObject& /*other*/) { return true; }
+    virtual void ExtraStick(PlayObject* /*attacherPO*/) {}
 };
 
 // The object is despawning: release what it holds (powered cells, grabbed bodies, parts).

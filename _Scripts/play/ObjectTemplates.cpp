@@ -28,3 +28,11 @@ GameObject* ObjectTemplates::TwoPointTemplate(int number) {
     twoPointBuilt_.emplace(number, made);
     return made;
 }
+
+GameObject* ObjectTemplates::StandinTemplate(int number) {
+    if (auto it = standinBuilt_.find(number); it != standinBuilt_.end()) return it->second.get();
+    const Item* item = GameVar::GetItem(number);
+    GameObject* made = item && !item->blockStandin.empty() && standinBuilder_ ? standinBuilder_(*item) : nullptr;
+    standinBuilt_.emplace(number, made);
+    return made;
+}

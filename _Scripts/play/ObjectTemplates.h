@@ -33,7 +33,14 @@ public:
     void RegisterTwoPoint(int item, Builder builder) { twoPointBuilders_[item] = std::move(builder); }
     kvx::GameObject* TwoPointTemplate(int item);
 
+    // The object a ground tile of the item becomes when an assembly takes it (items that
+    // name a block standin); none without a standin builder or for other items.
+    void SetStandinBuilder(Builder builder) { standinBuilder_ = std::move(builder); }
+    kvx::GameObject* StandinTemplate(int item);
+
 private:
+    Builder standinBuilder_;
+    std::unordered_map<int, kvx::Handle<kvx::GameObject>> standinBuilt_;
     std::unordered_map<int, Builder> twoPointBuilders_;
     std::unordered_map<int, kvx::Handle<kvx::GameObject>> twoPointBuilt_;
     Builder default_;

@@ -89,6 +89,7 @@ public:
     kvx::Handle<kvx::Component> pointer;              // the Pointer turning this object, if any
     // Carriers and modifiers holding the object (an ICarrier for the balloon and propeller).
     kvx::Handle<kvx::Component> balloon, propeller, pin, pogoStick;
+    kvx::Handle<kvx::Component> weight;  // the weight modifier making it fall
     bool hasSticky = false;  // part of a sticky assembly
     bool invisible = false;
     int tagNum = 0;

@@ -15,12 +15,12 @@ TEST(PlatformData, PackedKeys) {
 
     EXPECT_EQ(PlatformData::GetCoords4(16909060), (std::array<int, 4>{1, 2, 3, 4}));
     EXPECT_EQ(PlatformData::GetCoords4(0xF9F900FFu), (std::array<int, 4>{249, 249, 0, 255}));
-    // Both unpackers share one list: elements 2 and 3 keep the earlier values.
-    const auto& shared = PlatformData::GetCoords2(775);
-    EXPECT_EQ(shared, (std::array<int, 4>{3, 7, 0, 255}));
+    // Each result is the caller's own: unpacking again leaves a kept one as it was.
+    const auto& kept = PlatformData::GetCoords2(775);
+    EXPECT_EQ(kept, (std::array<int, 4>{3, 7, 0, 0}));
     PlatformData::GetCoords4(16909060);
-    PlatformData::GetCoords2(775);
-    EXPECT_EQ(shared, (std::array<int, 4>{3, 7, 3, 4}));
+    PlatformData::GetCoords2(1);
+    EXPECT_EQ(kept, (std::array<int, 4>{3, 7, 0, 0}));
 }
 
 TEST(PlatformData, RebuildRegistersCornersAndTheMiddleCell) {
