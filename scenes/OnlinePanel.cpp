@@ -19,15 +19,13 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Typeface.h"
 #include "scenes/ChallengeTab.h"
+#include "scenes/OnlineListControls.h"
 #include "scenes/TitleWidgets.h"
 
 namespace scenes::title {
 namespace {
 
 using kvx::Vector2;
-
-constexpr std::array<float, 4> kCardX{-555, -185, 185, 555};
-const kvx::Color kOpaquePanel{0.16f, 0.18f, 0.26f, 1};
 
 std::shared_ptr<kvx::Texture> PointTexture(int w, int h) {
     auto tex = kvx::Texture::Create(w, h);
@@ -48,50 +46,11 @@ kvx::RawImage* Picture(kvx::Transform* parent, const std::string& name, Vector2 
     return image;
 }
 
-KVXText* Blank(kvx::Transform* parent, const std::string& name, Vector2 pos, Vector2 size, int fontSize,
-               kvx::Color color = palette::kWhite) {
-    KVXText* t = Label(parent, name, Same(""), pos, size, fontSize, color);
-    t->initText = false;
-    return t;
-}
-
-kvx::Dropdown* SortDropdown(kvx::Transform* parent, const std::string& name, const std::array<const char*, 4>& entries,
-                            LevelPanel& panel) {
-    kvx::RectTransform* rt = Rect(name, parent, {-520, 255}, {360, 70});
-    Panel(rt->gameObject(), palette::kBox);
-    KVXText* caption = Label(&rt->transform(), "Caption", Same(entries[1]), {0, 0}, {340, 60}, 32);
-    caption->initText = false;
-    auto* d = rt->gameObject().AddComponent<kvx::Dropdown>();
-    d->AddOptions({entries[0], entries[1], entries[2], entries[3]});
-    d->SetCaptionText(caption->gameObject().GetComponent<kvx::Text>());
-    d->SetListColor(palette::kBox);
-    d->SetValueWithoutNotify(static_cast<int>(LevelSortType::Newest));
-    const kvx::Handle<LevelPanel> h(&panel);
-    d->onValueChanged().AddListener([h](int v) {
-        if (h) h->SetLevelSort(v);
-    });
-    return d;
-}
-
 void BuildLevelPanel(kvx::Transform* panelRoot, OnlineMenu& om) {
     auto* lp = panelRoot->gameObject().AddComponent<LevelPanel>();
     lp->om = &om;
     om.lp = lp;
-    kvx::Transform* root = panelRoot;
-    // The drop-down entries follow LevelSortType; "uploaded" has no order to show.
-    lp->sortDropdownEN = SortDropdown(root, "Sort EN", {"RANDOM", "NEWEST", "POPULAR", "LIKED"}, *lp);
-    lp->sortDropdownJP = SortDropdown(root, "Sort JP", {"ランダム", "しんちゃく", "にんき", "いいね"}, *lp);
-    lp->sortDropdownES = SortDropdown(root, "Sort ES", {"AL AZAR", "NUEVOS", "POPULARES", "ME GUSTA"}, *lp);
-    const kvx::Handle<LevelPanel> h(lp);
-    lp->previousButton = &MakeButton(root, "Previous", Same("<"), {-160, -300}, {120, 90}, palette::kButton,
-                                     [h] { if (h) h->PreviousButton(); }, 50)->gameObject();
-    lp->nextButton = &MakeButton(root, "Next", Same(">"), {160, -300}, {120, 90}, palette::kButton,
-                                 [h] { if (h) h->NextButton(); }, 50)->gameObject();
-    lp->nextLevelsButton = &MakeButton(root, "More", {"MORE", "もっと", "MÁS"}, {0, -300}, {260, 90},
-                                       palette::kButton, [h] { if (h) h->NextLevelsButton(); }, 40)->gameObject();
-    KVXText* page = Blank(root, "Page", {0, -300}, {160, 80}, 44);
-    page->SetText("1");
-    lp->pageText = page;
+    BuildListControls(panelRoot, *lp, &LevelPanel::SetLevelSort, lp->nextLevelsButton);
     lp->DisableButtons();
 }
 

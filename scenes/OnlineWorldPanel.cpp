@@ -14,6 +14,7 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "scenes/OnlineListControls.h"
 #include "scenes/OnlinePanel.h"
 #include "scenes/TitleWidgets.h"
 
@@ -22,34 +23,7 @@ namespace {
 
 using kvx::Vector2;
 
-constexpr std::array<float, 4> kCardX{-555, -185, 185, 555};
-const kvx::Color kOpaquePanel{0.16f, 0.18f, 0.26f, 1};
 const kvx::Color kCardTop{0.36f, 0.62f, 0.92f, 1};
-
-KVXText* Blank(kvx::Transform* parent, const std::string& name, Vector2 pos, Vector2 size, int fontSize,
-               kvx::Color color = palette::kWhite) {
-    KVXText* t = Label(parent, name, Same(""), pos, size, fontSize, color);
-    t->initText = false;
-    return t;
-}
-
-kvx::Dropdown* SortDropdown(kvx::Transform* parent, const std::string& name, const std::array<const char*, 4>& entries,
-                            WorldPanel& panel) {
-    kvx::RectTransform* rt = Rect(name, parent, {-520, 255}, {360, 70});
-    Panel(rt->gameObject(), palette::kBox);
-    KVXText* caption = Label(&rt->transform(), "Caption", Same(entries[1]), {0, 0}, {340, 60}, 32);
-    caption->initText = false;
-    auto* d = rt->gameObject().AddComponent<kvx::Dropdown>();
-    d->AddOptions({entries[0], entries[1], entries[2], entries[3]});
-    d->SetCaptionText(caption->gameObject().GetComponent<kvx::Text>());
-    d->SetListColor(palette::kBox);
-    d->SetValueWithoutNotify(static_cast<int>(LevelSortType::Newest));
-    const kvx::Handle<WorldPanel> h(&panel);
-    d->onValueChanged().AddListener([h](int v) {
-        if (h) h->SetWorldSort(v);
-    });
-    return d;
-}
 
 void BuildCards(kvx::Transform* root, WorldPanel& wp) {
     const kvx::Handle<WorldPanel> h(&wp);
@@ -126,19 +100,7 @@ WorldPanel* BuildWorldPanel(kvx::Transform* panelRoot, kvx::Transform* menuRoot,
     wp->om = &om;
     om.wp = wp;
     kvx::Transform* root = panelRoot;
-    wp->sortDropdownEN = SortDropdown(root, "Sort EN", {"RANDOM", "NEWEST", "POPULAR", "LIKED"}, *wp);
-    wp->sortDropdownJP = SortDropdown(root, "Sort JP", {"ランダム", "しんちゃく", "にんき", "いいね"}, *wp);
-    wp->sortDropdownES = SortDropdown(root, "Sort ES", {"AL AZAR", "NUEVOS", "POPULARES", "ME GUSTA"}, *wp);
-    const kvx::Handle<WorldPanel> h(wp);
-    wp->previousButton = &MakeButton(root, "Previous", Same("<"), {-160, -300}, {120, 90}, palette::kButton,
-                                     [h] { if (h) h->PreviousButton(); }, 50)->gameObject();
-    wp->nextButton = &MakeButton(root, "Next", Same(">"), {160, -300}, {120, 90}, palette::kButton,
-                                 [h] { if (h) h->NextButton(); }, 50)->gameObject();
-    wp->nextWorldsButton = &MakeButton(root, "More", {"MORE", "もっと", "MÁS"}, {0, -300}, {260, 90},
-                                       palette::kButton, [h] { if (h) h->NextLevelsButton(); }, 40)->gameObject();
-    KVXText* page = Blank(root, "Page", {0, -300}, {160, 80}, 44);
-    page->SetText("1");
-    wp->pageText = page;
+    BuildListControls(root, *wp, &WorldPanel::SetWorldSort, wp->nextWorldsButton);
     BuildCards(root, *wp);
     BuildInfo(menuRoot, *wp);
     wp->DisableButtons();

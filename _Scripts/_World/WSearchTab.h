@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "_Scripts/frontend/SearchResults.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
@@ -25,10 +26,7 @@ public:
     static constexpr int kScreensPerPage = 12;
     static constexpr int kTitleLength = 22, kCreatorLength = 16;
 
-    struct ResultBar {
-        kvx::Handle<kvx::GameObject> obj;
-        kvx::Handle<kvx::Text> levelText, userText;
-    };
+    using ResultBar = SearchResults::Bar;
 
     // ---- set by the scene ----
     kvx::Handle<LevelPicker> picker;

@@ -6,6 +6,7 @@
 #include "_Scripts/data/KVXText.h"
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/frontend/LevelSquare.h"
+#include "_Scripts/frontend/SquareGrid.h"
 #include "_Scripts/frontend/TitleScreen.h"
 #include "_Scripts/frontend/WorldMenu.h"
 #include "engine/audio/AudioSourceComponent.h"
@@ -21,7 +22,6 @@
 namespace {
 constexpr float kTop = 140;
 constexpr int kColumns = 5;
-constexpr float kKeyScrollSpeed = 800;
 }  // namespace
 
 kvx::Vector2 LevelMenu::GridPosition(int i) {
@@ -52,30 +52,13 @@ void LevelMenu::LoadAllImages(const PlayerProfile::SlotList& list) {
     }
 }
 
-void LevelMenu::LoadImage(int slot) {
-    const auto bytes = SaveLoad::Folder().ReadBytes(ThumbPath(slot));
-    if (!bytes) return;
-    auto texture = kvx::Texture::Create(15, 10);
-    texture->SetFilterMode(kvx::FilterMode::Point);
-    if (!texture->LoadImage(*bytes)) {
-        kvx::Log::Warning("thumbnail not readable: " + ThumbPath(slot));
-        return;
-    }
-    thumbnails[slot] = texture;
-}
+void LevelMenu::LoadImage(int slot) { SquareGrid::LoadThumbnail(thumbnails, slot, ThumbPath(slot)); }
 
 void LevelMenu::LoadBigImage(int slot) {
     const auto bytes = SaveLoad::Folder().ReadBytes(BigPath(slot));
     if (!bytes) return;
     if (!bigImage) bigImage = kvx::Texture::Create(250, 250);
-    auto fresh = kvx::Texture::Create(250, 250);
-    fresh->SetFilterMode(kvx::FilterMode::Point);
-    if (!fresh->LoadImage(*bytes)) {
-        kvx::Log::Warning("preview not readable: " + BigPath(slot));
-        return;
-    }
-    fresh->SetWrapMode(kvx::TextureWrapMode::Clamp);
-    bigImage = fresh;
+    if (auto fresh = SquareGrid::DecodePreview(*bytes, 250, 250, BigPath(slot))) bigImage = fresh;
 }
 
 // ---- grid ------------------------------------------------------------------------------
@@ -84,57 +67,18 @@ void LevelMenu::LoadLevelSquares() {
     kvx::RectTransform* container = levelSquares.get();
     if (container) container->SetAnchoredPosition({0, kTop});
     currentProfile = SaveLoad::LoadProfile();
-    int index = hasAutoSave ? 1 : 0;
-    const kvx::GameObject* tmpl = levelSquare.get();
-    for (const auto& [slot, name] : currentProfile->LevelList()) {
-        if (name.empty()) continue;
-        if (tmpl && container) {
-            kvx::GameObject* o = kvx::Instantiate(*tmpl, &container->transform());
-            o->SetActive(true);
-            if (auto* rt = o->GetComponent<kvx::RectTransform>()) rt->SetAnchoredPosition(GridPosition(index));
-            o->transform().SetLocalScale({1, 1, 1});
-            if (auto* square = o->GetComponent<LevelSquare>()) {
-                square->levelMenu = this;
-                square->nameText = o->GetComponentInChildren<KVXText>(true);
-                square->image = o->GetComponentInChildren<kvx::RawImage>(true);
-                if (auto* button = o->GetComponent<kvx::Button>()) {
-                    button->onClick().RemoveAllListeners();
-                    button->onClick().AddListener([h = kvx::Handle<LevelSquare>(square)] {
-                        if (LevelSquare* s = h.get()) s->OpenLevelInfo();
-                    });
-                }
-                square->levelNumber = slot;
-                // A level name is the player's text: drawn as plain text, never as markup.
-                if (KVXText* label = square->nameText.get()) label->SetText(name);
-                if (kvx::RawImage* image = square->image.get()) {
-                    auto it = thumbnails.find(slot);
-                    image->SetTexture(it == thumbnails.end() ? nullptr : it->second);
-                    image->gameObject().SetActive(it != thumbnails.end());
-                }
-                currentSquares.emplace_back(square);
-            }
-        }
-        ++index;
-    }
-    maxScroll = MaxScroll(index);
+    const int end = SquareGrid::Fill(container, levelSquare.get(), currentProfile->LevelList(), hasAutoSave ? 1 : 0,
+                                     &GridPosition, thumbnails,
+                                     [this](LevelSquare& square) { square.levelMenu = this; }, currentSquares);
+    maxScroll = MaxScroll(end);
 }
 
 void LevelMenu::DestroySquares() {
-    for (auto& square : currentSquares)
-        if (LevelSquare* s = square.get()) kvx::Destroy(&s->gameObject());
-    currentSquares.clear();
+    SquareGrid::Destroy(currentSquares);
     if (WorldMenu* w = worldMenu.get()) w->DestroySquares();
 }
 
-void LevelMenu::ScrollBy(float dy) {
-    kvx::RectTransform* container = levelSquares.get();
-    if (!container) return;
-    kvx::Vector2 p = container->anchoredPosition();
-    p.y += dy;
-    if (p.y < kTop) p = {0, kTop};
-    else if (p.y > maxScroll) p = {0, maxScroll};
-    container->SetAnchoredPosition(p);
-}
+void LevelMenu::ScrollBy(float dy) { SquareGrid::Scroll(levelSquares.get(), dy, kTop, maxScroll); }
 
 // ---- frame -------------------------------------------------------------------------------
 
@@ -156,25 +100,7 @@ void LevelMenu::Update() {
         if (TitleScreen* title = titleScreen.get()) title->StartButton(false);
         return;
     }
-    const float dt = kvx::Time::deltaTime();
-    if (kvx::Input::GetKey(kvx::KeyCode::Down)) ScrollBy(kKeyScrollSpeed * dt);
-    if (kvx::Input::GetKey(kvx::KeyCode::Up)) ScrollBy(-kKeyScrollSpeed * dt);
-    const kvx::Vector2 wheel = kvx::Input::mouseScrollDelta();
-    if (wheel.y != 0) ScrollBy(-100 * wheel.y);
-
-    const int fingers = kvx::Input::touchCount();
-    if (fingers == 0) {
-        touchTime = 0;
-    } else if (fingers == 1) {
-        ++touchTime;
-        const kvx::Touch t = kvx::Input::GetTouch(0);
-        if (t.phase == kvx::TouchPhase::Began) {
-            lastTouchPos = t.position;
-        } else if (t.phase == kvx::TouchPhase::Moved) {
-            ScrollBy((t.position.y - lastTouchPos.y) / 0.6f);
-            lastTouchPos = t.position;
-        }
-    }
+    SquareGrid::ScrollInput(touchTime, lastTouchPos, [this](float dy) { ScrollBy(dy); });
 }
 
 void LevelMenu::LateUpdate() {

@@ -6,7 +6,9 @@
 #include "_Scripts/frontend/BugReport.h"
 #include "_Scripts/frontend/LevelMenu.h"
 #include "_Scripts/frontend/LevelUploadRules.h"
+#include "_Scripts/frontend/MenuUi.h"
 #include "_Scripts/frontend/OnlineManager.h"
+#include "_Scripts/frontend/SquareGrid.h"
 #include "_Scripts/frontend/TitleScreen.h"
 #include "_Scripts/frontend/WorldMenu.h"
 #include "engine/core/GameObject.h"
@@ -18,33 +20,13 @@
 
 namespace {
 
-// Per label: English, Japanese, Spanish.
-struct Words {
-    const char* en;
-    const char* ja;
-    const char* es;
-    std::string Pick() const {
-        const int lang = GameVar::UsedLang();
-        return lang == 22 ? ja : lang == 34 ? es : en;
-    }
-};
+using namespace menu_ui;
 
-const Words kCleared{"CLEARED? YES", "クリア? YES", "¿SUPERADO? SÍ"};
-const Words kNotCleared{"CLEARED? NO", "クリア? NO", "¿SUPERADO? NO"};
 const Words kDownloaded{"DOWNLOADED", "オンライン? YES", "DESCARGADO"};
 const Words kTwice{"UPLOADED TWICE", "オンライン? 2回", "PUBLICADO DOS VECES"};
 const Words kOnce{"UPLOADED ONCE", "オンライン? 1回", "PUBLICADO UNA VEZ"};
-const Words kNotUploaded{"UPLOADED? NO", "オンライン? NO", "¿PUBLICADO? NO"};
 // After an upload the Japanese second-upload label has a full-width digit.
 const Words kTwiceAfterUpload{"UPLOADED TWICE", "オンライン? ２回", "PUBLICADO DOS VECES"};
-
-void Show(const kvx::Handle<kvx::GameObject>& o, bool on) {
-    if (kvx::GameObject* g = o.get()) g->SetActive(on);
-}
-bool Shown(const kvx::Handle<kvx::GameObject>& o) {
-    const kvx::GameObject* g = o.get();
-    return g && g->activeInHierarchy();
-}
 
 }  // namespace
 
@@ -121,14 +103,8 @@ void LevelMenu::DeleteDialogue() {
 void LevelMenu::DeleteConfirm() {
     if (!levelTabActive) return;
     PlayOn(selectSound.get());
-    PlayerProfile profile = SaveLoad::LoadProfile();
-    if (profile.LevelList().ContainsKey(levelNumber)) {
-        profile.LevelList().Remove(levelNumber);
-        SaveLoad::SaveProfile(profile);
-    }
-    kvx::Storage& folder = SaveLoad::Folder();
-    for (const std::string& path : {SaveLoad::LevelPath(levelNumber), ThumbPath(levelNumber), BigPath(levelNumber)})
-        if (folder.FileExists(path) && !folder.Delete(path)) kvx::Log::Warning("could not delete " + path);
+    SquareGrid::DeleteSlot(&PlayerProfile::LevelList, levelNumber,
+                           {SaveLoad::LevelPath(levelNumber), ThumbPath(levelNumber), BigPath(levelNumber)});
     thumbnails.erase(levelNumber);
     CloseLevelinfo();
     DestroySquares();

@@ -6,18 +6,12 @@
 #include "_Scripts/_LevelSort/LevelSortNewest.h"
 #include "_Scripts/_LevelSort/LevelSortPopular.h"
 #include "_Scripts/_LevelSort/LevelSortRandom.h"
-#include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/KVXText.h"
+#include "_Scripts/frontend/ListPaging.h"
 #include "_Scripts/frontend/OnlineMenu.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Dropdown.h"
-
-namespace {
-void Show(const kvx::Handle<kvx::GameObject>& o, bool on) {
-    if (kvx::GameObject* g = o.get()) g->SetActive(on);
-}
-}  // namespace
 
 void LevelPanel::MakeSorters() {
     levelSorts[0] = std::make_unique<LevelSortRandom>();
@@ -50,16 +44,10 @@ void LevelPanel::SetUpPanel() {
         s->lp = this;
     }
     levelSort = levelSorts[static_cast<int>(LevelSortType::Newest)].get();
-    const int lang = GameVar::UsedLang();
-    sortDropdown = lang == 22 ? sortDropdownJP : lang == 34 ? sortDropdownES : sortDropdownEN;
-    for (kvx::Dropdown* d : {sortDropdownEN.get(), sortDropdownJP.get(), sortDropdownES.get()})
-        if (d) d->gameObject().SetActive(d == sortDropdown.get());
+    sortDropdown = ListPaging::LanguageDropdown(sortDropdownEN, sortDropdownJP, sortDropdownES);
 }
 
-int LevelPanel::SortValue() const {
-    const kvx::Dropdown* d = sortDropdown.get();
-    return d ? std::clamp(d->value(), 0, 3) : static_cast<int>(LevelSortType::Newest);
-}
+int LevelPanel::SortValue() const { return ListPaging::SortValue(sortDropdown); }
 
 void LevelPanel::Reset() {
     page = 0;
@@ -83,14 +71,11 @@ void LevelPanel::Close() {
 
 void LevelPanel::ForceLevelSort(int sortType) {
     SetUpPanel();
-    sortType = std::clamp(sortType, 0, 3);
     if (OnlineMenu* m = om.get()) m->ClearLevelCards();
-    Reset();
+    // Setting the drop-down calls SetLevelSort, which must not fetch.
     needUpdate = false;
-    if (kvx::Dropdown* d = sortDropdown.get()) d->SetValue(sortType);
-    levelSort = levelSorts[static_cast<std::size_t>(sortType)].get();
-    ShowPageText(false);
-    DisableButtons();
+    if (kvx::Dropdown* d = sortDropdown.get()) d->SetValue(std::clamp(sortType, 0, 3));
+    ListPaging::UseSort(*this, levelSort, levelSorts, sortType);
     needUpdate = true;
 }
 
@@ -99,36 +84,20 @@ void LevelPanel::SetLevelSort(int) {
     OnlineMenu* m = om.get();
     if (m) m->PlaySelect();
     if (m) m->ClearLevelCards();
-    Reset();
-    levelSort = levelSorts[static_cast<std::size_t>(SortValue())].get();
-    ShowPageText(false);
-    DisableButtons();
+    ListPaging::UseSort(*this, levelSort, levelSorts, SortValue());
     if (needUpdate) levelSort->UpdateLevels();
 }
 
 void LevelPanel::NextButton() {
-    ++page;
-    offset += 4;
-    SetPageText(page + 1);
-    DisableButtons();
-    levelSort->UpdateLevels();
+    ListPaging::Turn(*this, 1, [this] { levelSort->UpdateLevels(); });
 }
 
 void LevelPanel::PreviousButton() {
-    if (page == 0) return;
-    --page;
-    offset -= 4;
-    if (offset < 0) page = offset = 0;
-    SetPageText(page + 1);
-    DisableButtons();
-    levelSort->UpdateLevels();
+    ListPaging::Turn(*this, -1, [this] { levelSort->UpdateLevels(); });
 }
 
 void LevelPanel::NextLevelsButton() {
-    page = 0;
-    offset = 0;
-    DisableButtons();
-    levelSort->UpdateLevels();
+    ListPaging::Restart(*this, [this] { levelSort->UpdateLevels(); });
 }
 
 void LevelPanel::EnableButtons() {
@@ -138,21 +107,12 @@ void LevelPanel::EnableButtons() {
 void LevelPanel::DisableButtons() { ShowButtons(false, false, false); }
 
 void LevelPanel::ShowButtons(bool next, bool previous, bool more) {
-    Show(nextButton, next);
-    Show(previousButton, previous);
-    Show(nextLevelsButton, more);
-    // The page number goes with the paging buttons.
-    if (next || previous) ShowPageText(true);
-    if (more) ShowPageText(false);
+    ListPaging::ShowButtons(nextButton, previousButton, nextLevelsButton, pageText, next, previous, more);
 }
 
-void LevelPanel::SetPageText(int shown) {
-    if (KVXText* t = pageText.get()) t->SetText(std::to_string(shown));
-}
+void LevelPanel::SetPageText(int shown) { ListPaging::SetPageText(pageText, shown); }
 
-void LevelPanel::ShowPageText(bool on) {
-    if (KVXText* t = pageText.get()) t->gameObject().SetActive(on);
-}
+void LevelPanel::ShowPageText(bool on) { ListPaging::ShowPageText(pageText, on); }
 
 void LevelPanel::RunFetch(kvx::Routine fetch) {
     // The fetch runs on the online menu, which stays active while the tab changes.

@@ -1,13 +1,13 @@
 // The online screen's level information: the texts and previews, statistics, play,
 // keeping a level, likes and reports.
-#include <algorithm>
-#include <cctype>
 
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/KVXText.h"
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/frontend/LevelMenu.h"
 #include "_Scripts/frontend/LevelPanel.h"
+#include "_Scripts/frontend/MenuUi.h"
+#include "_Scripts/frontend/OnlineInfo.h"
 #include "_Scripts/frontend/OnlineManager.h"
 #include "_Scripts/frontend/OnlineMenu.h"
 #include "_Scripts/frontend/ServerProtocol.h"
@@ -19,15 +19,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 
-namespace {
-void Show(const kvx::Handle<kvx::GameObject>& o, bool on) {
-    if (kvx::GameObject* g = o.get()) g->SetActive(on);
-}
-bool Holds(const std::vector<int>& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); }
-void SetText(const kvx::Handle<KVXText>& t, const std::string& text) {
-    if (KVXText* k = t.get()) k->SetText(text);
-}
-}  // namespace
+using namespace menu_ui;
 
 LevelFile* OnlineMenu::CurrentLevel() {
     if (currentIndex < 0 || currentIndex >= kCards) return nullptr;
@@ -59,25 +51,12 @@ void OnlineMenu::OpenLevelInfo(std::shared_ptr<LevelFile> file, int levelId) {
     shownId = levelId;
     SetText(titleText, level.levelName.value_or(""));
 
-    const std::string guid = level.creatorGuid.value_or("");
-    std::string tag;
-    if (guid.size() > 5) {
-        tag = guid.substr(0, 6);
-        for (char& c : tag) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    const std::string creator = level.creator.value_or("");
     const int lang = GameVar::UsedLang();
-    const std::string colored = " <color=#BBBBBB>" + tag + "</color>";
-    if (lang == 22 || lang == 34)
-        SetText(creatorText, creator.empty() ? "???" : creator + colored);
-    else
-        SetText(creatorText, creator.empty() ? "BY UNKNOWN" : "BY " + creator + colored);
+    SetText(creatorText, OnlineInfo::CreatorLine(level.creator.value_or(""), level.creatorGuid.value_or(""), lang, " "));
     SetText(levelIdText, std::string(lang == 22 ? "コース " : lang == 34 ? "NIVEL " : "LEVEL ") + std::to_string(levelId));
     SetText(versionText, level.lost ? "FOUND!" : level.uploaded2 ? "V2" : "");
 
-    SetText(downloadText, "");
-    SetText(likeText, "");
-    SetText(clearText, "");
+    OnlineInfo::ClearStats(downloadText, likeText, clearText);
     StartRoutine(GetStats(levelId));
     UpdateLikeButton();
     if (bigThumb && level.mainData) {
@@ -99,10 +78,7 @@ kvx::Routine OnlineMenu::GetStats(int levelId) {
     co_await kvx::WaitDone(request.shared());
     // Another level opened meanwhile shows its own numbers, not these.
     if (levelId != shownId) co_return;
-    const std::array<int, 3> stats = ServerProtocol::ReadStats(request.shared()->Text());
-    SetText(downloadText, std::to_string(stats[0]));
-    SetText(likeText, std::to_string(stats[1]));
-    SetText(clearText, std::to_string(stats[2]));
+    OnlineInfo::ShowStats(downloadText, likeText, clearText, request.shared()->Text());
 }
 
 void OnlineMenu::UpdateLikeButton() {
@@ -181,9 +157,7 @@ kvx::Routine OnlineMenu::SendStat(int levelId, int stat, int amount) {
     co_await kvx::WaitDone(request.shared());
     if (request.shared()->Succeeded() && stat == 2) {
         // The like belongs to the level it was sent for, whatever is open now.
-        std::vector<int>& liked = profile.LikedLevels();
-        liked.erase(std::remove(liked.begin(), liked.end(), levelId), liked.end());
-        if (amount > 0) liked.push_back(levelId);
+        OnlineInfo::SetLiked(profile.LikedLevels(), levelId, amount > 0);
         if (!SaveLoad::SaveProfile(profile)) kvx::Log::Error("profile not saved after a like");
         UpdateLikeButton();
     }

@@ -25,12 +25,6 @@ void Show(const kvx::Handle<kvx::GameObject>& o, bool on) {
 const kvx::Color kPrompt{0.7f, 0.7f, 0.7f, 1};
 const kvx::Color kTyped{1, 1, 1, 1};
 int Lang() { return GameVar::UsedLang(); }
-void Fonted(kvx::Text* t, const std::string& text) {
-    if (!t) return;
-    t->SetText(text);
-    if (GameVar::CheckIfEnglish(text)) GameVar::RevertText(t);
-    else GameVar::ConvertText(t);
-}
 }  // namespace
 
 void SearchTab::SetUp() {
@@ -228,42 +222,16 @@ void SearchTab::TakeResults(const std::string& reply) {
         else HideResults();
         return;
     }
-    searchResults.clear();
-    const std::string_view body = std::string_view(reply).substr(0, reply.size() - 1);
-    for (std::size_t begin = 0;;) {
-        const std::size_t end = body.find('\n', begin);
-        searchResults.emplace_back(body.substr(begin, end == std::string_view::npos ? body.npos : end - begin));
-        if (end == std::string_view::npos) break;
-        begin = end + 1;
-    }
+    searchResults = SearchResults::SplitLines(reply);
     DisplayResults();
 }
 
 void SearchTab::DisplayResults() {
-    for (std::size_t i = 0; i < resultBars.size(); ++i) {
-        const std::size_t at = static_cast<std::size_t>(4 * currentOffset) + i;
-        const auto fields = at < searchResults.size() ? ServerProtocol::Fields(searchResults[at])
-                                                      : std::vector<std::string_view>{};
-        const bool shown = fields.size() > 2;
-        Show(resultBars[i].obj, shown);
-        if (!shown) continue;
-        Fonted(resultBars[i].levelText.get(), std::string(fields[1]));
-        Fonted(resultBars[i].userText.get(), std::string(fields[2]));
-    }
-    Show(backButton, true);
-    Show(nextButton, true);
-    if (kvx::Text* t = numberText.get()) {
-        t->gameObject().SetActive(true);
-        t->SetText(std::to_string(kScreensPerPage * pageOffset + currentOffset + 1));
-    }
+    SearchResults::Display(resultBars, searchResults, currentOffset, backButton, nextButton, numberText,
+                           kScreensPerPage * pageOffset + currentOffset + 1);
 }
 
-void SearchTab::HideResults() {
-    for (auto& bar : resultBars) Show(bar.obj, false);
-    Show(backButton, false);
-    Show(nextButton, false);
-    if (kvx::Text* t = numberText.get()) t->gameObject().SetActive(false);
-}
+void SearchTab::HideResults() { SearchResults::Hide(resultBars, backButton, nextButton, numberText); }
 
 void SearchTab::AddToOffset(int amount) {
     const int lines = static_cast<int>(searchResults.size());

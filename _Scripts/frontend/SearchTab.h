@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "_Scripts/frontend/SearchResults.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
@@ -29,10 +30,7 @@ public:
     static constexpr int kLastPage = 49;
     static constexpr std::size_t kMaxIdDigits = 7;
 
-    struct SearchResult {
-        kvx::Handle<kvx::GameObject> obj;
-        kvx::Handle<kvx::Text> levelText, userText;
-    };
+    using SearchResult = SearchResults::Bar;
 
     // ---- set by the scene ----
     kvx::Handle<TitleScreen> titleScreen;

@@ -6,6 +6,8 @@
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/frontend/LevelMenu.h"
 #include "_Scripts/frontend/LevelSquare.h"
+#include "_Scripts/frontend/MenuUi.h"
+#include "_Scripts/frontend/SquareGrid.h"
 #include "_Scripts/frontend/TitleScreen.h"
 #include "engine/audio/AudioSourceComponent.h"
 #include "engine/core/Engine.h"
@@ -21,29 +23,10 @@
 namespace {
 constexpr float kTop = 140;
 constexpr int kColumns = 4;
-constexpr float kKeyScrollSpeed = 800;
 
-struct Words {
-    const char* en;
-    const char* ja;
-    const char* es;
-    std::string Pick() const {
-        const int lang = GameVar::UsedLang();
-        return lang == 22 ? ja : lang == 34 ? es : en;
-    }
-};
-const Words kCleared{"CLEARED? YES", "クリア? YES", "¿SUPERADO? SÍ"};
-const Words kNotCleared{"CLEARED? NO", "クリア? NO", "¿SUPERADO? NO"};
+using namespace menu_ui;
+
 const Words kUploaded{"UPLOADED? YES", "オンライン? YES", "¿PUBLICADO? SÍ"};
-const Words kNotUploaded{"UPLOADED? NO", "オンライン? NO", "¿PUBLICADO? NO"};
-
-void Show(const kvx::Handle<kvx::GameObject>& o, bool on) {
-    if (kvx::GameObject* g = o.get()) g->SetActive(on);
-}
-bool Shown(const kvx::Handle<kvx::GameObject>& o) {
-    const kvx::GameObject* g = o.get();
-    return g && g->activeInHierarchy();
-}
 }  // namespace
 
 kvx::Vector2 WorldMenu::GridPosition(int i) {
@@ -72,27 +55,15 @@ void WorldMenu::LoadAllImages() {
 }
 
 void WorldMenu::LoadImage(int slot) {
-    const auto bytes = SaveLoad::Folder().ReadBytes(SaveLoad::WorldThumbnailPath(slot));
-    if (!bytes) return;
-    auto texture = kvx::Texture::Create(15, 10);
-    texture->SetFilterMode(kvx::FilterMode::Point);
-    if (!texture->LoadImage(*bytes)) {
-        kvx::Log::Warning("thumbnail not readable: " + SaveLoad::WorldThumbnailPath(slot));
-        return;
-    }
-    thumbnails[slot] = texture;
+    SquareGrid::LoadThumbnail(thumbnails, slot, SaveLoad::WorldThumbnailPath(slot));
 }
 
 void WorldMenu::LoadBigImage(int slot) {
     const auto bytes = SaveLoad::Folder().ReadBytes(SaveLoad::WorldImagePath(slot));
     if (!bytes) return;  // the display keeps its last picture
-    auto fresh = kvx::Texture::Create(SaveLoad::kWorldImageWidth, SaveLoad::kWorldImageHeight);
-    fresh->SetFilterMode(kvx::FilterMode::Point);
-    if (!fresh->LoadImage(*bytes)) {
-        kvx::Log::Warning("preview not readable: " + SaveLoad::WorldImagePath(slot));
-        return;
-    }
-    fresh->SetWrapMode(kvx::TextureWrapMode::Clamp);
+    auto fresh = SquareGrid::DecodePreview(*bytes, SaveLoad::kWorldImageWidth, SaveLoad::kWorldImageHeight,
+                                           SaveLoad::WorldImagePath(slot));
+    if (!fresh) return;
     bigPicture = fresh;
     if (kvx::RawImage* image = bigImage.get()) image->SetTexture(bigPicture);
 }
@@ -104,55 +75,15 @@ void WorldMenu::LoadWorldSquares() {
     LoadAllImages();
     kvx::RectTransform* container = worldSquares.get();
     if (container) container->SetAnchoredPosition({0, kTop});
-    int index = 0;
-    const kvx::GameObject* tmpl = worldSquare.get();
-    for (const auto& [slot, name] : currentProfile->WorldList()) {
-        if (name.empty()) continue;
-        if (tmpl && container) {
-            kvx::GameObject* o = kvx::Instantiate(*tmpl, &container->transform());
-            o->SetActive(true);
-            if (auto* rt = o->GetComponent<kvx::RectTransform>()) rt->SetAnchoredPosition(GridPosition(index));
-            o->transform().SetLocalScale({1, 1, 1});
-            if (auto* square = o->GetComponent<LevelSquare>()) {
-                square->worldMenu = this;
-                square->nameText = o->GetComponentInChildren<KVXText>(true);
-                square->image = o->GetComponentInChildren<kvx::RawImage>(true);
-                if (auto* button = o->GetComponent<kvx::Button>()) {
-                    button->onClick().RemoveAllListeners();
-                    button->onClick().AddListener([h = kvx::Handle<LevelSquare>(square)] {
-                        if (LevelSquare* s = h.get()) s->OpenLevelInfo();
-                    });
-                }
-                square->levelNumber = slot;
-                if (KVXText* label = square->nameText.get()) label->SetText(name);
-                if (kvx::RawImage* image = square->image.get()) {
-                    auto it = thumbnails.find(slot);
-                    image->SetTexture(it == thumbnails.end() ? nullptr : it->second);
-                    image->gameObject().SetActive(it != thumbnails.end());
-                }
-                currentSquares.emplace_back(square);
-            }
-        }
-        ++index;
-    }
-    maxScroll = MaxScroll(index);
+    const int end = SquareGrid::Fill(container, worldSquare.get(), currentProfile->WorldList(), 0, &GridPosition,
+                                     thumbnails, [this](LevelSquare& square) { square.worldMenu = this; },
+                                     currentSquares);
+    maxScroll = MaxScroll(end);
 }
 
-void WorldMenu::DestroySquares() {
-    for (auto& square : currentSquares)
-        if (LevelSquare* s = square.get()) kvx::Destroy(&s->gameObject());
-    currentSquares.clear();
-}
+void WorldMenu::DestroySquares() { SquareGrid::Destroy(currentSquares); }
 
-void WorldMenu::ScrollBy(float dy) {
-    kvx::RectTransform* container = worldSquares.get();
-    if (!container) return;
-    kvx::Vector2 p = container->anchoredPosition();
-    p.y += dy;
-    if (p.y < kTop) p = {0, kTop};
-    else if (p.y > maxScroll) p = {0, maxScroll};
-    container->SetAnchoredPosition(p);
-}
+void WorldMenu::ScrollBy(float dy) { SquareGrid::Scroll(worldSquares.get(), dy, kTop, maxScroll); }
 
 void WorldMenu::Update() {
     if (Shown(worldInfo)) {
@@ -163,24 +94,7 @@ void WorldMenu::Update() {
         if (TitleScreen* title = titleScreen.get()) title->StartButton(false);
         return;
     }
-    const float dt = kvx::Time::deltaTime();
-    if (kvx::Input::GetKey(kvx::KeyCode::Down)) ScrollBy(kKeyScrollSpeed * dt);
-    if (kvx::Input::GetKey(kvx::KeyCode::Up)) ScrollBy(-kKeyScrollSpeed * dt);
-    const kvx::Vector2 wheel = kvx::Input::mouseScrollDelta();
-    if (wheel.y != 0) ScrollBy(-100 * wheel.y);
-    const int fingers = kvx::Input::touchCount();
-    if (fingers == 0) {
-        touchTime = 0;
-    } else if (fingers == 1) {
-        ++touchTime;
-        const kvx::Touch t = kvx::Input::GetTouch(0);
-        if (t.phase == kvx::TouchPhase::Began) {
-            lastTouchPos = t.position;
-        } else if (t.phase == kvx::TouchPhase::Moved) {
-            ScrollBy((t.position.y - lastTouchPos.y) / 0.6f);
-            lastTouchPos = t.position;
-        }
-    }
+    SquareGrid::ScrollInput(touchTime, lastTouchPos, [this](float dy) { ScrollBy(dy); });
 }
 
 // ---- info box --------------------------------------------------------------------------
@@ -261,16 +175,10 @@ void WorldMenu::DeleteDialogue() {
 
 void WorldMenu::DeleteConfirm() {
     PlayOn(selectSound.get());
-    PlayerProfile profile = SaveLoad::LoadProfile();
-    if (profile.WorldList().ContainsKey(worldNumber)) {
-        profile.WorldList().Remove(worldNumber);
-        SaveLoad::SaveProfile(profile);
-    }
     // The world's progress under "/wp" stays.
-    kvx::Storage& folder = SaveLoad::Folder();
-    for (const std::string& path : {SaveLoad::WorldPath(worldNumber), SaveLoad::WorldThumbnailPath(worldNumber),
-                                    SaveLoad::WorldImagePath(worldNumber)})
-        if (folder.FileExists(path) && !folder.Delete(path)) kvx::Log::Warning("could not delete " + path);
+    SquareGrid::DeleteSlot(&PlayerProfile::WorldList, worldNumber,
+                           {SaveLoad::WorldPath(worldNumber), SaveLoad::WorldThumbnailPath(worldNumber),
+                            SaveLoad::WorldImagePath(worldNumber)});
     thumbnails.erase(worldNumber);
     CloseWorldInfo();
     DestroySquares();

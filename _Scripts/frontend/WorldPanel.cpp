@@ -8,8 +8,8 @@
 #include "_Scripts/_LevelSort/WorldSortNewest.h"
 #include "_Scripts/_LevelSort/WorldSortPopular.h"
 #include "_Scripts/_LevelSort/WorldSortRandom.h"
-#include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/KVXText.h"
+#include "_Scripts/frontend/ListPaging.h"
 #include "_Scripts/frontend/OnlineMenu.h"
 #include "_Scripts/frontend/ServerProtocol.h"
 #include "engine/core/Engine.h"
@@ -57,16 +57,10 @@ void WorldPanel::SetUpPanel() {
         s->wp = this;
     }
     worldSort = worldSorts[static_cast<int>(LevelSortType::Newest)].get();
-    const int lang = GameVar::UsedLang();
-    sortDropdown = lang == 22 ? sortDropdownJP : lang == 34 ? sortDropdownES : sortDropdownEN;
-    for (kvx::Dropdown* d : {sortDropdownEN.get(), sortDropdownJP.get(), sortDropdownES.get()})
-        if (d) d->gameObject().SetActive(d == sortDropdown.get());
+    sortDropdown = ListPaging::LanguageDropdown(sortDropdownEN, sortDropdownJP, sortDropdownES);
 }
 
-int WorldPanel::SortValue() const {
-    const kvx::Dropdown* d = sortDropdown.get();
-    return d ? std::clamp(d->value(), 0, 3) : static_cast<int>(LevelSortType::Newest);
-}
+int WorldPanel::SortValue() const { return ListPaging::SortValue(sortDropdown); }
 
 void WorldPanel::Reset() {
     page = 0;
@@ -90,14 +84,11 @@ void WorldPanel::Close() { gameObject().SetActive(false); }
 
 void WorldPanel::ForceWorldSort(int sortType) {
     SetUpPanel();
-    sortType = std::clamp(sortType, 0, 3);
     ClearWorldCards();
-    Reset();
+    // Setting the drop-down calls SetWorldSort, which must not fetch.
     needUpdate = false;
-    if (kvx::Dropdown* d = sortDropdown.get()) d->SetValue(sortType);
-    worldSort = worldSorts[static_cast<std::size_t>(sortType)].get();
-    ShowPageText(false);
-    DisableButtons();
+    if (kvx::Dropdown* d = sortDropdown.get()) d->SetValue(std::clamp(sortType, 0, 3));
+    ListPaging::UseSort(*this, worldSort, worldSorts, sortType);
     needUpdate = true;
 }
 
@@ -105,36 +96,20 @@ void WorldPanel::SetWorldSort(int) {
     SetUpPanel();
     if (OnlineMenu* m = om.get()) m->PlaySelect();
     ClearWorldCards();
-    Reset();
-    worldSort = worldSorts[static_cast<std::size_t>(SortValue())].get();
-    ShowPageText(false);
-    DisableButtons();
+    ListPaging::UseSort(*this, worldSort, worldSorts, SortValue());
     if (needUpdate) worldSort->UpdateWorlds();
 }
 
 void WorldPanel::NextButton() {
-    ++page;
-    offset += 4;
-    SetPageText(page + 1);
-    DisableButtons();
-    worldSort->UpdateWorlds();
+    ListPaging::Turn(*this, 1, [this] { worldSort->UpdateWorlds(); });
 }
 
 void WorldPanel::PreviousButton() {
-    if (page == 0) return;
-    --page;
-    offset -= 4;
-    if (offset < 0) page = offset = 0;
-    SetPageText(page + 1);
-    DisableButtons();
-    worldSort->UpdateWorlds();
+    ListPaging::Turn(*this, -1, [this] { worldSort->UpdateWorlds(); });
 }
 
 void WorldPanel::NextLevelsButton() {
-    page = 0;
-    offset = 0;
-    DisableButtons();
-    worldSort->UpdateWorlds();
+    ListPaging::Restart(*this, [this] { worldSort->UpdateWorlds(); });
 }
 
 void WorldPanel::EnableButtons() {
@@ -144,20 +119,12 @@ void WorldPanel::EnableButtons() {
 void WorldPanel::DisableButtons() { ShowButtons(false, false, false); }
 
 void WorldPanel::ShowButtons(bool next, bool previous, bool more) {
-    Show(nextButton, next);
-    Show(previousButton, previous);
-    Show(nextWorldsButton, more);
-    if (next || previous) ShowPageText(true);
-    if (more) ShowPageText(false);
+    ListPaging::ShowButtons(nextButton, previousButton, nextWorldsButton, pageText, next, previous, more);
 }
 
-void WorldPanel::SetPageText(int shown) {
-    if (KVXText* t = pageText.get()) t->SetText(std::to_string(shown));
-}
+void WorldPanel::SetPageText(int shown) { ListPaging::SetPageText(pageText, shown); }
 
-void WorldPanel::ShowPageText(bool on) {
-    if (KVXText* t = pageText.get()) t->gameObject().SetActive(on);
-}
+void WorldPanel::ShowPageText(bool on) { ListPaging::ShowPageText(pageText, on); }
 
 // ---- cards ---------------------------------------------------------------------------------
 

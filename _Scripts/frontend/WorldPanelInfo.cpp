@@ -1,11 +1,11 @@
 // The online world information: texts and preview, statistics, play, keeping and likes.
-#include <algorithm>
-#include <cctype>
 
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/KVXText.h"
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/frontend/LevelMenu.h"
+#include "_Scripts/frontend/MenuUi.h"
+#include "_Scripts/frontend/OnlineInfo.h"
 #include "_Scripts/frontend/OnlineManager.h"
 #include "_Scripts/frontend/OnlineMenu.h"
 #include "_Scripts/frontend/ServerProtocol.h"
@@ -21,15 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 
-namespace {
-void Show(const kvx::Handle<kvx::GameObject>& o, bool on) {
-    if (kvx::GameObject* g = o.get()) g->SetActive(on);
-}
-bool Holds(const std::vector<int>& list, int id) { return std::find(list.begin(), list.end(), id) != list.end(); }
-void SetText(const kvx::Handle<KVXText>& t, const std::string& text) {
-    if (KVXText* k = t.get()) k->SetText(text);
-}
-}  // namespace
+using namespace menu_ui;
 
 WorldFile* WorldPanel::CurrentWorld() {
     if (currentIndex < 0 || static_cast<std::size_t>(currentIndex) >= worlds.size()) return nullptr;
@@ -53,16 +45,7 @@ bool WorldPanel::InfoShown() const {
 }
 
 std::string WorldPanel::CreatorLine(const WorldFile& world, int lang) {
-    const std::string guid = world.creatorGuid.value_or("");
-    std::string tag;
-    if (guid.size() > 5) {
-        tag = guid.substr(0, 6);
-        for (char& c : tag) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    const std::string creator = world.creator.value_or("");
-    const std::string grey = "\n<color=#BBBBBB>" + tag + "</color>";
-    if (lang == 22 || lang == 34) return creator.empty() ? "???" : creator + grey;
-    return creator.empty() ? "BY UNKNOWN" : "BY " + creator + grey;
+    return OnlineInfo::CreatorLine(world.creator.value_or(""), world.creatorGuid.value_or(""), lang, "\n");
 }
 
 void WorldPanel::OpenWorldInfo(std::shared_ptr<WorldFile> file, int worldId) {
@@ -82,9 +65,7 @@ void WorldPanel::OpenWorldInfo(std::shared_ptr<WorldFile> file, int worldId) {
     const int lang = GameVar::UsedLang();
     SetText(creatorText, CreatorLine(world, lang));
     SetText(idText, std::string(lang == 22 ? "マップ " : lang == 34 ? "MUNDO " : "WORLD ") + std::to_string(worldId));
-    SetText(downloadText, "");
-    SetText(likeText, "");
-    SetText(clearText, "");
+    OnlineInfo::ClearStats(downloadText, likeText, clearText);
     Show(worldInfo, true);
     UpdateWorldStats(worldId);
     UpdateLikeButton();
@@ -133,10 +114,7 @@ kvx::Routine WorldPanel::GetStats(int worldId) {
     co_await kvx::WaitDone(request.shared());
     // Another world opened meanwhile, or the information closed: not these numbers.
     if (worldId != shownId || !InfoShown()) co_return;
-    const std::array<int, 3> stats = ServerProtocol::ReadStats(request.shared()->Text());
-    SetText(downloadText, std::to_string(stats[0]));
-    SetText(likeText, std::to_string(stats[1]));
-    SetText(clearText, std::to_string(stats[2]));
+    OnlineInfo::ShowStats(downloadText, likeText, clearText, request.shared()->Text());
 }
 
 void WorldPanel::AddToOnlineStat(int worldId, int stat, int amount) {
@@ -160,9 +138,7 @@ kvx::Routine WorldPanel::AddStat(int worldId, int stat, int amount) {
     OnlineMenu* m = om.get();
     if (m && request.shared()->Succeeded() && stat == 2) {
         // The like belongs to the world it was sent for, whatever is open now.
-        std::vector<int>& liked = m->profile.LikedWorlds();
-        liked.erase(std::remove(liked.begin(), liked.end(), worldId), liked.end());
-        if (amount > 0) liked.push_back(worldId);
+        OnlineInfo::SetLiked(m->profile.LikedWorlds(), worldId, amount > 0);
         if (!SaveLoad::SaveProfile(m->profile)) kvx::Log::Error("profile not saved after a like");
         UpdateLikeButton();
     }
