@@ -5,6 +5,31 @@
 #include <cstdint>
 #include <span>
 
+namespace kvx {
+
+bool IsWholeCellOutline(std::span<const Vector2> outline, const Matrix4x4& m) {
+    if (outline.size() != 4) return false;
+    const float a = m.m(0, 0), b = m.m(1, 0), c = m.m(0, 1), d = m.m(1, 1), tx = m.m(0, 3), ty = m.m(1, 3);
+    int corner[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 p = outline[static_cast<std::size_t>(i)];
+        const float u = a * p.x + c * p.y + tx, v = b * p.x + d * p.y + ty;
+        const bool right = std::fabs(u - 0.5f) < 1e-4f, top = std::fabs(v - 0.5f) < 1e-4f;
+        if (!right && std::fabs(u + 0.5f) >= 1e-4f) return false;
+        if (!top && std::fabs(v + 0.5f) >= 1e-4f) return false;
+        // Corners numbered counter-clockwise from the lower left.
+        corner[i] = top ? (right ? 2 : 3) : (right ? 1 : 0);
+    }
+    // The four corners in turn, either way round (a crossed order is no square).
+    const int step = (corner[1] - corner[0] + 4) % 4;
+    if (step != 1 && step != 3) return false;
+    for (int i = 1; i < 4; ++i)
+        if ((corner[(i + 1) % 4] - corner[i] + 4) % 4 != step) return false;
+    return true;
+}
+
+} // namespace kvx
+
 namespace kvx::detail {
 
 namespace {
@@ -153,7 +178,7 @@ private:
         if (x1 <= x0 || y1 <= y0) return;
         const int w = x1 - x0;
         types_.resize(static_cast<std::size_t>(w) * (y1 - y0));
-        src_.GetColliderTypes(x0, y0, w, y1 - y0, types_.data(), w);
+        src_.GetOutlineTypes(x0, y0, w, y1 - y0, types_.data(), w);
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 const TileColliderType t = types_[static_cast<std::size_t>((y - y0) * w + (x - x0))];
@@ -203,26 +228,7 @@ private:
     // (within a margin far below the snapping grid; cells beyond +-2048 take the long way).
     bool IsSquareSprite(int x, int y) const {
         if (x <= -2048 || y <= -2048 || x >= 2048 || y >= 2048) return false;
-        const auto pts = src_.GetSpriteShape(x, y, 0);
-        if (pts.size() != 4) return false;
-        const Matrix4x4 m = src_.GetCellTransform(x, y);
-        const float a = m.m(0, 0), b = m.m(1, 0), c = m.m(0, 1), d = m.m(1, 1), tx = m.m(0, 3), ty = m.m(1, 3);
-        int corner[4];
-        for (int i = 0; i < 4; ++i) {
-            const Vector2 p = pts[static_cast<std::size_t>(i)];
-            const float u = a * p.x + c * p.y + tx, v = b * p.x + d * p.y + ty;
-            const bool right = std::fabs(u - 0.5f) < 1e-4f, top = std::fabs(v - 0.5f) < 1e-4f;
-            if (!right && std::fabs(u + 0.5f) >= 1e-4f) return false;
-            if (!top && std::fabs(v + 0.5f) >= 1e-4f) return false;
-            // Corners numbered counter-clockwise from the lower left.
-            corner[i] = top ? (right ? 2 : 3) : (right ? 1 : 0);
-        }
-        // The four corners in turn, either way round (a crossed order is no square).
-        const int step = (corner[1] - corner[0] + 4) % 4;
-        if (step != 1 && step != 3) return false;
-        for (int i = 1; i < 4; ++i)
-            if ((corner[(i + 1) % 4] - corner[i] + 4) % 4 != step) return false;
-        return true;
+        return IsWholeCellOutline(src_.GetSpriteShape(x, y, 0), src_.GetCellTransform(x, y));
     }
 
     struct CellShape {
