@@ -338,27 +338,38 @@ void Reader::ReadIntTable(std::vector<int>& data, std::size_t& rows, std::size_t
         Fail(why);
     };
     constexpr std::size_t kCompactCols = 32;
-    int row[kCompactCols];
     for (;;) {
         ws();
         // Rows after the first, as the writer leaves them, take the short way.
         if (rows > 0 && cols > 0 && cols <= kCompactCols) {
-            const char* q = p;
-            if (CompactIntRow(q, end, cols, row)) {
-                data.insert(data.end(), row, row + cols);
+            // Straight into the table, grown a thousand rows at a time within the room
+            // reserved below: copying each short row in would cost more than reading it.
+            std::size_t filled = data.size();
+            bool closed = false;
+            for (;;) {
+                if (data.size() < filled + cols)
+                    data.resize(std::max(filled + cols, std::min(filled + cols * 1024, data.capacity())));
+                const char* q = p;
+                if (!CompactIntRow(q, end, cols, data.data() + filled)) break;
+                filled += cols;
                 p = q;
                 ++rows;
                 ws();
                 if (p < end && *p == ',') {
                     ++p;
+                    ws();
                     continue;
                 }
                 if (p < end && *p == ']') {
                     ++p;
+                    closed = true;
                     break;
                 }
+                data.resize(filled);
                 fail(p, "expected ',' or ']' in an array");
             }
+            data.resize(filled);
+            if (closed) break;
         }
         if (p >= end || *p != '[') fail(p, "expected an array");
         ++p;

@@ -95,11 +95,20 @@ TileColliderType ChunkMap::GetColliderType(int x, int y) const {
     return m ? m->GetColliderType(Vector3Int{x, y, 0}) : TileColliderType::None;
 }
 
-// Split where MapOf changes maps (cells off the area belong to the edge maps).
 void ChunkMap::GetColliderTypes(int x0, int y0, int w, int h, TileColliderType* out, int stride) const {
+    TypesByMap(x0, y0, w, h, out, stride, false);
+}
+
+void ChunkMap::GetOutlineTypes(int x0, int y0, int w, int h, TileColliderType* out, int stride) const {
+    TypesByMap(x0, y0, w, h, out, stride, true);
+}
+
+// Split where MapOf changes maps (cells off the area belong to the edge maps).
+void ChunkMap::TypesByMap(int x0, int y0, int w, int h, TileColliderType* out, int stride, bool outline) const {
     EnsureMaps();
     if (shell || raw_.empty() || chunkWidth <= 0) {
-        TileColliderSource::GetColliderTypes(x0, y0, w, h, out, stride);
+        if (outline) TileColliderSource::GetOutlineTypes(x0, y0, w, h, out, stride);
+        else TileColliderSource::GetColliderTypes(x0, y0, w, h, out, stride);
         return;
     }
     const auto seamAfter = [this](int v) {
@@ -112,7 +121,8 @@ void ChunkMap::GetColliderTypes(int x0, int y0, int w, int h, TileColliderType* 
             const int xEnd = std::min(x0 + w, seamAfter(x));
             TileColliderType* part = out + static_cast<std::ptrdiff_t>(y - y0) * stride + (x - x0);
             if (Tilemap* m = MapOf(x, y)) {
-                m->GetColliderTypes(x, y, xEnd - x, yEnd - y, part, stride);
+                if (outline) m->GetOutlineTypes(x, y, xEnd - x, yEnd - y, part, stride);
+                else m->GetColliderTypes(x, y, xEnd - x, yEnd - y, part, stride);
             } else {
                 for (int cy = 0; cy < yEnd - y; ++cy)
                     std::fill_n(part + static_cast<std::ptrdiff_t>(cy) * stride, xEnd - x, TileColliderType::None);

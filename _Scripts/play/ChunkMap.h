@@ -114,11 +114,14 @@ public:
     kvx::Vector2Int colliderCellCount() const override { return {kArea, kArea}; }
     kvx::TileColliderType GetColliderType(int x, int y) const override;  // also the plain cell query
     void GetColliderTypes(int x0, int y0, int w, int h, kvx::TileColliderType* out, int stride) const override;
+    void GetOutlineTypes(int x0, int y0, int w, int h, kvx::TileColliderType* out, int stride) const override;
     int GetSpriteShapeCount(int x, int y) const override;
     std::span<const kvx::Vector2> GetSpriteShape(int x, int y, int index) const override;
     kvx::Matrix4x4 GetCellTransform(int x, int y) const override;
 
 private:
+    // The collider or outline types of a window, map by map.
+    void TypesByMap(int x0, int y0, int w, int h, kvx::TileColliderType* out, int stride, bool outline) const;
     void EnsureMaps() const {
         if (!made_) MakeMaps();
     }

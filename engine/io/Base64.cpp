@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 namespace kvx {
 namespace {
@@ -20,6 +22,23 @@ constexpr std::array<std::uint8_t, 256> MakeTable() {
     return t;
 }
 constexpr auto kTable = MakeTable();
+
+// The digit value already in place for each of a group's four positions; anything that
+// is not a digit sets the top bit, so one test checks a whole group.
+constexpr std::uint32_t kNotDigit = 0x80000000u;
+struct ShiftedTables {
+    std::uint32_t at[4][256];
+    constexpr ShiftedTables() : at() {
+        for (int pos = 0; pos < 4; ++pos)
+            for (int c = 0; c < 256; ++c)
+                at[pos][c] = kTable[c] < 64 ? std::uint32_t{kTable[c]} << (18 - 6 * pos) : kNotDigit;
+    }
+};
+constexpr ShiftedTables kShifted;
+
+inline std::uint32_t Group(const unsigned char* p) {
+    return kShifted.at[0][p[0]] | kShifted.at[1][p[1]] | kShifted.at[2][p[2]] | kShifted.at[3][p[3]];
+}
 
 const char* const kBadCharacter =
     "The input is not a valid Base-64 string as it contains a non-base 64 character, more than two "
@@ -46,11 +65,8 @@ bool DecodeInto(std::string_view text, Out& out, std::string& error) {
         // Fast path: groups of plain digits, two at a time while they last.
         if (have == 0 && pads == 0) {
             while (end - p >= 8) {
-                const std::uint32_t a = kTable[p[0]], b = kTable[p[1]], c = kTable[p[2]], d = kTable[p[3]];
-                const std::uint32_t e = kTable[p[4]], f = kTable[p[5]], g = kTable[p[6]], h = kTable[p[7]];
-                if ((a | b | c | d | e | f | g | h) >= 64) break;
-                const std::uint32_t v = (a << 18) | (b << 12) | (c << 6) | d;
-                const std::uint32_t w = (e << 18) | (f << 12) | (g << 6) | h;
+                const std::uint32_t v = Group(p), w = Group(p + 4);
+                if ((v | w) & kNotDigit) break;
                 o[0] = static_cast<Byte>(v >> 16);
                 o[1] = static_cast<Byte>((v >> 8) & 0xFF);
                 o[2] = static_cast<Byte>(v & 0xFF);
@@ -109,40 +125,37 @@ bool DecodeInto(std::string_view text, Out& out, std::string& error) {
 } // namespace
 
 namespace {
-// Two output characters for each 12-bit half of a 3-byte group.
+// The two output characters of each 12-bit half of a 3-byte group, as they lie in memory.
 struct PairTable {
-    char pairs[4096][2];
+    std::uint16_t pairs[4096];
     constexpr PairTable() : pairs() {
         for (int i = 0; i < 4096; ++i) {
-            pairs[i][0] = kAlphabet[i >> 6];
-            pairs[i][1] = kAlphabet[i & 63];
+            const auto first = static_cast<unsigned char>(kAlphabet[i >> 6]);
+            const auto second = static_cast<unsigned char>(kAlphabet[i & 63]);
+            pairs[i] = std::endian::native == std::endian::little ? static_cast<std::uint16_t>(first | second << 8)
+                                                                  : static_cast<std::uint16_t>(first << 8 | second);
         }
     }
 };
 constexpr PairTable kPairs;
+
+inline void PutGroup(char* o, std::uint32_t v) {
+    const std::uint16_t two[2] = {kPairs.pairs[v >> 12], kPairs.pairs[v & 0xFFF]};
+    std::memcpy(o, two, 4);
+}
 } // namespace
 
 void Base64::EncodeAppend(std::string& out, std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
-    out.reserve(out.size() + EncodedLength(n));
-    // Encoded in chunks through a small buffer: no zero-filling of the output first.
-    char buf[4096];
+    // Written in place: clearing the room first costs less than copying through a buffer.
+    const std::size_t start = out.size();
+    out.reserve(start + EncodedLength(n));
+    out.resize(start + n / 3 * 4);
+    char* o = out.data() + start;
     std::size_t i = 0;
-    while (i + 3 <= n) {
-        char* o = buf;
-        const std::size_t groups = std::min<std::size_t>((n - i) / 3, sizeof buf / 4);
-        for (std::size_t g = 0; g < groups; ++g, i += 3, o += 4) {
-            const std::uint32_t v = (std::uint32_t{p[i]} << 16) | (std::uint32_t{p[i + 1]} << 8) | p[i + 2];
-            const char* a = kPairs.pairs[v >> 12];
-            const char* b = kPairs.pairs[v & 0xFFF];
-            o[0] = a[0];
-            o[1] = a[1];
-            o[2] = b[0];
-            o[3] = b[1];
-        }
-        out.append(buf, static_cast<std::size_t>(o - buf));
-    }
+    for (; i + 3 <= n; i += 3, o += 4)
+        PutGroup(o, (std::uint32_t{p[i]} << 16) | (std::uint32_t{p[i + 1]} << 8) | p[i + 2]);
     if (i < n) {
         std::uint32_t v = std::uint32_t{p[i]} << 16;
         if (i + 1 < n) v |= std::uint32_t{p[i + 1]} << 8;

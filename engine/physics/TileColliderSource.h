@@ -34,6 +34,12 @@ public:
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) out[y * stride + x] = GetColliderType(x0 + x, y0 + y);
     }
+    // The same for outlining: a sprite cell may read as Grid where its one outline, under
+    // its cell transform, is the whole cell (IsWholeCellOutline), as it collides the same;
+    // sources that know their tiles' outlines answer this faster than cell by cell.
+    virtual void GetOutlineTypes(int x0, int y0, int w, int h, TileColliderType* out, int stride) const {
+        GetColliderTypes(x0, y0, w, h, out, stride);
+    }
     // Sprite cells: outlines in cell units about the cell centre (a full cell spans
     // -0.5 .. 0.5), before the cell transform. Any winding.
     virtual int GetSpriteShapeCount(int x, int y) const = 0;
@@ -42,5 +48,9 @@ public:
     // Grid cells always fill the whole cell.
     virtual Matrix4x4 GetCellTransform(int /*x*/, int /*y*/) const { return Matrix4x4::identity(); }
 };
+
+// Whether a sprite outline (cell units about the centre), turned by a cell transform (as
+// GetCellTransform gives it), is exactly the whole cell: its four corners in turn.
+bool IsWholeCellOutline(std::span<const Vector2> outline, const Matrix4x4& cellTransform);
 
 } // namespace kvx

@@ -970,6 +970,34 @@ void Tilemap::GetColliderTypes(int x0, int y0, int w, int h, TileColliderType* o
     }
 }
 
+// As GetColliderTypes, with sprite tiles whose one outline, turned, fills the cell as Grid.
+void Tilemap::GetOutlineTypes(int x0, int y0, int w, int h, TileColliderType* out, int stride) const {
+    GetColliderTypes(x0, y0, w, h, out, stride);
+    const Vector3 cs = cellSize();
+    for (int y = y0; y < y0 + h;) {
+        const int yEnd = std::min(y0 + h, ((y >> kChunkShift) + 1) << kChunkShift);
+        for (int x = x0; x < x0 + w;) {
+            const int xEnd = std::min(x0 + w, ((x >> kChunkShift) + 1) << kChunkShift);
+            if (const Layer* l = FindLayer({x, y, 0}))
+                for (int cy = y; cy < yEnd; ++cy) {
+                    TileColliderType* row = out + static_cast<std::ptrdiff_t>(cy - y0) * stride - x0;
+                    for (int cx = x; cx < xEnd; ++cx) {
+                        if (row[cx] != TileColliderType::Sprite) continue;
+                        const auto i = static_cast<std::size_t>(CellIndex({cx, cy, 0}));
+                        const auto& shapes = ColliderShapes(palette_[l->tile[i]]);
+                        if (shapes.size() != 1) continue;
+                        Matrix4x4 m = matrices_[l->matrix[i]];  // in cell units, as GetCellTransform gives it
+                        m.m(0, 3) /= cs.x;
+                        m.m(1, 3) /= cs.y;
+                        if (IsWholeCellOutline(shapes[0], m)) row[cx] = TileColliderType::Grid;
+                    }
+                }
+            x = xEnd;
+        }
+        y = yEnd;
+    }
+}
+
 int Tilemap::GetSpriteShapeCount(int x, int y) const {
     const Vector3Int cell{x, y, 0};
     const Layer* l = FindLayer(cell);

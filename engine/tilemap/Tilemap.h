@@ -237,6 +237,7 @@ public:
     Vector2 colliderCellSize() const override;
     TileColliderType GetColliderType(int x, int y) const override { return GetColliderType(Vector3Int{x, y, 0}); }
     void GetColliderTypes(int x0, int y0, int w, int h, TileColliderType* out, int stride) const override;
+    void GetOutlineTypes(int x0, int y0, int w, int h, TileColliderType* out, int stride) const override;
     int GetSpriteShapeCount(int x, int y) const override;
     std::span<const Vector2> GetSpriteShape(int x, int y, int index) const override;
     Matrix4x4 GetCellTransform(int x, int y) const override;

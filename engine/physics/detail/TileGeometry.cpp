@@ -3,6 +3,32 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
+
+namespace kvx {
+
+bool IsWholeCellOutline(std::span<const Vector2> outline, const Matrix4x4& m) {
+    if (outline.size() != 4) return false;
+    const float a = m.m(0, 0), b = m.m(1, 0), c = m.m(0, 1), d = m.m(1, 1), tx = m.m(0, 3), ty = m.m(1, 3);
+    int corner[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vector2 p = outline[static_cast<std::size_t>(i)];
+        const float u = a * p.x + c * p.y + tx, v = b * p.x + d * p.y + ty;
+        const bool right = std::fabs(u - 0.5f) < 1e-4f, top = std::fabs(v - 0.5f) < 1e-4f;
+        if (!right && std::fabs(u + 0.5f) >= 1e-4f) return false;
+        if (!top && std::fabs(v + 0.5f) >= 1e-4f) return false;
+        // Corners numbered counter-clockwise from the lower left.
+        corner[i] = top ? (right ? 2 : 3) : (right ? 1 : 0);
+    }
+    // The four corners in turn, either way round (a crossed order is no square).
+    const int step = (corner[1] - corner[0] + 4) % 4;
+    if (step != 1 && step != 3) return false;
+    for (int i = 1; i < 4; ++i)
+        if ((corner[(i + 1) % 4] - corner[i] + 4) % 4 != step) return false;
+    return true;
+}
+
+} // namespace kvx
 
 namespace kvx::detail {
 
@@ -19,6 +45,7 @@ struct Edge {
     IP p, q;
     int owner = -1;
     int nextSame = -1; // next edge starting at the same point
+    bool run = false;  // several whole cell sides in a row: a ghost takes the one at its end
 };
 
 // A piece of a cell side lying on a grid line, whose exposure depends on the cell across.
@@ -151,28 +178,77 @@ private:
         if (x1 <= x0 || y1 <= y0) return;
         const int w = x1 - x0;
         types_.resize(static_cast<std::size_t>(w) * (y1 - y0));
-        src_.GetColliderTypes(x0, y0, w, y1 - y0, types_.data(), w);
+        src_.GetOutlineTypes(x0, y0, w, y1 - y0, types_.data(), w);
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 const TileColliderType t = types_[static_cast<std::size_t>((y - y0) * w + (x - x0))];
                 Kind k = Empty;
                 if (t == TileColliderType::Grid) k = Full;
-                else if (t == TileColliderType::Sprite && src_.GetSpriteShapeCount(x, y) > 0) k = Shape;
+                else if (t == TileColliderType::Sprite) {
+                    const int count = src_.GetSpriteShapeCount(x, y);
+                    if (count > 0) k = count == 1 && IsSquareSprite(x, y) ? Full : ReadShape(x, y);
+                }
                 kinds_[static_cast<std::size_t>((y - wy0_ + 1) * W() + (x - wx0_ + 1))] = k;
             }
     }
 
-    void AddEdge(IP p, IP q, int owner) { edges_.push_back({p, q, owner, -1}); }
-
-    void SideOfFull(int x, int y, bool vertical, int line, int unit, int dir, Kind across) {
-        const int owner = OwnerOf(x, y);
-        if (across == Full) return;
-        if (across == Empty) {
-            EmitPiece(vertical, line, unit * Q, (unit + 1) * Q, dir, owner);
-            return;
+    // Snaps a sprite cell's outlines into shapePoints_; a cell whose one outline is its
+    // whole square outlines as a full cell (most block sprites), which takes the fast way.
+    Kind ReadShape(int x, int y) {
+        const std::size_t count = AppendSpriteOutlines(src_, x, y, cellPolys_, 0);
+        const std::size_t first = shapes_.size(), firstPoint = shapePoints_.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t begin = shapePoints_.size();
+            for (const Vector2& v : cellPolys_[i]) {
+                const IP p{static_cast<std::int32_t>(std::lround(v.x * Q)), static_cast<std::int32_t>(std::lround(v.y * Q))};
+                if (shapePoints_.size() == begin || !(shapePoints_.back() == p)) shapePoints_.push_back(p);
+            }
+            while (shapePoints_.size() > begin + 1 && shapePoints_[begin] == shapePoints_.back()) shapePoints_.pop_back();
+            if (shapePoints_.size() < begin + 3) {
+                shapePoints_.resize(begin);
+                continue;
+            }
+            shapes_.push_back({x, y, begin, shapePoints_.size()});
         }
-        pieces_.push_back({SegKey(vertical, line, unit), unit * Q, (unit + 1) * Q, dir, owner});
+        if (shapes_.size() == first + 1 && IsCellSquare(x, y, shapes_.back())) {
+            shapes_.pop_back();
+            shapePoints_.resize(firstPoint);
+            return Full;
+        }
+        return Shape;
     }
+
+    static constexpr int kNoRun = -2; // owners are chunk numbers or -1 (not rebuilt)
+    struct SideRun {
+        int start = 0, owner = kNoRun;
+    };
+
+    // Whether the one sprite outline of a cell, turned, is its whole square, read without
+    // building the outline: then it snaps to the cell's corners wherever the cell lies
+    // (within a margin far below the snapping grid; cells beyond +-2048 take the long way).
+    bool IsSquareSprite(int x, int y) const {
+        if (x <= -2048 || y <= -2048 || x >= 2048 || y >= 2048) return false;
+        return IsWholeCellOutline(src_.GetSpriteShape(x, y, 0), src_.GetCellTransform(x, y));
+    }
+
+    struct CellShape {
+        int x = 0, y = 0;
+        std::size_t begin = 0, end = 0; // in shapePoints_
+    };
+
+    bool IsCellSquare(int x, int y, const CellShape& s) const {
+        if (s.end - s.begin != 4) return false;
+        const IP corners[4] = {{x * Q, y * Q}, {(x + 1) * Q, y * Q}, {(x + 1) * Q, (y + 1) * Q}, {x * Q, (y + 1) * Q}};
+        // Counter-clockwise already; only where the loop starts may differ.
+        for (int start = 0; start < 4; ++start) {
+            bool same = true;
+            for (int i = 0; i < 4 && same; ++i) same = shapePoints_[s.begin + static_cast<std::size_t>(i)] == corners[(start + i) % 4];
+            if (same) return true;
+        }
+        return false;
+    }
+
+    void AddEdge(IP p, IP q, int owner) { edges_.push_back({p, q, owner, -1}); }
 
     void EmitPiece(bool vertical, int line, int lo, int hi, int dir, int owner) {
         const int L = line * Q;
@@ -185,33 +261,87 @@ private:
         }
     }
 
+    // Sides of full cells facing empty ones go in runs along a row or a column (one edge
+    // per run within one chunk); against a sprite cell they go through the pieces, cell by
+    // cell. One pass over the rows; the column runs keep their state per column.
     void EmitEdges() {
-        std::vector<std::vector<Vector2>> polys;
-        for (int y = wy0_; y < wy1_; ++y)
-            for (int x = wx0_; x < wx1_; ++x) {
-                const Kind k = KindAt(x, y);
-                if (k == Full) {
-                    SideOfFull(x, y, false, y, x, +1, KindAt(x, y - 1));     // bottom, rightward
-                    SideOfFull(x, y, true, x + 1, y, +1, KindAt(x + 1, y));  // right, upward
-                    SideOfFull(x, y, false, y + 1, x, -1, KindAt(x, y + 1)); // top, leftward
-                    SideOfFull(x, y, true, x, y, -1, KindAt(x - 1, y));      // left, downward
-                } else if (k == Shape) {
-                    const std::size_t count = AppendSpriteOutlines(src_, x, y, polys, 0);
-                    for (std::size_t i = 0; i < count; ++i) AddShapeEdges(x, y, polys[i]);
-                }
+        const int w = W(), n = wx1_ - wx0_;
+        std::vector<SideRun>& right = colRuns_[0];
+        std::vector<SideRun>& left = colRuns_[1];
+        right.assign(static_cast<std::size_t>(n), SideRun());
+        left.assign(static_cast<std::size_t>(n), SideRun());
+        std::vector<int>& owners = rowOwners_;
+        int lastOwnerRow = -1;
+        owners.resize(static_cast<std::size_t>(n));
+        auto closeCol = [&](SideRun& r, int line, int y, bool up) {
+            if (r.owner == kNoRun) return;
+            if (up) AddRun({line * Q, r.start * Q}, {line * Q, y * Q}, r.owner, y - r.start);
+            else AddRun({line * Q, y * Q}, {line * Q, r.start * Q}, r.owner, y - r.start);
+            r.owner = kNoRun;
+        };
+        for (int y = wy0_; y < wy1_; ++y) {
+            const std::uint8_t* row = kinds_.data() + static_cast<std::size_t>((y - wy0_ + 1) * w + 1);
+            const std::uint8_t* below = row - w;
+            const std::uint8_t* above = row + w;
+            // Owners change only from one chunk row to the next.
+            const int ownerRow = InSource(layout_.cellMin.x, y) ? (y - layout_.cellMin.y) / layout_.chunkSize : -1;
+            if (y == wy0_ || ownerRow != lastOwnerRow) {
+                for (int i = 0; i < n; ++i) owners[static_cast<std::size_t>(i)] = OwnerOf(wx0_ + i, y);
+                lastOwnerRow = ownerRow;
             }
+            SideRun bottom, top;
+            auto closeRow = [&](SideRun& r, int line, int x, bool rightward) {
+                if (r.owner == kNoRun) return;
+                if (rightward) AddRun({r.start * Q, line * Q}, {x * Q, line * Q}, r.owner, x - r.start);
+                else AddRun({x * Q, line * Q}, {r.start * Q, line * Q}, r.owner, x - r.start);
+                r.owner = kNoRun;
+            };
+            // One side of a full cell: extends, ends or starts a run, or goes to the pieces.
+            auto side = [&](SideRun& r, std::uint8_t across, int owner, int at, auto&& close, bool vertical, int line,
+                            int unit, int dir) {
+                if (across == Empty) {
+                    if (r.owner != owner) {
+                        close();
+                        r.start = at;
+                        r.owner = owner;
+                    }
+                    return;
+                }
+                close();
+                if (across == Shape) pieces_.push_back({SegKey(vertical, line, unit), unit * Q, (unit + 1) * Q, dir, owner});
+            };
+            for (int i = 0; i < n; ++i) {
+                const int x = wx0_ + i;
+                SideRun& r = right[static_cast<std::size_t>(i)];
+                SideRun& l = left[static_cast<std::size_t>(i)];
+                if (row[i] != Full) {
+                    closeRow(bottom, y, x, true);
+                    closeRow(top, y + 1, x, false);
+                    closeCol(r, x + 1, y, true);
+                    closeCol(l, x, y, false);
+                    continue;
+                }
+                const int owner = owners[static_cast<std::size_t>(i)];
+                side(bottom, below[i], owner, x, [&] { closeRow(bottom, y, x, true); }, false, y, x, 1);
+                side(top, above[i], owner, x, [&] { closeRow(top, y + 1, x, false); }, false, y + 1, x, -1);
+                side(r, row[i + 1], owner, y, [&] { closeCol(r, x + 1, y, true); }, true, x + 1, y, 1);
+                side(l, row[i - 1], owner, y, [&] { closeCol(l, x, y, false); }, true, x, y, -1);
+            }
+            closeRow(bottom, y, wx1_, true);
+            closeRow(top, y + 1, wx1_, false);
+        }
+        for (int i = 0; i < n; ++i) {
+            closeCol(right[static_cast<std::size_t>(i)], wx0_ + i + 1, wy1_, true);
+            closeCol(left[static_cast<std::size_t>(i)], wx0_ + i, wy1_, false);
+        }
+        for (const CellShape& c : shapes_) AddShapeEdges(c);
     }
 
-    void AddShapeEdges(int cx, int cy, const std::vector<Vector2>& poly) {
-        const int owner = OwnerOf(cx, cy);
-        std::vector<IP>& ip = shapePoints_;
-        ip.clear();
-        for (const Vector2& v : poly) {
-            const IP p{static_cast<std::int32_t>(std::lround(v.x * Q)), static_cast<std::int32_t>(std::lround(v.y * Q))};
-            if (ip.empty() || !(ip.back() == p)) ip.push_back(p);
-        }
-        while (ip.size() > 1 && ip.front() == ip.back()) ip.pop_back();
-        if (ip.size() < 3) return;
+    void AddRun(IP p, IP q, int owner, int cells) { edges_.push_back({p, q, owner, -1, cells > 1}); }
+
+    void AddShapeEdges(const CellShape& c) {
+        const int owner = OwnerOf(c.x, c.y);
+        const std::span<const IP> ip(shapePoints_.data() + c.begin, c.end - c.begin);
         for (std::size_t i = 0; i < ip.size(); ++i) {
             const IP p = ip[i], q = ip[(i + 1) % ip.size()];
             if (p.x == q.x && p.x % Q == 0) {
@@ -377,6 +507,14 @@ private:
         }
     }
 
+    // The far end of the one cell side of `e` at its start (atStart) or its end: the
+    // ghost a neighbouring chain sees, the same whether or not the sides were merged.
+    static IP GhostEnd(const Edge& e, bool atStart) {
+        if (!e.run) return atStart ? e.q : e.p;
+        const int sx = (e.q.x > e.p.x) - (e.q.x < e.p.x), sy = (e.q.y > e.p.y) - (e.q.y < e.p.y);
+        return atStart ? IP{e.p.x + sx * Q, e.p.y + sy * Q} : IP{e.q.x - sx * Q, e.q.y - sy * Q};
+    }
+
     Vector2 ToCell(IP p) const {
         return {static_cast<float>(p.x) / static_cast<float>(Q), static_cast<float>(p.y) / static_cast<float>(Q)};
     }
@@ -441,8 +579,8 @@ private:
                 for (IP p : v) c.points.push_back(ToCell(p));
                 const Edge& before = (closed || i > 0) ? E(first + i + n - 1) : E(first + i);
                 const Edge& after = (closed || j < n) ? E(first + j) : E(first + j - 1);
-                c.prev = (closed || i > 0) ? ToCell(before.p) : ToCell(before.p) * 2.0f - ToCell(before.q);
-                c.next = (closed || j < n) ? ToCell(after.q) : ToCell(after.q) * 2.0f - ToCell(after.p);
+                c.prev = (closed || i > 0) ? ToCell(GhostEnd(before, false)) : ToCell(before.p) * 2.0f - ToCell(before.q);
+                c.next = (closed || j < n) ? ToCell(GhostEnd(after, true)) : ToCell(after.q) * 2.0f - ToCell(after.p);
                 out.push_back(std::move(c));
             }
             i = j;
@@ -459,7 +597,11 @@ private:
     std::vector<Edge> edges_;
     std::vector<Edge> generic_;
     std::vector<Piece> pieces_;
-    std::vector<IP> shapePoints_;  // AddShapeEdges' scratch
+    std::vector<IP> shapePoints_;  // snapped sprite outlines of the window's sprite cells
+    std::vector<CellShape> shapes_;
+    std::vector<SideRun> colRuns_[2];
+    std::vector<int> rowOwners_;
+    std::vector<std::vector<Vector2>> cellPolys_;
     std::vector<int> slots_;
     std::size_t mask_ = 0;
 };
@@ -490,12 +632,14 @@ void FilledShapes(const TileColliderSource& src, const ChunkLayout& layout, int 
     const int y1 = std::min(y0 + layout.chunkSize, layout.cellMin.y + layout.cellCount.y);
     const int w = x1 - x0, h = y1 - y0;
     if (w <= 0 || h <= 0) return;
+    std::vector<TileColliderType> types(static_cast<std::size_t>(w * h));
+    src.GetColliderTypes(x0, y0, w, h, types.data(), w);
     std::vector<char> full(static_cast<std::size_t>(w * h), 0);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            const TileColliderType t = src.GetColliderType(x, y);
-            if (t == TileColliderType::Grid) full[static_cast<std::size_t>((y - y0) * w + (x - x0))] = 1;
-            else if (t == TileColliderType::Sprite) SpriteOutlines(src, x, y, out);
+            const std::size_t i = static_cast<std::size_t>((y - y0) * w + (x - x0));
+            if (types[i] == TileColliderType::Grid) full[i] = 1;
+            else if (types[i] == TileColliderType::Sprite) SpriteOutlines(src, x, y, out);
         }
     // Greedy rectangles: widest run along x, then as many rows up as match.
     for (int y = 0; y < h; ++y)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -235,19 +236,23 @@ private:
     const TileColliderSource& s_;
 };
 
-// Random grids of full cells, turned slopes and holes over several chunks (negative
-// cells too): the window read answers as the cell reads do, and the outlines built
-// from it, for the whole map and chunk by chunk, are the ones built cell by cell.
+// Random grids of full cells, turned slopes, square block sprites (turned, mirrored or
+// shifted) and holes over several chunks (negative cells too): the window reads answer
+// as the cell reads do (for outlining, a square sprite left in place reads as a full
+// cell), and the outlines built from them, for the whole map and chunk by chunk, are the
+// ones built cell by cell.
 TEST_F(TilemapTest, WindowReadsAndOutlinesMatchCellByCell) {
     auto sprite = UnitSprite();
     sprite->SetPhysicsShape({{{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}}});
     auto slope = Tile::Create(sprite, Color::white(), TileColliderType::Sprite);
     auto block = Tile::Create(UnitSprite(), Color::white(), TileColliderType::Grid);
+    auto blockSprite = Tile::Create(UnitSprite(), Color::white(), TileColliderType::Sprite);
     auto deco = Tile::Create(UnitSprite(), Color::white(), TileColliderType::None);
     unsigned seed = 12345;
     auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
     for (int round = 0; round < 3; ++round) {
         map->ClearAllTiles();
+        std::set<std::pair<int, int>> wholeCells;  // square sprites left in place
         for (int y = -20; y < 40; ++y)
             for (int x = -20; x < 40; ++x) {
                 const unsigned r = next() % 10;
@@ -257,6 +262,13 @@ TEST_F(TilemapTest, WindowReadsAndOutlinesMatchCellByCell) {
                     map->SetTransformMatrix({x, y, 0}, Turn(90.0f * static_cast<float>(next() % 4)));
                 } else if (r == 6) {
                     map->SetTile({x, y, 0}, deco);
+                } else if (r == 7) {
+                    map->SetTile({x, y, 0}, blockSprite);
+                    const unsigned how = next() % 4;
+                    const Vector3 shift = how == 3 ? Vector3{0.25f, 0, 0} : Vector3{};
+                    const Vector3 scale = how == 2 ? Vector3{-1, 1, 1} : Vector3::one();
+                    map->SetTransformMatrix({x, y, 0}, Matrix4x4::TRS(shift, Quaternion::Euler(0, 0, 90.0f * how), scale));
+                    if (how != 3) wholeCells.insert({x, y});
                 }
             }
         const TileColliderSource& fast = *map;
@@ -269,6 +281,14 @@ TEST_F(TilemapTest, WindowReadsAndOutlinesMatchCellByCell) {
                 ASSERT_EQ(window[static_cast<std::size_t>(y * (n.x + 6) + x)],
                           fast.GetColliderType(mn.x - 3 + x, mn.y - 2 + y))
                     << x << "," << y;
+        fast.GetOutlineTypes(mn.x - 3, mn.y - 2, n.x + 6, n.y + 4, window.data(), n.x + 6);
+        for (int y = 0; y < n.y + 4; ++y)
+            for (int x = 0; x < n.x + 6; ++x) {
+                const int cx = mn.x - 3 + x, cy = mn.y - 2 + y;
+                ASSERT_EQ(window[static_cast<std::size_t>(y * (n.x + 6) + x)],
+                          wholeCells.count({cx, cy}) ? TileColliderType::Grid : fast.GetColliderType(cx, cy))
+                    << cx << "," << cy;
+            }
 
         detail::ChunkLayout layout{mn, n, 16, (n.x + 15) / 16};
         const int chunks = layout.chunksX * ((n.y + 15) / 16);
