@@ -12,6 +12,8 @@
 #include "_Scripts/objects/carriers/Pot.h"
 #include "_Scripts/objects/carriers/Propeller.h"
 #include "_Scripts/objects/carriers/StickyOverlay.h"
+#include "_Scripts/objects/mechanisms/Attacher.h"
+#include "_Scripts/objects/mechanisms/StickyBlock.h"
 #include "_Scripts/play/ObjectTemplates.h"
 #include "_Scripts/play/PlayModifier.h"
 #include "_Scripts/play/PlayObject.h"
@@ -167,12 +169,15 @@ GameObject* PogoStickTemplate(const Item& item) {
     return t;
 }
 
-// Stands in for the sticky block laid over a goop's carrier.
+// The sticky block laid over a goop's carrier: no body or object of its own, it catches
+// for the carrier on the sides the goops open.
 GameObject* GoopOverlayTemplate() {
     static Handle<GameObject> made;
     if (made.get()) return made.get();
     GameObject* t = GameObject::CreateTemplate(Goop::kOverlayName);
-    t->AddComponent<GoopOverlay>();
+    t->AddComponent<Attacher>();
+    auto* sticky = t->AddComponent<StickyBlock>();
+    sticky->stickUp = sticky->stickDown = sticky->stickLeft = sticky->stickRight = false;
     made = t;
     return t;
 }

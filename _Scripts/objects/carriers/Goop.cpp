@@ -12,36 +12,6 @@
 
 using namespace kvx;
 
-// ---- stand-in overlay ----------------------------------------------------------------------
-
-void GoopOverlay::ActFor(PlayObject& carrier) { po = &carrier; }
-void GoopOverlay::SetEnemy(Enemy& enemy) { en = &enemy; }
-
-void GoopOverlay::OpenSide(int side) {
-    switch (side) {
-    case 0: stickUp = true; break;
-    case 1: stickDown = true; break;
-    case 2: stickLeft = true; break;
-    case 3: stickRight = true; break;
-    default: break;
-    }
-}
-
-bool GoopOverlay::SideOpen(int side) const {
-    switch (side) {
-    case 0: return stickUp;
-    case 1: return stickDown;
-    case 2: return stickLeft;
-    case 3: return stickRight;
-    default: return false;
-    }
-}
-
-Vector2 GoopOverlay::GetAverageCom() const {
-    const Vector3 p = po.get() ? po->transform().position() : transform().position();
-    return {p.x, p.y};
-}
-
 // ---- goop ----------------------------------------------------------------------------------
 
 PlayObject* Goop::Carrier() const {

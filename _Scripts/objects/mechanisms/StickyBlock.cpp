@@ -1,5 +1,6 @@
 #include "_Scripts/objects/mechanisms/StickyBlock.h"
 
+#include "_Scripts/_Enemies/Enemy.h"
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/objects/mechanisms/Attacher.h"
 #include "_Scripts/objects/mechanisms/BlockStandin.h"
@@ -142,4 +143,33 @@ Vector2 StickyBlock::GetAverageCom() const {
     const Vector2 offset = a ? a->GetAverageCom() : Vector2();
     const Vector3 p = transform().position();
     return {p.x + offset.x, p.y + offset.y};
+}
+
+void StickyBlock::ActFor(PlayObject& carrier) {
+    po = &carrier;
+    stickUp = stickDown = stickLeft = stickRight = false;
+}
+
+void StickyBlock::SetEnemy(Enemy& enemy) {
+    if (auto* a = GetComponent<Attacher>()) a->en = &enemy;
+}
+
+void StickyBlock::OpenSide(int side) {
+    switch (side) {
+    case 0: stickUp = true; break;
+    case 1: stickDown = true; break;
+    case 2: stickLeft = true; break;
+    case 3: stickRight = true; break;
+    default: break;
+    }
+}
+
+bool StickyBlock::SideOpen(int side) const {
+    switch (side) {
+    case 0: return stickUp;
+    case 1: return stickDown;
+    case 2: return stickLeft;
+    case 3: return stickRight;
+    default: return false;
+    }
 }

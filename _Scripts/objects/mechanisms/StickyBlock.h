@@ -4,6 +4,7 @@
 // own body, becomes the block's child one cell out on that side and joins the block's
 // assembly. When the block leaves play it sends what it caught out with it and gives the
 // taken tiles back to their cells.
+#include "_Scripts/objects/carriers/StickyOverlay.h"
 #include "_Scripts/play/ObjectHooks.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -21,7 +22,7 @@ class Attacher;
 class Conductor;
 class PlayObject;
 
-class StickyBlock final : public kvx::Component, public IExtraUnRender, public IStickyAssembly {
+class StickyBlock final : public kvx::Component, public IExtraUnRender, public IStickyAssembly, public IStickyOverlay {
     KVX_COMPONENT(StickyBlock)
 public:
     static constexpr float kRayStart = 0.45f, kRayLength = 0.3f, kStandinReach = 0.65f;
@@ -47,6 +48,11 @@ public:
     void UnRender() override;
     // The assembly's centre of mass in the world (read by a carried enemy).
     kvx::Vector2 GetAverageCom() const override;
+    // Laid over a goop's carrier: it catches for the carrier, only on the sides goop opens.
+    void ActFor(PlayObject& carrier) override;
+    void SetEnemy(Enemy& enemy) override;
+    void OpenSide(int side) override;
+    bool SideOpen(int side) const override;
 
     // The first catchable object along `direction` (a side direction), or none.
     kvx::GameObject* GetObject(kvx::Vector2 direction) const;

@@ -85,7 +85,8 @@ TEST_F(ArenaTest, EveryEnemyKindPlaysSixtySecondsCleanly) {
         h->transform().SetPosition({at.x, at.y, 0});
     });
     ExpectCleanLog();
-    for (const int kind : {60, 61, 180, 62, 63, 68, 171, 172, 181, 69, 173, 70, 439, 430, 119, 67, 64, 175, 174, 66, 65})
+    for (const int kind : {60, 61, 180, 62, 63, 68, 171, 172, 181, 69, 173, 70, 439, 430, 119, 67, 64, 175, 174, 66,
+                           65, 176, 177, 178, 179})
         EXPECT_TRUE(seen.count(kind)) << kind;
     EXPECT_TRUE(seen.count(187) || seen.count(182) || seen.count(188) || seen.count(189)) << "a boss";
 }

@@ -8,7 +8,8 @@
 #include "_Scripts/objects/carriers/Goop.h"
 #include "_Scripts/objects/carriers/PogoStick.h"
 #include "_Scripts/objects/carriers/Propeller.h"
-#include "_Scripts/objects/carriers/StickyOverlay.h"
+#include "_Scripts/objects/mechanisms/StickyBlock.h"
+#include "_Scripts/play/ChunkMap.h"
 
 namespace {
 
@@ -116,9 +117,9 @@ TEST_F(CarrierModifierTest, GoopOpensTheSideItsRotationPointsTo) {
         ASSERT_NE(crate, nullptr);
         x += 3;
         int overlays = 0;
-        GoopOverlay* overlay = nullptr;
+        StickyBlock* overlay = nullptr;
         for (int i = 0; i < crate->transform().childCount(); ++i)
-            if (auto* o = crate->transform().GetChild(i)->gameObject().GetComponent<GoopOverlay>()) {
+            if (auto* o = crate->transform().GetChild(i)->gameObject().GetComponent<StickyBlock>()) {
                 overlay = o;
                 ++overlays;
             }
@@ -133,6 +134,26 @@ TEST_F(CarrierModifierTest, GoopOpensTheSideItsRotationPointsTo) {
     }
     EXPECT_EQ(Goop::SideForAngle(45), -1);
     EXPECT_EQ(Goop::SideForAngle(-90), 3);
+}
+
+// The overlay is a sticky block: goop on a crate's open side takes the floor tile it rests
+// on into the crate's assembly, while a crate whose goop faces up leaves its floor alone.
+TEST_F(CarrierModifierTest, GoopGluesWhatTouchesItsOpenSide) {
+    ASSERT_TRUE(OpenField());
+    ParkHero(Cell(2, 1));
+    ChunkMap& front = *pm().frontMap;
+    ASSERT_TRUE(front.GetExactlyTile(8, 0));
+    PlayObject* glued = Make(kCrate, 8, 1, {{kGoop, 2}});
+    PlayObject* upward = Make(kCrate, 12, 1, {{kGoop, 0}});
+    ASSERT_TRUE(glued && upward);
+    play->RunFrames(10);
+    StickyBlock* overlay = nullptr;
+    for (int i = 0; i < glued->transform().childCount(); ++i)
+        if (auto* o = glued->transform().GetChild(i)->gameObject().GetComponent<StickyBlock>()) overlay = o;
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_TRUE(overlay->downObject) << "the floor tile became part of the assembly";
+    EXPECT_FALSE(front.GetExactlyTile(8, 0));
+    EXPECT_TRUE(front.GetExactlyTile(12, 0)) << "a closed side takes nothing";
 }
 
 TEST_F(CarrierModifierTest, ModifiersWithoutACarrierFollowTheirOwnRules) {

@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "../mechanisms/MechanismTestSupport.h"
+#include "_Scripts/play/PlayServices.h"
 #include "engine/core/Log.h"
+#include "engine/physics/RigidBody.h"
 #include "engine/input/KeyCode.h"
 #include "scenes/LevelFixture.h"
 
@@ -28,8 +30,17 @@ TEST_F(MechanismTest, TheAllObjectsShowcasePlaysAMinuteWithoutAnErrorLine) {
     EXPECT_TRUE(play->Screenshot((folder / "allobjects.png").string(), true));
     play->RunSeconds(10);
     EXPECT_TRUE(play->Screenshot((std::filesystem::temp_directory_path() / "kvx_allobjects_12s.png").string(), true));
-    play->RunSeconds(48);
-    EXPECT_GE(placed, 50u) << placed << ": the whole room is in play at once";
+    // Over to the right half (the launchers bar the floor), so its objects play too.
+    if (PlayHero* h = pm().player.get()) {
+        const Vector3 o = pm().GridOrigin();
+        const Vector2 at{o.x + 40.5f, o.y + 1.5f};
+        if (auto* body = h->gameObject().GetComponent<RigidBody>()) body->SetPosition(at);
+        h->transform().SetPosition({at.x, at.y, 0});
+    }
+    play->RunSeconds(3);
+    EXPECT_TRUE(play->Screenshot((folder / "allobjects-right.png").string(), true));
+    play->RunSeconds(45);
+    EXPECT_GE(placed, 50u) << placed << ": most of the room is in play at once";
     for (const std::string& line : Log::Lines()) {
         EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
         EXPECT_EQ(line.find("runtime error"), std::string::npos) << line;
