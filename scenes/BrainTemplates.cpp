@@ -32,6 +32,7 @@
 #include "scenes/EnemyTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/PlayTemplates.h"
+#include "scenes/ScenePictures.h"
 
 using namespace kvx;
 
@@ -51,11 +52,6 @@ std::shared_ptr<Sprite> Draw(int w, int h, const Paint& paint) {
     tex->SetFilterMode(FilterMode::Point);
     tex->Apply();
     return Sprite::Create(tex, {0.5f, 0.5f}, 16.0f);
-}
-
-bool In(float x, float y, float cx, float cy, float rx, float ry) {
-    const float dx = (x - cx) / rx, dy = (y - cy) / ry;
-    return dx * dx + dy * dy <= 1;
 }
 
 Color32 Shade(Color32 c, float f) {
@@ -98,10 +94,10 @@ std::shared_ptr<Sprite> BrainPicture(int ex, int ey) {
         const float fx = static_cast<float>(x), fy = static_cast<float>(y);
         for (const float cx : {11.0f, 20.0f}) {
             const float px = cx + static_cast<float>(ex) * 1.5f, py = 13 + static_cast<float>(ey) * 1.5f;
-            if (In(fx, fy, px, py, 1.6f, 1.6f)) return {20, 20, 30, 255};
-            if (In(fx, fy, cx, 13, 4, 4)) return {255, 255, 255, 255};
+            if (InEllipse(fx, fy, px, py, 1.6f, 1.6f)) return {20, 20, 30, 255};
+            if (InEllipse(fx, fy, cx, 13, 4, 4)) return {255, 255, 255, 255};
         }
-        if (!In(fx, fy, 15.5f, 16, 15, 13)) return kClear;
+        if (!InEllipse(fx, fy, 15.5f, 16, 15, 13)) return kClear;
         if (x == 15 || x == 16) return fold;  // the two halves
         const bool crease = static_cast<int>(std::sin(fx * 0.7f) * 2 + fy) % 6 == 0 && y > 18;
         if (crease) return fold;
@@ -136,7 +132,7 @@ GameObject* BrainTemplateObject(const Item& item) {
     GameObject* look = Child(*t, "Brain Sprite");
     e->sr = Show(*look, e->downSprite, kEnemyOrder);
     const auto frozen = Draw(32, 32, [](int x, int y) -> Color32 {
-        return In(static_cast<float>(x), static_cast<float>(y), 15.5f, 16, 15, 13) ? Color32{170, 220, 255, 255} : kClear;
+        return InEllipse(static_cast<float>(x), static_cast<float>(y), 15.5f, 16, 15, 13) ? Color32{170, 220, 255, 255} : kClear;
     });
     e->frozenSprites = {frozen, frozen};
     return t;
@@ -147,10 +143,10 @@ GameObject* BrainTemplateObject(const Item& item) {
 std::shared_ptr<Sprite> SpotPicture(Color32 body, bool boil) {
     return Draw(16, 16, [=](int x, int y) -> Color32 {
         const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-        if (boil && y < 5 && In(fx, fy, 7.5f, 2, 7.5f, 3)) return Shade(body, 0.6f);  // its root in the host
-        if (!In(fx, fy, 7.5f, 7.5f, 7, 7)) return kClear;
-        if (In(fx, fy, 5, 10, 2, 1.5f)) return {255, 230, 240, 255};  // shine
-        return In(fx, fy, 7.5f, 7.5f, 4.5f, 4.5f) ? body : Shade(body, 0.8f);
+        if (boil && y < 5 && InEllipse(fx, fy, 7.5f, 2, 7.5f, 3)) return Shade(body, 0.6f);  // its root in the host
+        if (!InEllipse(fx, fy, 7.5f, 7.5f, 7, 7)) return kClear;
+        if (InEllipse(fx, fy, 5, 10, 2, 1.5f)) return {255, 230, 240, 255};  // shine
+        return InEllipse(fx, fy, 7.5f, 7.5f, 4.5f, 4.5f) ? body : Shade(body, 0.8f);
     });
 }
 
@@ -236,14 +232,14 @@ std::shared_ptr<Sprite> BeatBoyPicture(Pose pose, int frame) {
         if (up && x >= 5 && x <= 7 && y >= 14 && y <= 28) return body;
         if (forward && y >= 13 && y <= 15 && x >= 1 && x <= 8) return body;
         if (!up && !forward && !run && x >= 4 && x <= 6 && y >= 8 && y <= 15) return body;
-        if (pose == Pose::ShootUp && In(fx, fy, 6, 29, 2.5f, 2.5f)) return visor;
-        if (pose == Pose::Beam && In(fx, fy, 1.5f, 14, 2, 2.5f)) return {255, 120, 220, 255};
+        if (pose == Pose::ShootUp && InEllipse(fx, fy, 6, 29, 2.5f, 2.5f)) return visor;
+        if (pose == Pose::Beam && InEllipse(fx, fy, 1.5f, 14, 2, 2.5f)) return {255, 120, 220, 255};
         // Body and head.
-        if (In(fx, fy, bx, 13, 10, 10)) {
-            if (In(fx, fy, bx - 1, 10, 6, 6)) return belly;
+        if (InEllipse(fx, fy, bx, 13, 10, 10)) {
+            if (InEllipse(fx, fy, bx - 1, 10, 6, 6)) return belly;
             return body;
         }
-        if (In(fx, fy, bx - 1, 24, 7.5f, 6.5f)) {
+        if (InEllipse(fx, fy, bx - 1, 24, 7.5f, 6.5f)) {
             if (y >= 23 && y <= 26 && x >= static_cast<int>(bx) - 8 && x <= static_cast<int>(bx) + 1) return y == 25 ? dark : visor;
             return body;
         }
@@ -256,9 +252,9 @@ std::shared_ptr<Sprite> HeadphonesPicture(int frame) {
     return Draw(32, 32, [=](int x, int y) -> Color32 {
         const float fx = static_cast<float>(x), fy = static_cast<float>(y);
         const float glow = static_cast<float>(frame) * 0.5f;
-        if (In(fx, fy, 15, 24, 9, 7) && !In(fx, fy, 15, 24, 7.5f, 5.5f) && y >= 24) return band;
-        if (In(fx, fy, 7, 23, 2.5f + glow, 3)) return cup;
-        if (In(fx, fy, 23, 23, 2.5f + glow, 3)) return cup;
+        if (InEllipse(fx, fy, 15, 24, 9, 7) && !InEllipse(fx, fy, 15, 24, 7.5f, 5.5f) && y >= 24) return band;
+        if (InEllipse(fx, fy, 7, 23, 2.5f + glow, 3)) return cup;
+        if (InEllipse(fx, fy, 23, 23, 2.5f + glow, 3)) return cup;
         return kClear;
     });
 }
@@ -266,7 +262,7 @@ std::shared_ptr<Sprite> HeadphonesPicture(int frame) {
 std::shared_ptr<Sprite> NotePicture(int kind, Color32 color) {
     return Draw(16, 16, [=](int x, int y) -> Color32 {
         const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-        const bool head = In(fx, fy, 5, 4, 3.2f, 2.4f) || (kind == 2 && In(fx, fy, 12, 6, 3.2f, 2.4f));
+        const bool head = InEllipse(fx, fy, 5, 4, 3.2f, 2.4f) || (kind == 2 && InEllipse(fx, fy, 12, 6, 3.2f, 2.4f));
         const bool stem = x == 8 && y >= 4 && y <= 14;
         const bool stem2 = kind == 2 && x == 15 && y >= 6 && y <= 15;
         const bool flag = (kind == 1 && x >= 8 && x <= 12 && y >= 11 && y <= 14 && x - 8 <= 14 - y + 1) ||
@@ -438,7 +434,7 @@ GameObject* BeatBoyObject(const Item& item) {
     if (!flash) flash = Burst("Beat Flash", {255, 240, 150, 255}, 0.2f);
     e->shootEffect = flash;
     const auto frozen = Draw(32, 32, [](int x, int y) -> Color32 {
-        return In(static_cast<float>(x), static_cast<float>(y), 16, 15, 11, 14) ? Color32{170, 220, 255, 255} : kClear;
+        return InEllipse(static_cast<float>(x), static_cast<float>(y), 16, 15, 11, 14) ? Color32{170, 220, 255, 255} : kClear;
     });
     e->frozenSprites = {frozen, frozen};
     return t;

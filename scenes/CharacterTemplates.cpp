@@ -23,6 +23,7 @@
 #include "scenes/EnemyTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/ScenePictures.h"
+#include "scenes/TemplateParts.h"
 
 using namespace kvx;
 
@@ -36,29 +37,7 @@ constexpr Color32 kClear{0, 0, 0, 0};
 
 template <class F>
 std::shared_ptr<Sprite> Draw(int w, int h, F&& pixel, Vector2 pivot = {0.5f, 0.5f}) {
-    auto tex = Paint(w, h, pixel);
-    tex->SetFilterMode(FilterMode::Point);
-    tex->Apply();
-    return Sprite::Create(tex, pivot, kPixels);
-}
-
-bool In(float x, float y, float cx, float cy, float rx, float ry) {
-    const float dx = (x - cx) / rx, dy = (y - cy) / ry;
-    return dx * dx + dy * dy <= 1;
-}
-
-SpriteRenderer* Renderer(GameObject& o, const std::shared_ptr<Sprite>& s, int order) {
-    auto* r = o.AddComponent<SpriteRenderer>();
-    r->SetSprite(s);
-    r->SetSortingOrder(order);
-    return r;
-}
-
-GameObject* Child(GameObject& parent, const char* name, Vector3 at) {
-    GameObject* c = GameObject::Create(name, &parent.transform());
-    c->SetLayer(parent.layer());
-    c->transform().SetLocalPosition(at);
-    return c;
+    return DrawSprite(w, h, pixel, pivot, kPixels);
 }
 
 // ---- frog and spy ---------------------------------------------------------------------------
@@ -68,10 +47,10 @@ std::shared_ptr<Sprite> FrogPose(int pose, bool right, Color32 skin, Color32 bel
     return Draw(16, 16, [=](int x, int y) -> Color32 {
         const float fx = right ? static_cast<float>(x) : static_cast<float>(15 - x), fy = static_cast<float>(y);
         const float lift = pose == 1 ? 2.0f : 0.0f;
-        if (In(fx, fy, 10.5f, 10 + lift, 1.8f, 1.8f)) return In(fx, fy, 11, 10.3f + lift, 0.8f, 0.8f) ? Color32{20, 20, 20, 255} : Color32{250, 250, 240, 255};
+        if (InEllipse(fx, fy, 10.5f, 10 + lift, 1.8f, 1.8f)) return InEllipse(fx, fy, 11, 10.3f + lift, 0.8f, 0.8f) ? Color32{20, 20, 20, 255} : Color32{250, 250, 240, 255};
         if (pose == 2 && fx >= 12 && fy >= 5 && fy <= 6.5f) return {220, 80, 110, 255};  // open mouth
-        if (In(fx, fy, 8, 5.5f + lift, 6.5f, 4.2f)) return fy < 4 + lift ? belly : skin;
-        if (pose == 1 ? (fy <= 2 && fx <= 5 && fx >= 1) : (In(fx, fy, 3.5f, 2.5f, 2.8f, 2.2f))) return skin;  // hind legs
+        if (InEllipse(fx, fy, 8, 5.5f + lift, 6.5f, 4.2f)) return fy < 4 + lift ? belly : skin;
+        if (pose == 1 ? (fy <= 2 && fx <= 5 && fx >= 1) : (InEllipse(fx, fy, 3.5f, 2.5f, 2.8f, 2.2f))) return skin;  // hind legs
         if (fy <= 1.5f && (static_cast<int>(fx) == 11 || static_cast<int>(fx) == 12) && pose != 1) return skin;
         return kClear;
     });
@@ -98,7 +77,7 @@ GameObject* FrogTemplate(const Item& item) {
     Renderer(*mid, Draw(3, 16, [](int x, int) -> Color32 { return x == 1 ? Color32{240, 110, 140, 255} : Color32{220, 80, 110, 255}; }, {0.5f, 0}), kOrder - 1);
     GameObject* tip = Child(*t, "Tongue Tip", {0, -0.05f, 0});
     Renderer(*tip, Draw(6, 6, [](int x, int y) -> Color32 {
-        return In(static_cast<float>(x), static_cast<float>(y), 2.5f, 2.5f, 2.8f, 2.8f) ? Color32{235, 90, 120, 255} : kClear;
+        return InEllipse(static_cast<float>(x), static_cast<float>(y), 2.5f, 2.5f, 2.8f, 2.8f) ? Color32{235, 90, 120, 255} : kClear;
     }), kOrder + 1);
     mid->SetActive(false);
     tip->SetActive(false);
@@ -119,7 +98,7 @@ SpriteList SpyFrames() {
             const float top = 9.5f + stretch;
             if (fy >= top + 2 && fy <= top + 3.5f && fx >= 3 && fx <= 12) return {40, 40, 50, 255};   // hat brim and crown
             if (fy > top + 3.5f && fy <= top + 5 && fx >= 5 && fx <= 10) return {40, 40, 50, 255};
-            if (In(fx, fy, 7.5f, (top + 1) * 0.5f, 5.5f, (top + 1) * 0.5f)) {
+            if (InEllipse(fx, fy, 7.5f, (top + 1) * 0.5f, 5.5f, (top + 1) * 0.5f)) {
                 if (fy >= top - 2.5f && fy <= top - 1.5f && (x == 5 || x == 10)) return {255, 255, 255, 255};  // eyes
                 return {95, 110, 130, 255};
             }
@@ -157,7 +136,7 @@ SpriteList GhostFrames(Color32 sheet) {
         frames.push_back(Draw(16, 16, [f, sheet](int x, int y) -> Color32 {
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
             const float hem = 2 + std::sin((fx + static_cast<float>(f) * 2) * 0.9f) * 1.2f;
-            if (fy >= hem && (In(fx, fy, 7.5f, 9, 6.5f, 6.5f) || (fy <= 9 && fx >= 1 && fx <= 14))) return sheet;
+            if (fy >= hem && (InEllipse(fx, fy, 7.5f, 9, 6.5f, 6.5f) || (fy <= 9 && fx >= 1 && fx <= 14))) return sheet;
             return kClear;
         }));
     return frames;
@@ -260,8 +239,8 @@ constexpr int kSets = 8;
         const float look = facing == 1 ? -1.5f : facing == 2 ? 1.5f : 0;
         set.sprites.push_back(Draw(16, 14, [=](int x, int y) -> Color32 {
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-            const bool face = In(fx, fy, 7.5f, 6, 5, 5);
-            const bool hair = (s % 4 == 0 && fy >= 9 && In(fx, fy, 7.5f, 8, 5.5f, 5))      // cap of hair
+            const bool face = InEllipse(fx, fy, 7.5f, 6, 5, 5);
+            const bool hair = (s % 4 == 0 && fy >= 9 && InEllipse(fx, fy, 7.5f, 8, 5.5f, 5))      // cap of hair
                               || (s % 4 == 1 && fy >= 10 && fy <= 11 && fx >= 1 && fx <= 14)  // brimmed hat
                               || (s % 4 == 1 && fy > 11 && fx >= 4 && fx <= 11)
                               || (s % 4 == 2 && fy >= 10 && (x + (s / 4)) % 3 != 0 && face)  // spiky
@@ -351,7 +330,7 @@ SpriteList MerchantFrames() {
         frames.push_back(Draw(16, 16, [f](int x, int y) -> Color32 {
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
             const float nod = f == 1 ? -0.6f : 0;
-            if (In(fx, fy, 7.5f, 11.5f + nod, 3.2f, 3)) {
+            if (InEllipse(fx, fy, 7.5f, 11.5f + nod, 3.2f, 3)) {
                 if (y == static_cast<int>(12 + nod) && (x == 6 || x == 9)) return {30, 30, 30, 255};
                 return {240, 200, 160, 255};
             }

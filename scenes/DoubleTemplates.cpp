@@ -23,6 +23,7 @@
 #include "engine/render/Texture.h"
 #include "scenes/EnemyTemplates.h"
 #include "scenes/GameLayers.h"
+#include "scenes/ScenePictures.h"
 
 using namespace kvx;
 
@@ -39,17 +40,7 @@ const Color32 kEye{255, 50, 60, 255}, kLeg{35, 20, 45, 255}, kCrack{20, 10, 25, 
 
 template <class F>
 std::shared_ptr<Sprite> Draw(int w, int h, F&& pixel, Vector2 pivot = {0.5f, 0.5f}) {
-    auto tex = Texture::Create(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) tex->SetPixel32(x, y, pixel(x, y));
-    tex->SetFilterMode(FilterMode::Point);
-    tex->Apply();
-    return Sprite::Create(tex, pivot, static_cast<float>(kArt));
-}
-
-bool InEllipse(float x, float y, float cx, float cy, float rx, float ry) {
-    const float dx = (x - cx) / rx, dy = (y - cy) / ry;
-    return dx * dx + dy * dy <= 1;
+    return DrawSprite(w, h, pixel, pivot, static_cast<float>(kArt));
 }
 
 // Body frames in the hero's numbering (0 idle, 1-4 walk, 5-6 jump, 7 fall, 8-9 landing

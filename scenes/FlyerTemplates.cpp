@@ -26,6 +26,7 @@
 #include "engine/render/Texture.h"
 #include "scenes/EnemyTemplates.h"
 #include "scenes/GameLayers.h"
+#include "scenes/ScenePictures.h"
 
 using namespace kvx;
 
@@ -38,19 +39,9 @@ constexpr float kPixels = 16;
 const Color32 kClear{0, 0, 0, 0};
 const Color32 kIce{170, 220, 255, 255};
 
-template <class Paint>
-std::shared_ptr<Sprite> Draw(int w, int h, Paint paint, Vector2 pivot = {0.5f, 0.5f}) {
-    auto tex = Texture::Create(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) tex->SetPixel32(x, y, paint(x, y));
-    tex->SetFilterMode(FilterMode::Point);
-    tex->Apply();
-    return Sprite::Create(tex, pivot, kPixels);
-}
-
-bool In(float x, float y, float cx, float cy, float rx, float ry) {
-    const float dx = (x - cx) / rx, dy = (y - cy) / ry;
-    return dx * dx + dy * dy <= 1;
+template <class F>
+std::shared_ptr<Sprite> Draw(int w, int h, F&& pixel, Vector2 pivot = {0.5f, 0.5f}) {
+    return DrawSprite(w, h, pixel, pivot, kPixels);
 }
 
 // The kind's frames on the object's renderer, with the sprite animation that plays them.
@@ -82,7 +73,7 @@ SpriteList SpiderFrames() {
         const bool hang = f >= 6;
         frames.push_back(Draw(16, 12, [f, hang](int x, int y) -> Color32 {
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-            if (In(fx, fy, 7.5f, 6, 4.5f, 3.5f)) {
+            if (InEllipse(fx, fy, 7.5f, 6, 4.5f, 3.5f)) {
                 if (y == 7 && (x == 9 || x == 11)) return {230, 40, 40, 255};  // eyes
                 return {45, 40, 50, 255};
             }
@@ -150,8 +141,8 @@ GameObject* FlyerShotTemplate() {
     auto* r = t->AddComponent<SpriteRenderer>();
     r->SetSprite(Draw(8, 8, [](int x, int y) -> Color32 {
         const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-        if (In(fx, fy, 3.5f, 3.5f, 1.8f, 1.8f)) return {255, 255, 235, 255};
-        if (In(fx, fy, 3.5f, 3.5f, 3.6f, 3.6f)) return {210, 200, 180, 255};
+        if (InEllipse(fx, fy, 3.5f, 3.5f, 1.8f, 1.8f)) return {255, 255, 235, 255};
+        if (InEllipse(fx, fy, 3.5f, 3.5f, 3.6f, 3.6f)) return {210, 200, 180, 255};
         return kClear;
     }));
     r->SetSortingOrder(kOrder + 1);
@@ -194,7 +185,7 @@ SpriteList BatFrames(Color32 fur, Color32 wing) {
     for (int f = 0; f < 3; ++f)
         frames.push_back(Draw(16, 12, [f, fur, wing](int x, int y) -> Color32 {
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-            if (In(fx, fy, 7.5f, 5.5f, 2.5f, 3)) {
+            if (InEllipse(fx, fy, 7.5f, 5.5f, 2.5f, 3)) {
                 if (y == 6 && (x == 6 || x == 9)) return {255, 230, 80, 255};
                 return fur;
             }
@@ -256,7 +247,7 @@ GameObject* JellyFishTemplate(const Item& item) {
         frames.push_back(Draw(16, 16, [f](int x, int y) -> Color32 {
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
             const float squeeze = f == 1 || f == 3 ? 0.5f : f == 2 ? 1.0f : 0.0f;
-            if (fy >= 7 && In(fx, fy, 7.5f, 7, 6.5f - squeeze, 6.5f + squeeze * 0.5f)) {
+            if (fy >= 7 && InEllipse(fx, fy, 7.5f, 7, 6.5f - squeeze, 6.5f + squeeze * 0.5f)) {
                 if (y == 10 && (x == 5 || x == 10)) return {90, 30, 80, 255};
                 return {245, 155, 215, 230};
             }
@@ -279,7 +270,7 @@ std::shared_ptr<Sprite> Fish(bool right, int beat, int open, Color32 body, Color
         const float fx = right ? static_cast<float>(x) : static_cast<float>(15 - x), fy = static_cast<float>(y);
         const float tail = static_cast<float>(beat % 2);
         if (fx <= 3 && std::abs(fy - 5.5f - tail * 0.5f) <= 4 - fx) return fin;
-        if (In(fx, fy, 8.5f, 5.5f, 6, 4.2f)) {
+        if (InEllipse(fx, fy, 8.5f, 5.5f, 6, 4.2f)) {
             if (open > 0 && fx > 11 && std::abs(fy - 4.5f) < static_cast<float>(open) * 0.8f) return kClear;  // mouth
             if (static_cast<int>(fx) == 11 && y == 7) return {20, 20, 20, 255};
             if (open > 0 && fx > 10 && (y == 3 || y == 6) && x % 2 == 0) return {255, 255, 255, 255};  // teeth
@@ -337,7 +328,7 @@ namespace {
 std::shared_ptr<Sprite> Scales(int frame, bool head) {
     return Draw(14, 14, [frame, head](int x, int y) -> Color32 {
         const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-        if (!In(fx, fy, 6.5f, 6.5f, 6, 6)) return kClear;
+        if (!InEllipse(fx, fy, 6.5f, 6.5f, 6, 6)) return kClear;
         if (head) {
             if (y == 9 && (x == 4 || x == 9)) return {250, 240, 90, 255};
             if (y >= 12 && x >= 6 && x <= 7 && frame == 1) return {220, 40, 60, 255};  // tongue

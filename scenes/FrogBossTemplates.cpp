@@ -20,6 +20,7 @@
 #include "engine/render/Texture.h"
 #include "scenes/EnemyTemplates.h"
 #include "scenes/GameLayers.h"
+#include "scenes/ScenePictures.h"
 
 using namespace kvx;
 
@@ -32,17 +33,7 @@ constexpr Color32 kClear{0, 0, 0, 0};
 
 template <class F>
 std::shared_ptr<Sprite> Draw(int w, int h, F&& pixel, Vector2 pivot = {0.5f, 0.5f}) {
-    auto tex = Texture::Create(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) tex->SetPixel32(x, y, pixel(x, y));
-    tex->SetFilterMode(FilterMode::Point);
-    tex->Apply();
-    return Sprite::Create(tex, pivot, static_cast<float>(kPixels));
-}
-
-bool In(float x, float y, float cx, float cy, float rx, float ry) {
-    const float dx = (x - cx) / rx, dy = (y - cy) / ry;
-    return dx * dx + dy * dy <= 1;
+    return DrawSprite(w, h, pixel, pivot, static_cast<float>(kPixels));
 }
 
 // The boss facing left, 48 x 40: `crouch` lowers it (0 sitting, 1 crouched, -1 stretched
@@ -57,12 +48,12 @@ std::shared_ptr<Sprite> FrogPose(float crouch, int mouth, int step) {
         if (fy >= 30 + lift && fy <= 34 + lift && fx >= 18 && fx <= 27 && (x % 3 != 2 || fy <= 31 + lift)) return crown;
         // Eyes on top, looking left.
         for (const float ex : {14.0f, 30.0f})
-            if (In(fx, fy, ex, 27 + lift, 4.5f, 4.5f))
-                return In(fx, fy, ex - 1.5f, 27.5f + lift, 1.8f, 2.2f) ? Color32{20, 20, 20, 255} : Color32{250, 250, 240, 255};
+            if (InEllipse(fx, fy, ex, 27 + lift, 4.5f, 4.5f))
+                return InEllipse(fx, fy, ex - 1.5f, 27.5f + lift, 1.8f, 2.2f) ? Color32{20, 20, 20, 255} : Color32{250, 250, 240, 255};
         // The mouth opens at the left end.
         if (mouth > 0 && fx <= 12 && fy >= 14 + lift - static_cast<float>(mouth) && fy <= 16 + lift + static_cast<float>(mouth))
             return fx <= 3 ? kClear : Color32{200, 60, 90, 255};
-        if (In(fx, fy, 23.5f, 15 + lift, 21, 11)) {
+        if (InEllipse(fx, fy, 23.5f, 15 + lift, 21, 11)) {
             if (fy < 11 + lift && fx > 6 && fx < 40) return belly;
             return (x * 7 + y * 3) % 11 == 0 ? dark : skin;
         }
@@ -130,7 +121,7 @@ GameObject* FrogBossTemplate(const Item& item) {
     AddAnimations(*t, *r);
     const Color32 ice{170, 220, 255, 255};
     const auto frozen = Draw(48, 40, [ice](int x, int y) -> Color32 {
-        return In(static_cast<float>(x), static_cast<float>(y), 23.5f, 16, 22, 14) ? ice : kClear;
+        return InEllipse(static_cast<float>(x), static_cast<float>(y), 23.5f, 16, 22, 14) ? ice : kClear;
     });
     e->frozenSprites = {frozen, frozen};
     // The tongue: a middle one unit long at scale 1 that grows from its foot at the mouth
@@ -145,7 +136,7 @@ GameObject* FrogBossTemplate(const Item& item) {
     GameObject* tip = Child(*t, "Tongue Tip", {0, -0.3f, 0});
     auto* tipR = tip->AddComponent<SpriteRenderer>();
     tipR->SetSprite(Draw(10, 10, [](int x, int y) -> Color32 {
-        return In(static_cast<float>(x), static_cast<float>(y), 4.5f, 4.5f, 4.8f, 4.8f) ? Color32{230, 85, 120, 255} : kClear;
+        return InEllipse(static_cast<float>(x), static_cast<float>(y), 4.5f, 4.5f, 4.8f, 4.8f) ? Color32{230, 85, 120, 255} : kClear;
     }));
     tipR->SetSortingOrder(kOrder + 1);
     auto* tipArea = tip->AddComponent<CircleCollider>();

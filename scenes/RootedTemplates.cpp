@@ -30,6 +30,7 @@
 #include "scenes/EnemyTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/ScenePictures.h"
+#include "scenes/TemplateParts.h"
 
 using namespace kvx;
 
@@ -43,29 +44,7 @@ constexpr Color32 kClear{0, 0, 0, 0};
 
 template <class F>
 std::shared_ptr<Sprite> Draw(int w, int h, F&& pixel, Vector2 pivot = {0.5f, 0.5f}) {
-    auto tex = Paint(w, h, pixel);
-    tex->SetFilterMode(FilterMode::Point);
-    tex->Apply();
-    return Sprite::Create(tex, pivot, kPixels);
-}
-
-bool In(float x, float y, float cx, float cy, float rx, float ry) {
-    const float dx = (x - cx) / rx, dy = (y - cy) / ry;
-    return dx * dx + dy * dy <= 1;
-}
-
-SpriteRenderer* Renderer(GameObject& o, const std::shared_ptr<Sprite>& s, int order) {
-    auto* r = o.AddComponent<SpriteRenderer>();
-    r->SetSprite(s);
-    r->SetSortingOrder(order);
-    return r;
-}
-
-GameObject* Child(GameObject& parent, const char* name, Vector3 at) {
-    GameObject* c = GameObject::Create(name, &parent.transform());
-    c->SetLayer(parent.layer());
-    c->transform().SetLocalPosition(at);
-    return c;
+    return DrawSprite(w, h, pixel, pivot, kPixels);
 }
 
 const Color32 kIce{170, 220, 255, 255};
@@ -77,8 +56,8 @@ std::shared_ptr<Sprite> BeakPicture(bool open, bool frozen) {
         const float fx = static_cast<float>(x), fy = static_cast<float>(y);
         const Color32 c = frozen ? kIce : Color32{235, 170, 60, 255};
         if (open) {
-            if (In(fx, fy, 4, 4, 3.5f, 3.5f) || In(fx, fy, 11, 4, 3.5f, 3.5f)) return c;
-        } else if (In(fx, fy, 7.5f, 3, 4.5f, 3)) {
+            if (InEllipse(fx, fy, 4, 4, 3.5f, 3.5f) || InEllipse(fx, fy, 11, 4, 3.5f, 3.5f)) return c;
+        } else if (InEllipse(fx, fy, 7.5f, 3, 4.5f, 3)) {
             return x == 7 || x == 8 ? Color32{150, 90, 30, 255} : c;
         }
         return kClear;
@@ -90,9 +69,9 @@ GameObject* Barnacle(const Item& item) {
     const auto shell = [](bool frozen) {
         return Draw(16, 16, [=](int x, int y) -> Color32 {
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-            if (!In(fx, fy, 7.5f, 4, 7.5f, 9) || y > 10) return kClear;
+            if (!InEllipse(fx, fy, 7.5f, 4, 7.5f, 9) || y > 10) return kClear;
             if (frozen) return kIce;
-            if (In(fx, fy, 7.5f, 10, 3, 2)) return {60, 45, 40, 255};  // the opening
+            if (InEllipse(fx, fy, 7.5f, 10, 3, 2)) return {60, 45, 40, 255};  // the opening
             return (x + 2 * y) % 5 == 0 ? Color32{165, 145, 115, 255} : Color32{200, 180, 140, 255};
         }, {0.5f, 0.5f});
     };
@@ -150,8 +129,8 @@ SpriteList ChomperHeads(bool bone) {
         const float gap = f == 0 ? 0.0f : f == 1 ? 3.5f : 1.8f;
         frames.push_back(Draw(16, 16, [=](int x, int y) -> Color32 {
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-            const bool upper = In(fx, fy - gap, 7.5f, 9, 7, 5) && fy - gap >= 8;
-            const bool lower = In(fx, fy, 7.5f, 8, 7, 6) && fy < 8 - 0.01f + 0 && fy >= 2;
+            const bool upper = InEllipse(fx, fy - gap, 7.5f, 9, 7, 5) && fy - gap >= 8;
+            const bool lower = InEllipse(fx, fy, 7.5f, 8, 7, 6) && fy < 8 - 0.01f + 0 && fy >= 2;
             if (!upper && !lower) return (x > 4 && x < 11 && y >= 8 && y < 8 + gap) ? Color32{120, 20, 30, 255} : kClear;
             const bool tooth = (y == 8 || y == static_cast<int>(8 + gap)) && x % 3 == 1 && gap > 0;
             if (tooth) return {255, 255, 240, 255};
@@ -193,7 +172,7 @@ GameObject* Chomper(const Item& item) {
     e->stemRenderer = sr;
     e->stemAnimation = stemAnim;
     const auto frozenHead = Draw(16, 16, [](int x, int y) -> Color32 {
-        return In(static_cast<float>(x), static_cast<float>(y), 7.5f, 8, 7, 6.5f) ? kIce : kClear;
+        return InEllipse(static_cast<float>(x), static_cast<float>(y), 7.5f, 8, 7, 6.5f) ? kIce : kClear;
     });
     const auto frozenStem = Draw(6, 16, [](int x, int) -> Color32 { return x >= 1 && x <= 4 ? kIce : kClear; });
     e->frozenSprites = {frozenHead, frozenStem};
@@ -211,8 +190,8 @@ SpriteList OysterFrames() {
         const float open = k == 0 ? 2.5f : k == 1 ? 1.0f : 4.0f;
         frames.push_back(Draw(16, 16, [=](int x, int y) -> Color32 {
             const float fx = right ? static_cast<float>(x) : static_cast<float>(15 - x), fy = static_cast<float>(y);
-            if (In(fx, fy, 7.5f, 4, 7.5f, 3.5f) && y <= 5) return (x + y) % 4 == 0 ? Color32{150, 140, 170, 255} : Color32{185, 170, 200, 255};
-            if (In(fx, fy, 6, 6 + open, 6.5f, 3) && fy >= 5 + open) return (x + y) % 4 == 0 ? Color32{150, 140, 170, 255} : Color32{200, 190, 215, 255};
+            if (InEllipse(fx, fy, 7.5f, 4, 7.5f, 3.5f) && y <= 5) return (x + y) % 4 == 0 ? Color32{150, 140, 170, 255} : Color32{185, 170, 200, 255};
+            if (InEllipse(fx, fy, 6, 6 + open, 6.5f, 3) && fy >= 5 + open) return (x + y) % 4 == 0 ? Color32{150, 140, 170, 255} : Color32{200, 190, 215, 255};
             if (fy > 5 && fy < 5 + open && fx > 3 && fx < 12) return {230, 130, 150, 255};
             return kClear;
         }));
@@ -230,8 +209,8 @@ GameObject* PearlTemplate() {
     t->AddComponent<CircleCollider>()->SetRadius(0.22f);
     Renderer(*t, Draw(8, 8, [](int x, int y) -> Color32 {
         const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-        if (!In(fx, fy, 3.5f, 3.5f, 3.6f, 3.6f)) return kClear;
-        return In(fx, fy, 2.5f, 4.5f, 1, 1) ? Color32{255, 255, 255, 255} : Color32{235, 230, 245, 255};
+        if (!InEllipse(fx, fy, 3.5f, 3.5f, 3.6f, 3.6f)) return kClear;
+        return InEllipse(fx, fy, 2.5f, 4.5f, 1, 1) ? Color32{255, 255, 255, 255} : Color32{235, 230, 245, 255};
     }), kOrder + 1);
     auto* roll = t->AddComponent<RollingObject>();
     roll->moveSpeed = 4;
@@ -258,7 +237,7 @@ GameObject* Oyster(const Item& item) {
     anim->sr = e->sr;
     e->pearlTemplate = PearlTemplate();
     const auto frozen = Draw(16, 16, [](int x, int y) -> Color32 {
-        return In(static_cast<float>(x), static_cast<float>(y), 7.5f, 5, 7.5f, 5) ? kIce : kClear;
+        return InEllipse(static_cast<float>(x), static_cast<float>(y), 7.5f, 5, 7.5f, 5) ? kIce : kClear;
     });
     e->frozenSprites = {frozen, frozen};
     return t;
@@ -386,13 +365,13 @@ SpriteList PlantBossFrames() {
         const float gap = static_cast<float>(f) * 2.5f;
         frames.push_back(Draw(32, 32, [=](int x, int y) -> Color32 {
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-            if (y <= 5 && In(fx, fy, 15.5f, 2, 14, 5)) return (x / 3) % 2 ? Color32{60, 140, 50, 255} : Color32{80, 170, 60, 255};  // leaves
-            const bool upper = In(fx, fy - gap, 15.5f, 16, 13, 12) && fy - gap >= 16;
-            const bool lower = In(fx, fy, 15.5f, 16, 13, 11) && fy < 16 && fy >= 5;
+            if (y <= 5 && InEllipse(fx, fy, 15.5f, 2, 14, 5)) return (x / 3) % 2 ? Color32{60, 140, 50, 255} : Color32{80, 170, 60, 255};  // leaves
+            const bool upper = InEllipse(fx, fy - gap, 15.5f, 16, 13, 12) && fy - gap >= 16;
+            const bool lower = InEllipse(fx, fy, 15.5f, 16, 13, 11) && fy < 16 && fy >= 5;
             if (!upper && !lower) return (fy >= 16 && fy < 16 + gap && x > 5 && x < 26) ? Color32{110, 20, 40, 255} : kClear;
             if ((y == 16 || y == static_cast<int>(16 + gap)) && x % 4 == 1 && gap > 0) return {255, 255, 235, 255};
-            if (upper && In(fx, fy - gap, 10, 24, 2, 2)) return {255, 240, 120, 255};  // eyes
-            if (upper && In(fx, fy - gap, 21, 24, 2, 2)) return {255, 240, 120, 255};
+            if (upper && InEllipse(fx, fy - gap, 10, 24, 2, 2)) return {255, 240, 120, 255};  // eyes
+            if (upper && InEllipse(fx, fy - gap, 21, 24, 2, 2)) return {255, 240, 120, 255};
             return (x * 5 + y * 3) % 13 == 0 ? Color32{250, 220, 230, 255} : Color32{190, 50, 110, 255};
         }));
     }
@@ -465,7 +444,7 @@ GameObject* BurTemplate(bool gold) {
 GameObject* LeafTemplate() {
     GameObject* t = GameObject::CreateTemplate("Bur Leaf");
     Renderer(*t, Draw(6, 6, [](int x, int y) -> Color32 {
-        return In(static_cast<float>(x), static_cast<float>(y), 2.5f, 2.5f, 2.6f, 1.5f) ? Color32{110, 200, 70, 255} : kClear;
+        return InEllipse(static_cast<float>(x), static_cast<float>(y), 2.5f, 2.5f, 2.6f, 1.5f) ? Color32{110, 200, 70, 255} : kClear;
     }), 30);
     auto* fx = t->AddComponent<VisualEffect>();
     fx->lifeSpan = 0.3f;

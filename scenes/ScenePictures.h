@@ -19,6 +19,21 @@ std::shared_ptr<kvx::Texture> Paint(int w, int h, F&& pixel) {
     return tex;
 }
 
+// A sprite of `pixelsPerUnit` painted by pixel(x, y), drawn with point filtering.
+template <class F>
+std::shared_ptr<kvx::Sprite> DrawSprite(int w, int h, F&& pixel, kvx::Vector2 pivot, float pixelsPerUnit) {
+    auto tex = Paint(w, h, pixel);
+    tex->SetFilterMode(kvx::FilterMode::Point);
+    tex->Apply();
+    return kvx::Sprite::Create(tex, pivot, pixelsPerUnit);
+}
+
+// Whether (x, y) lies in the ellipse centred on (cx, cy) with radii rx and ry.
+inline bool InEllipse(float x, float y, float cx, float cy, float rx, float ry) {
+    const float dx = (x - cx) / rx, dy = (y - cy) / ry;
+    return dx * dx + dy * dy <= 1;
+}
+
 // A white rounded square, nine-sliced, to tint per widget; made once per run.
 std::shared_ptr<kvx::Sprite> RoundedSprite();
 
