@@ -1,6 +1,7 @@
 // The showcase room with every level object that has its own play template, the hero in it
 // and meteors falling: the mean and worst time of one physics step and the frame around it
-// (frames of exactly one step), after the room has settled.
+// (frames of exactly one step), after the room has settled. The argument is the hero's
+// column: the room is wider than the view, so each half is timed with the hero in it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,8 +13,12 @@
 
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/play/Game.h"
+#include "_Scripts/play/PlayMode.h"
+#include "_Scripts/play/PlayServices.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/RigidBody.h"
 #include "scenes/LevelFixture.h"
 #include "scenes/PlayScenario.h"
 
@@ -30,6 +35,12 @@ void BM_AllObjectsStep(benchmark::State& state) {
     if (!level) std::abort();
     scenes::PlayScenario play({1280, 720, false}, std::filesystem::temp_directory_path() / "kvx-allobjects-bench");
     if (!play.Open(std::move(*level))) std::abort();
+    if (PlayHero* h = play.playMode()->player.get()) {
+        const kvx::Vector3 o = play.playMode()->GridOrigin();
+        const kvx::Vector2 at{o.x + static_cast<float>(state.range(0)) + 0.5f, o.y + 1.5f};
+        if (auto* body = h->gameObject().GetComponent<kvx::RigidBody>()) body->SetPosition(at);
+        h->transform().SetPosition({at.x, at.y, 0});
+    }
     play.RunSeconds(3);  // streamed in, fluids flowing, the first meteors down
     const float step = kvx::Engine::Current().config().fixedDeltaTime;
     double total = 0, worst = 0;
@@ -49,6 +60,6 @@ void BM_AllObjectsStep(benchmark::State& state) {
     state.counters["step_worst_ms"] = worst;
     state.counters["objects_max"] = static_cast<double>(live);
 }
-BENCHMARK(BM_AllObjectsStep)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_AllObjectsStep)->Arg(14)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
