@@ -58,6 +58,8 @@ TEST_F(EnemyTest, EachBossFightsThirtySecondsInTheArenaCleanly) {
                 shot = true;
             }
         });
+        // A boss that kept its distance the whole fight is pictured where it ended up.
+        if (!shot) shot = play->Screenshot("/tmp/boss_arena_" + std::to_string(item) + ".png", true);
         for (const std::string& line : Log::Lines()) {
             EXPECT_NE(line.rfind("error", 0), 0u) << line;
             EXPECT_NE(line.rfind("warning", 0), 0u) << line;
