@@ -36,6 +36,8 @@ constexpr float kJumpLift = 0.2f;
 constexpr float kLandPause = 0.2f;
 constexpr float kTongueAhead = 1.1f, kTongueDrop = 0.3f, kTongueShort = 0.2f;
 constexpr float kSpitUp = 0.15f, kSpitAhead = 1.2f;
+// Arrow movement drives a body at twice its move velocity (a plain arrow is 2 units a second).
+constexpr float kArrowUnitsPerSpeed = 2;
 } // namespace
 
 bool EBossFrog::Running() const {
@@ -311,8 +313,17 @@ float EBossFrog::CastRay() const {
     const Vector2 ahead = Right() * d;
     const Vector2 origin = Position2() + ahead * (kTongueAhead * xs) - Up() * kTongueDrop;
     const std::uint32_t layers = mask & static_cast<std::uint32_t>(GameVar::uiMask);
-    const RaycastHit hit = Physics::Raycast(origin, ahead, kTongueRay, layers, QueryTriggers::Ignore);
-    return hit ? hit.distance : -1.0f;
+    // The bubbles it spat float right in front of the mouth: the tongue passes through them
+    // to the wall behind.
+    for (const RaycastHit& hit : Physics::RaycastAll(origin, ahead, kTongueRay, layers, QueryTriggers::Ignore))
+        if (!Spat(hit.collider->gameObject())) return hit.distance;
+    return -1.0f;
+}
+
+bool EBossFrog::Spat(const GameObject& o) const {
+    for (const auto& own : objects)
+        if (const GameObject* spat = own.get(); spat && o.transform().IsChildOf(&spat->transform())) return true;
+    return false;
 }
 
 PlayObject* EBossFrog::SpawnObject(const GameObject& templ) {
@@ -341,7 +352,7 @@ PlayObject* EBossFrog::SpawnBubble() {
     bubble->spawned = true;
     bubble->canMove = true;  // it floats away on its arrow movement
     if (auto* b = bubble->GetComponent<Bubble>()) b->popDelay = kBubblePopDelay;
-    const Vector2 front = Right() * (kBubbleDrift * static_cast<float>(direction));
+    const Vector2 front = Right() * (kBubbleDrift / kArrowUnitsPerSpeed * static_cast<float>(direction));
     bubble->moveVelocity = {front.x, front.y, 0};
     if (PlayMode* pm = Session()) {
         const Vector3 cell = pm->GetGridedPos(bubble->transform().position());
