@@ -28,9 +28,7 @@ using namespace kvx;
 using P = EBossFrog::BossFrogPhase;
 
 namespace {
-constexpr float kMoveGravity = 5, kAirGravity = 3;
-constexpr float kAirRay = 0.8f, kCentrePress = 8;
-constexpr int kAirWaitFrames = 10;
+constexpr float kMoveGravity = 5;
 constexpr float kStepEvery = 0.25f;
 constexpr float kJumpLift = 0.2f;
 constexpr float kLandPause = 0.2f;
@@ -202,7 +200,6 @@ void EBossFrog::TongueInStart() {
 void EBossFrog::WalkStep() {
     Play("Walk", 0.01f, true, false);
     Flip(direction == 1);
-    RigidBody* body = rb.get();
     if (grounded) {
         Walk();
         soundTime -= Time::fixedDeltaTime();
@@ -212,19 +209,7 @@ void EBossFrog::WalkStep() {
         }
         return;
     }
-    if (spawnTime <= kAirWaitFrames || !body) return;
-    const Vector2 up = Up();
-    const Vector2 feet = Position2() - up * (height * 0.48f * transform().localScale().y);
-    const std::uint32_t layers = static_cast<std::uint32_t>(GameVar::uiMask) & ~enemyMask;
-    if (!Physics::Raycast(feet, -up, kAirRay, layers, QueryTriggers::Ignore)) {
-        body->SetVelocity({0, body->velocity().y});
-        body->SetAngularVelocity(0);
-        body->SetGravityScale(kAirGravity);
-        body->SetRotation(0);
-        transform().SetEulerAngles({0, 0, 0});
-    } else {
-        body->SetVelocity(up * -kCentrePress);
-    }
+    AirStep();
 }
 
 void EBossFrog::JumpStep() {
