@@ -318,7 +318,13 @@ void EKingCrab::ThrowCoconuts() {
     for (const int dir : {1, -1}) {
         const Vector3 at{p.x + reach.x * static_cast<float>(dir), p.y + reach.y * static_cast<float>(dir), p.z};
         GameObject* nut = Instantiate(*templ, at, Quaternion::identity());
-        if (auto* rolling = nut->GetComponent<RollingObject>()) rolling->direction = dir;
+        if (auto* rolling = nut->GetComponent<RollingObject>()) {
+            rolling->direction = dir;
+            // A roller at rest turns round on its first step: thrown out already moving, the
+            // nut keeps rolling away from the crab instead of pushing back against it.
+            if (auto* body = nut->GetComponent<RigidBody>())
+                body->SetVelocity({RollingObject::kPushOff * static_cast<float>(dir), 0});
+        }
         nut->SetActive(true);
         if (g) g->AddToObjects(nut);
     }
