@@ -16,6 +16,7 @@
 #include "_Scripts/data/Item.h"
 #include "_Scripts/play/AnimationController.h"
 #include "_Scripts/play/DamageDealer.h"
+#include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayObject.h"
 #include "_Scripts/play/SpriteAnimation.h"
 #include "_Scripts/play/VisualEffect.h"
@@ -449,5 +450,31 @@ GameObject* SquishWeakSpotTemplate(const Item& item) { return WeakSpot(item, EWe
 GameObject* BossAxeTemplate(const Item& item) { return AxeTemplate(item); }
 GameObject* BossBlockTemplate(const Item& item, bool flip) { return BlockTemplate(item, flip); }
 GameObject* BeatBoyTemplate(const Item& item) { return BeatBoyObject(item); }
+
+void FillBrainEffects(Game& g) {
+    // The beat boss's headphones, knocked off by a stomp: they fly up spinning. The effect
+    // is shown at twice the boss's scale, so the picture is half size to match the pair it
+    // wore.
+    static Handle<GameObject> made;
+    if (!made) {
+        GameObject* t = GameObject::CreateTemplate("Flying Headphones");
+        GameObject* picture = Child(*t, "Picture");
+        Show(*picture, HeadphonesPicture(0), kEnemyOrder + 2);
+        picture->transform().SetLocalScale({0.5f, 0.5f, 1});
+        auto* fx = t->AddComponent<VisualEffect>();
+        fx->lifeSpan = 0.6f;
+        fx->spinSpeed = 720;
+        fx->move = true;
+        fx->moveTo = {0, 4, 0};
+        fx->moveSpeed = 6;
+        made = t;
+    }
+    const auto n = static_cast<std::size_t>(EBeatBoy::kHeadphonesEffect);
+    if (g.vEffects.size() <= n) g.vEffects.resize(n + 1);
+    // A named effect standing there keeps its name at the end of the table.
+    if (GameObject* before = g.vEffects[n].get(); before && before != made.get() && before->name().rfind("Effect ", 0) != 0)
+        g.vEffects.emplace_back(before);
+    g.vEffects[n] = made.get();
+}
 
 } // namespace scenes

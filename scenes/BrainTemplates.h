@@ -1,6 +1,7 @@
 #pragma once
 // The play templates of the boss-fight kit (the brain boss, its weak spots, the boss axe
 // and the boss blocks) and of the beat boss with its notes.
+class Game;
 class Item;
 
 namespace kvx {
@@ -18,5 +19,7 @@ kvx::GameObject* SquishWeakSpotTemplate(const Item& item);
 kvx::GameObject* BossAxeTemplate(const Item& item);
 kvx::GameObject* BossBlockTemplate(const Item& item, bool flip);
 kvx::GameObject* BeatBoyTemplate(const Item& item);
+// The beat boss's visual effects, into the game's effect table.
+void FillBrainEffects(Game& g);
 
 } // namespace scenes

@@ -28,6 +28,7 @@
 #include "scenes/WeaponTemplates.h"
 #include "scenes/HazardTemplates.h"
 #include "scenes/RootedTemplates.h"
+#include "scenes/BrainTemplates.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/TilemapCollider.h"
 #include "engine/render/Camera.h"
@@ -273,6 +274,7 @@ EditorSceneObjects BuildEditorScene() {
     FillWeaponEffects(*g);
     FillHazardEffects(*g);
     FillRootedEffects(*g);
+    FillBrainEffects(*g);
 
     Handle<Camera> camH(cam);
     BuildFluidBodies(*pm, camH, grid);

@@ -31,7 +31,6 @@ constexpr float kFlashSwitch = 2.0f / 3.0f;
 constexpr int kSpawnTimeCap = 100;
 constexpr int kAirWaitFrames = 10;
 constexpr float kFootRay = 0.65f, kNearGround = 0.05f, kFootPress = 50, kCentrePress = 8;
-constexpr float kAirRay = 0.8f, kAirGravity = 3;
 constexpr float kIdleCap = 1;
 constexpr float kMinMove = 0.5f, kMaxMove = 5;
 constexpr float kFreeRadius = 0.4f;
@@ -205,22 +204,7 @@ void Boss::LedgeCheck(float w, float h) {
 
 void Boss::Fall() {
     if (phase == BossPhase::JumpingUp || phase == BossPhase::JumpingDown) return;
-    if (spawnTime <= kAirWaitFrames) return;
-    RigidBody* body = rb.get();
-    if (!body) return;
-    const Vector2 up = Up();
-    const Vector2 feet = Position2() - up * (height * 0.48f * transform().localScale().y);
-    const std::uint32_t mask = static_cast<std::uint32_t>(GameVar::uiMask) & ~enemyMask;
-    const RaycastHit hit = Physics::Raycast(feet, -up, kAirRay, mask, QueryTriggers::Ignore);
-    if (!hit) {
-        body->SetVelocity({0, body->velocity().y});
-        body->SetAngularVelocity(0);
-        body->SetGravityScale(kAirGravity);
-        body->SetRotation(0);
-        transform().SetEulerAngles({0, 0, 0});
-    } else {
-        body->SetVelocity(up * -kCentrePress);
-    }
+    AirStep();
 }
 
 void Boss::JumpMove(float dt) {

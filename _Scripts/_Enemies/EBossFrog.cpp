@@ -28,14 +28,14 @@ using namespace kvx;
 using P = EBossFrog::BossFrogPhase;
 
 namespace {
-constexpr float kMoveGravity = 5, kAirGravity = 3;
-constexpr float kAirRay = 0.8f, kCentrePress = 8;
-constexpr int kAirWaitFrames = 10;
+constexpr float kMoveGravity = 5;
 constexpr float kStepEvery = 0.25f;
 constexpr float kJumpLift = 0.2f;
 constexpr float kLandPause = 0.2f;
 constexpr float kTongueAhead = 1.1f, kTongueDrop = 0.3f, kTongueShort = 0.2f;
 constexpr float kSpitUp = 0.15f, kSpitAhead = 1.2f;
+// Arrow movement drives a body at twice its move velocity (a plain arrow is 2 units a second).
+constexpr float kArrowUnitsPerSpeed = 2;
 } // namespace
 
 bool EBossFrog::Running() const {
@@ -200,7 +200,6 @@ void EBossFrog::TongueInStart() {
 void EBossFrog::WalkStep() {
     Play("Walk", 0.01f, true, false);
     Flip(direction == 1);
-    RigidBody* body = rb.get();
     if (grounded) {
         Walk();
         soundTime -= Time::fixedDeltaTime();
@@ -210,19 +209,7 @@ void EBossFrog::WalkStep() {
         }
         return;
     }
-    if (spawnTime <= kAirWaitFrames || !body) return;
-    const Vector2 up = Up();
-    const Vector2 feet = Position2() - up * (height * 0.48f * transform().localScale().y);
-    const std::uint32_t layers = static_cast<std::uint32_t>(GameVar::uiMask) & ~enemyMask;
-    if (!Physics::Raycast(feet, -up, kAirRay, layers, QueryTriggers::Ignore)) {
-        body->SetVelocity({0, body->velocity().y});
-        body->SetAngularVelocity(0);
-        body->SetGravityScale(kAirGravity);
-        body->SetRotation(0);
-        transform().SetEulerAngles({0, 0, 0});
-    } else {
-        body->SetVelocity(up * -kCentrePress);
-    }
+    AirStep();
 }
 
 void EBossFrog::JumpStep() {
@@ -311,8 +298,17 @@ float EBossFrog::CastRay() const {
     const Vector2 ahead = Right() * d;
     const Vector2 origin = Position2() + ahead * (kTongueAhead * xs) - Up() * kTongueDrop;
     const std::uint32_t layers = mask & static_cast<std::uint32_t>(GameVar::uiMask);
-    const RaycastHit hit = Physics::Raycast(origin, ahead, kTongueRay, layers, QueryTriggers::Ignore);
-    return hit ? hit.distance : -1.0f;
+    // The bubbles it spat float right in front of the mouth: the tongue passes through them
+    // to the wall behind.
+    for (const RaycastHit& hit : Physics::RaycastAll(origin, ahead, kTongueRay, layers, QueryTriggers::Ignore))
+        if (!Spat(hit.collider->gameObject())) return hit.distance;
+    return -1.0f;
+}
+
+bool EBossFrog::Spat(const GameObject& o) const {
+    for (const auto& own : objects)
+        if (const GameObject* spat = own.get(); spat && o.transform().IsChildOf(&spat->transform())) return true;
+    return false;
 }
 
 PlayObject* EBossFrog::SpawnObject(const GameObject& templ) {
@@ -341,7 +337,7 @@ PlayObject* EBossFrog::SpawnBubble() {
     bubble->spawned = true;
     bubble->canMove = true;  // it floats away on its arrow movement
     if (auto* b = bubble->GetComponent<Bubble>()) b->popDelay = kBubblePopDelay;
-    const Vector2 front = Right() * (kBubbleDrift * static_cast<float>(direction));
+    const Vector2 front = Right() * (kBubbleDrift / kArrowUnitsPerSpeed * static_cast<float>(direction));
     bubble->moveVelocity = {front.x, front.y, 0};
     if (PlayMode* pm = Session()) {
         const Vector3 cell = pm->GetGridedPos(bubble->transform().position());

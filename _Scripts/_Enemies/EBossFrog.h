@@ -24,7 +24,7 @@ public:
     static constexpr float kTongueRay = 15, kTongueNearest = 2;
     static constexpr float kTongueSpeed = 10;  // scale units per second, out and in
     static constexpr float kStuckSeconds = 1.5f;
-    static constexpr float kBubbleDrift = 3;   // the spat bubble's arrow movement
+    static constexpr float kBubbleDrift = 3;   // units per second, the spat bubble's float
     static constexpr float kBubblePopDelay = 0.25f;  // the hero cannot pop it at once
     static constexpr float kBubblePop = 0.25f;
     static constexpr int kCoinItem = 168, kHeartItem = 107;
@@ -74,5 +74,7 @@ private:
     void Play(const char* animation, float frameTime, bool loop, bool restart = true);
     void Flip(bool flipped);
     void StopHorizontal();
+    // One of the bubbles it spat, or a part of one.
+    bool Spat(const kvx::GameObject& o) const;
     PlayObject* SpawnObject(const kvx::GameObject& templ);
 };

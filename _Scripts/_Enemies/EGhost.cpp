@@ -5,6 +5,7 @@
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/Item.h"
 #include "_Scripts/data/Placement.h"
+#include "_Scripts/objects/mechanisms/TiltPlatform.h"
 #include "_Scripts/objects/power/ButtonTop.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/ObjectTemplates.h"
@@ -18,6 +19,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/HingeJoint.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -27,6 +29,18 @@ namespace {
 constexpr float kArrived = 1e-10f;
 constexpr float kTooClose = 1e-5f;
 constexpr float kTurned = 1e-10f;
+
+// Puts an object at `at`, upright and at rest.
+void PlaceStill(GameObject& o, Vector3 at) {
+    o.transform().SetPosition(at);
+    o.transform().SetRotation(Quaternion::identity());
+    if (auto* body = o.GetComponent<RigidBody>()) {
+        body->SetPosition({at.x, at.y});
+        body->SetRotation(0);
+        body->SetVelocity({0, 0});
+        body->SetAngularVelocity(0);
+    }
+}
 } // namespace
 
 void EGhost::EnemyStart() {
@@ -67,6 +81,7 @@ void EGhost::MakeDisguise() {
     swapObject = copy;
     objects.emplace_back(copy);
     hasObject = true;
+    swapTilt = copy->GetComponent<TiltPlatform>();
     if (auto* reset = copy->GetComponent<IReset>()) swapReset = dynamic_cast<Component*>(reset);
 }
 
@@ -157,15 +172,19 @@ void EGhost::Hide() {
         if (GameObject* block = ghostBlock.get()) block->SetActive(true);
     } else {
         const Vector3 at = transform().position();
-        disguise->transform().SetPosition(at);
-        disguise->transform().SetRotation(Quaternion::identity());
-        if (auto* body = disguise->GetComponent<RigidBody>()) {
-            body->SetPosition({at.x, at.y});
-            body->SetRotation(0);
-            body->SetVelocity({0, 0});
-            body->SetAngularVelocity(0);
-        }
+        PlaceStill(*disguise, at);
         disguise->SetActive(true);
+        if (TiltPlatform* tilt = swapTilt.get())
+            if (GameObject* plank = tilt->innerTilt.get()) {
+                PlaceStill(*plank, at);
+                plank->SetActive(true);
+                // A hinge anchors where its bodies are when it is made: made again, it holds
+                // the plank here rather than where the platform hung before.
+                if (HingeJoint* hinge = tilt->joint.get()) {
+                    hinge->SetEnabled(false);
+                    hinge->SetEnabled(true);
+                }
+            }
         if (auto* reset = dynamic_cast<IReset*>(swapReset.get())) reset->Reset();
     }
     if (!(po.get() && po->invisible) && !invisible) SetShown(kHidden, kHidden);
@@ -174,8 +193,11 @@ void EGhost::Hide() {
 }
 
 void EGhost::StartMove() {
-    if (GameObject* disguise = swapObject.get()) disguise->SetActive(false);
-    else if (GameObject* block = ghostBlock.get()) block->SetActive(false);
+    if (GameObject* disguise = swapObject.get()) {
+        disguise->SetActive(false);
+        if (const TiltPlatform* tilt = swapTilt.get())
+            if (GameObject* plank = tilt->innerTilt.get()) plank->SetActive(false);
+    } else if (GameObject* block = ghostBlock.get()) block->SetActive(false);
     if (!(po.get() && po->invisible) && !invisible) SetShown(kShown, kShownSecond);
     moving = true;
     if (!arrowMode && !follow) StartRandomMove();

@@ -12,6 +12,8 @@
 #include "_Scripts/_Enemies/Enemy.h"
 #include "_Scripts/play/ObjectHooks.h"
 
+class TiltPlatform;
+
 class EGhost : public Enemy, public ISpawner, public IMakeInvisible {
     KVX_COMPONENT(EGhost)
 public:
@@ -28,6 +30,7 @@ public:
 
     // ---- run-time state ----
     kvx::Handle<kvx::GameObject> swapObject;
+    kvx::Handle<TiltPlatform> swapTilt;     // the disguise's tilt platform
     kvx::Handle<kvx::Component> swapReset;  // an IReset on the disguise
     float delay = kStartDelay;
     bool hasObject = false;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "_Scripts/data/GameVar.h"
 #include "_Scripts/objects/hazards/RollingObject.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
@@ -15,7 +14,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -24,7 +22,7 @@ using P = EKingCrab::KingCrabPhase;
 
 namespace {
 constexpr float kFirstIdle = 0.25f;
-constexpr float kAirRay = 0.8f, kAirGravity = 3, kMoveGravity = 5, kCentrePress = 8;
+constexpr float kMoveGravity = 5;
 constexpr int kAirWaitFrames = 10;
 constexpr float kJumpLift = 0.2f, kChargeLift = 0.1f;
 const Color kEnragedColor{0.57f, 0.29f, 1, 1};
@@ -225,19 +223,7 @@ void EKingCrab::WalkStep() {
     }
     if (spawnTime <= kAirWaitFrames || !body) return;
     SetClaws(false, false);
-    const Vector2 up = Up();
-    const Vector2 feet = Position2() - up * (height * 0.48f * transform().localScale().y);
-    const std::uint32_t mask = static_cast<std::uint32_t>(GameVar::uiMask) & ~enemyMask;
-    const RaycastHit hit = Physics::Raycast(feet, -up, kAirRay, mask, QueryTriggers::Ignore);
-    if (!hit) {
-        body->SetVelocity({0, body->velocity().y});
-        body->SetAngularVelocity(0);
-        body->SetGravityScale(kAirGravity);
-        body->SetRotation(0);
-        transform().SetEulerAngles({0, 0, 0});
-    } else {
-        body->SetVelocity(up * -kCentrePress);
-    }
+    AirStep();
 }
 
 void EKingCrab::JumpStep() {
@@ -332,7 +318,13 @@ void EKingCrab::ThrowCoconuts() {
     for (const int dir : {1, -1}) {
         const Vector3 at{p.x + reach.x * static_cast<float>(dir), p.y + reach.y * static_cast<float>(dir), p.z};
         GameObject* nut = Instantiate(*templ, at, Quaternion::identity());
-        if (auto* rolling = nut->GetComponent<RollingObject>()) rolling->direction = dir;
+        if (auto* rolling = nut->GetComponent<RollingObject>()) {
+            rolling->direction = dir;
+            // A roller at rest turns round on its first step: thrown out already moving, the
+            // nut keeps rolling away from the crab instead of pushing back against it.
+            if (auto* body = nut->GetComponent<RigidBody>())
+                body->SetVelocity({RollingObject::kPushOff * static_cast<float>(dir), 0});
+        }
         nut->SetActive(true);
         if (g) g->AddToObjects(nut);
     }

@@ -4,10 +4,14 @@
 // rule, and floating notes bobbing by beat type.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EnemyTestSupport.h"
 #include "_Scripts/_Enemies/EBeatBoy.h"
 #include "_Scripts/_Enemies/FloatingNote.h"
 #include "_Scripts/_Enemies/HomingNote.h"
+#include "_Scripts/play/Game.h"
+#include "_Scripts/play/VisualEffect.h"
 #include "_Scripts/player/Projectile.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Random.h"
@@ -282,6 +286,41 @@ TEST_F(BeatBoyTest, ContactRuleByPhase) {
     h.invinsible = 0;
     Touch(*boss, 90);
     EXPECT_EQ(h.health, heroHp - 1);
+}
+
+// A stomp during the beam knocks the headphones off: they fly up from where they sat,
+// spinning, at the headphones' size on the boss; the effects that stood at that number
+// are still there by name.
+TEST_F(BeatBoyTest, AStompInTheBeamKnocksTheHeadphonesOff) {
+    EBeatBoy* boss = OpenBoss();
+    ASSERT_NE(boss, nullptr);
+    boss->StartBeam();
+    const Vector3 sat = boss->headphones->transform().position();
+    const float onBoss = boss->headphones->transform().lossyScale().x;
+    const auto before = All<VisualEffect>();
+    Touch(*boss, 90);
+    ASSERT_EQ(boss->phase, P::Penguin);
+    VisualEffect* phones = nullptr;
+    for (VisualEffect* fx : All<VisualEffect>())
+        if (std::find(before.begin(), before.end(), fx) == before.end()) {
+            EXPECT_EQ(phones, nullptr) << "one effect";
+            phones = fx;
+        }
+    ASSERT_NE(phones, nullptr);
+    ASSERT_NE(phones->GetComponentInChildren<SpriteRenderer>(), nullptr);
+    EXPECT_NE(phones->gameObject().name().find("Headphones"), std::string::npos) << phones->gameObject().name();
+    EXPECT_NEAR(phones->transform().position().x, sat.x, 1e-3f);
+    EXPECT_NEAR(phones->transform().position().y, sat.y, 1e-3f);
+    EXPECT_NEAR(phones->GetComponentInChildren<SpriteRenderer>()->transform().lossyScale().x, onBoss, 1e-3f);
+    Handle<VisualEffect> flying = phones;
+    play->RunSeconds(0.2f);
+    ASSERT_TRUE(flying);
+    EXPECT_GT(flying->transform().position().y, sat.y + 0.3f) << "up and away";
+    EXPECT_NE(flying->transform().eulerAngles().z, 0.0f) << "spinning";
+    play->RunSeconds(1);
+    EXPECT_FALSE(flying) << "gone after a moment";
+    for (const char* name : {"Effects/StoneBreak", "Effects/BrickBreak", "Effects/IceShatter"})
+        EXPECT_NE(game().NamedEffect(name, {0, 0, 0}), nullptr) << name;
 }
 
 } // namespace

@@ -269,7 +269,7 @@ TEST_F(BossFrogTest, SpatBubblesFloatForwardsWithAnItem) {
         PlayObject* bubble = frog->SpawnBubble();
         ASSERT_NE(bubble, nullptr);
         EXPECT_TRUE(bubble->spawned);
-        EXPECT_NEAR(bubble->moveVelocity.x, 3.0f * static_cast<float>(frog->direction), 1e-4f);
+        EXPECT_GT(bubble->moveVelocity.x * static_cast<float>(frog->direction), 0) << "forwards";
         EXPECT_NEAR(bubble->moveVelocity.y, 0, 1e-4f);
         ASSERT_NE(bubble->inner, nullptr);
         // A real bubble: it pops and lets its item out, though not at once.
@@ -289,6 +289,51 @@ TEST_F(BossFrogTest, SpatBubblesFloatForwardsWithAnItem) {
     EXPECT_EQ(items.size(), 2u);
     EXPECT_NEAR(items[EBossFrog::kCoinItem] / double(kSpits), 2 / 3.0, 0.12);
     EXPECT_EQ(items[EBossFrog::kCoinItem] + items[EBossFrog::kHeartItem], kSpits);
+}
+
+// The tongue passes through the frog's own bubbles to the wall, whether a bubble has just
+// left the mouth (the ray starts inside it) or floats further ahead.
+TEST_F(BossFrogTest, TheTongueReachesPastItsOwnBubbles) {
+    Random::InitState(4);
+    Handle<EBossFrog> frog = Frog(12);
+    ASSERT_TRUE(frog);
+    Settle(*frog);
+    for (int facing : {-1, 1}) {
+        SCOPED_TRACE(facing);
+        frog->direction = facing;
+        const float wall = frog->CastRay(), x0 = frog->transform().position().x;
+        ASSERT_GT(wall, 2);
+        PlayObject* bubble = frog->SpawnBubble();
+        ASSERT_NE(bubble, nullptr);
+        Physics::SyncTransforms();
+        EXPECT_NEAR(frog->CastRay(), wall, 0.05f) << "just spat";
+        play->RunSeconds(0.6f);
+        frog->direction = facing;
+        ASSERT_TRUE(bubble->GetComponent<Bubble>() && !bubble->GetComponent<Bubble>()->popped);
+        const float moved = (frog->transform().position().x - x0) * static_cast<float>(facing);
+        EXPECT_NEAR(frog->CastRay(), wall - moved, 0.05f) << "floating ahead";
+        Destroy(&bubble->gameObject());
+    }
+}
+
+// A spat bubble floats forwards at 3 units a second.
+TEST_F(BossFrogTest, ASpatBubbleDriftsAtThreeUnitsASecond) {
+    Random::InitState(6);
+    Handle<EBossFrog> frog = Frog(12);
+    ASSERT_TRUE(frog);
+    Settle(*frog);
+    for (int facing : {-1, 1}) {
+        SCOPED_TRACE(facing);
+        frog->direction = facing;
+        PlayObject* bubble = frog->SpawnBubble();
+        ASSERT_NE(bubble, nullptr);
+        play->RunSeconds(0.2f);
+        const float x0 = bubble->transform().position().x;
+        play->RunSeconds(1);
+        EXPECT_NEAR((bubble->transform().position().x - x0) * static_cast<float>(facing), 3.0f, 0.1f);
+        EXPECT_NEAR(bubble->transform().position().y, frog->transform().position().y + 0.15f, 0.1f) << "level";
+        Destroy(&bubble->gameObject());
+    }
 }
 
 } // namespace

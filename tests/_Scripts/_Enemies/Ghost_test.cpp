@@ -5,6 +5,8 @@
 
 #include "EnemyTestSupport.h"
 #include "_Scripts/_Enemies/EGhost.h"
+#include "_Scripts/objects/mechanisms/TiltPlatform.h"
+#include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/SpriteRenderer.h"
@@ -176,6 +178,39 @@ TEST_F(GhostTest, TouchHurtsOnlyWhileOutAndInvisibleStaysInvisible) {
     g->Hide();
     g->StartMove();
     EXPECT_FLOAT_EQ(g->sr->color().a, 0.25f);
+}
+
+// A ghost hiding as a tilt platform takes the plank away with the platform while it is out,
+// and each time it hides the plank hangs level on the hinge where the ghost stopped.
+TEST_F(GhostTest, ATiltPlatformDisguiseReanchorsWhereTheGhostHides) {
+    Random::InitState(3);
+    ASSERT_TRUE(OpenWithEnemies(Room("place 8 3 70\ninner 8 3 100\n")));
+    play->RunFrames(20);
+    Handle<EGhost> g = Ghost();
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(g->swapTilt);
+    g->Hide();
+    play->RunSeconds(0.3f);
+    ASSERT_TRUE(g->swapTilt->innerTilt) << "the platform made its plank";
+    for (Vector2 spot : {Cell(12, 4), Cell(5, 3), Cell(9, 2)}) {
+        SCOPED_TRACE(testing::Message() << spot.x << "," << spot.y);
+        g->StartMove();
+        g->targetPos = {spot.x, spot.y, 0};
+        bool plankStayed = false;
+        for (int i = 0; i < 600 && g->moving; ++i) {
+            if (const GameObject* plank = g->swapTilt->innerTilt.get(); plank && plank->activeInHierarchy()) plankStayed = true;
+            play->RunFrames(1);
+        }
+        ASSERT_FALSE(g->moving) << "hid on arriving";
+        EXPECT_FALSE(plankStayed) << "the plank leaves with its platform";
+        play->RunSeconds(1);
+        const GameObject* plank = g->swapTilt->innerTilt.get();
+        ASSERT_TRUE(plank);
+        EXPECT_TRUE(plank->activeInHierarchy());
+        EXPECT_NEAR(plank->transform().position().x, spot.x, 0.1f);
+        EXPECT_NEAR(plank->transform().position().y, spot.y, 0.1f);
+        EXPECT_NEAR(At(*g->swapTilt).x, spot.x, 1e-3f);
+    }
 }
 
 } // namespace

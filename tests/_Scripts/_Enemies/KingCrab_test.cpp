@@ -7,6 +7,7 @@
 
 #include "EnemyTestSupport.h"
 #include "_Scripts/_Enemies/EKingCrab.h"
+#include "_Scripts/objects/hazards/RollingObject.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayRenderer.h"
 #include "_Scripts/play/SpriteAnimation.h"
@@ -263,6 +264,47 @@ TEST_F(KingCrabTest, ClawsSnapOnTheirWalkFrames) {
     EXPECT_EQ(wrong, 0);
     EXPECT_GT(left, 0);
     EXPECT_GT(right, 0);
+}
+
+// The two coconuts thrown as the crab comes out of its shell roll away from it at once, one
+// to each side; neither first pushes back against the crab.
+TEST_F(KingCrabTest, CoconutsRollAwayFromTheCrab) {
+    Random::InitState(8);
+    Handle<EKingCrab> crab = Crab(12);
+    ASSERT_TRUE(crab);
+    play->RunSeconds(0.5f);
+    auto shell = std::make_shared<Rec>(P::Idle);
+    shell->nextPhase = std::make_shared<Rec>(P::ShellDown);
+    After(*crab, shell);
+    const std::size_t before = game().objects.size();
+    crab->NextPhase();
+    ASSERT_EQ(crab->Current(), P::ShellUp);
+    ASSERT_EQ(game().objects.size(), before + 2);
+    const float crabX = crab->transform().position().x;
+    struct Nut {
+        Handle<RollingObject> roll;
+        float side, from;
+        bool turnedBack = false;
+    };
+    std::vector<Nut> nuts;
+    for (std::size_t i = before; i < before + 2; ++i) {
+        GameObject* o = game().objects[i].get();
+        ASSERT_TRUE(o && o->GetComponent<RollingObject>());
+        const float x = o->transform().position().x;
+        nuts.push_back({o->GetComponent<RollingObject>(), x > crabX ? 1.0f : -1.0f, x});
+    }
+    ASSERT_NE(nuts[0].side, nuts[1].side) << "one to each side";
+    play->RunSeconds(0.6f, [&] {
+        for (Nut& n : nuts)
+            if (const RollingObject* r = n.roll.get())
+                if (static_cast<float>(r->direction) != n.side || r->rb->velocity().x * n.side < -0.01f) n.turnedBack = true;
+    });
+    for (const Nut& n : nuts) {
+        SCOPED_TRACE(n.side);
+        ASSERT_TRUE(n.roll);
+        EXPECT_FALSE(n.turnedBack) << "never back towards the crab";
+        EXPECT_GT((n.roll->transform().position().x - n.from) * n.side, 0.5f) << "rolling away";
+    }
 }
 
 } // namespace
