@@ -7,6 +7,7 @@
 #include "EnemyTestSupport.h"
 #include "_Scripts/_Enemies/ERiko.h"
 #include "_Scripts/play/ObjectTemplates.h"
+#include "_Scripts/play/PlayRenderer.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -89,6 +90,30 @@ TEST_F(EnemyTest, EveryVariantIsItsBaseKindWithItsOwnLookSizeHealthAndTouch) {
         EXPECT_NE(scenes::EditorTemplate(c.item), nullptr);
     }
     EXPECT_EQ(scenes::VariantBase(61), 0);
+}
+
+// Each variant made in a hall lives through a second of play without a log line of error.
+TEST_F(EnemyTest, EveryVariantPlaysASecondCleanly) {
+    Session(320, 180, false);
+    ASSERT_TRUE(Open(enemytest::kHall));
+    const Vector2 corner = Cell(1, 9);
+    ParkHero({corner.x, corner.y, 0});
+    for (int item : {414, 415, 416, 417, 418, 419, 422, 423, 424, 425, 426, 427, 428, 429, 431, 432, 433, 434, 435, 436, 437,
+                     438, 440, 441, 470, 471}) {
+        Log::Clear();
+        PlayObject* po = pr().GenerateObject(item, 10, 3, 0);
+        ASSERT_NE(po, nullptr) << item;
+        Handle<Enemy> e = po->GetComponent<Enemy>();
+        play->RunSeconds(1);
+        ASSERT_TRUE(e) << item;
+        EXPECT_FALSE(e->dead) << item;
+        for (const std::string& line : Log::Lines()) {
+            EXPECT_NE(line.rfind("error", 0), 0u) << item << ": " << line;
+            EXPECT_NE(line.rfind("warning", 0), 0u) << item << ": " << line;
+        }
+        e->po->ForcedUnRender();
+        play->RunFrames(2);
+    }
 }
 
 // In play: the walkers walk and the bats fly under the ceiling; a stomp kills the blue beetle
