@@ -108,6 +108,8 @@ const Variant* Find(int item) {
     return nullptr;
 }
 
+// The colours above are those the kinds' builders paint with; a little slack keeps a swap
+// working when a picture is redrawn with a shade rounded differently.
 bool Near(Color32 a, Color32 b) {
     return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2 && std::abs(a.a - b.a) <= 2;
 }
@@ -195,14 +197,15 @@ struct ArmourLook {
     Vector2 body;   // the body box, units
 };
 
+// Sized to the catalogue's footprint: one cell, one by two, two by two.
 ArmourLook LookOf(Armour a) {
     switch (a) {
-    case Armour::RobotKnight: return {16, 16, {0.8f, 0.9f}};
     case Armour::IronKnight: return {16, 32, {0.8f, 1.8f}};
     case Armour::StoneGolem: return {32, 32, {1.8f, 1.8f}};
+    case Armour::RobotKnight:
     case Armour::None: break;
     }
-    return {16, 16, {0.85f, 0.7f}};
+    return {16, 16, {0.8f, 0.9f}};
 }
 
 // The colour of pixel (x, y) of a figure facing right at walking step `step` (0-4); x runs
