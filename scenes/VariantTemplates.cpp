@@ -45,7 +45,7 @@ enum class Armour { None, RobotKnight, IronKnight, StoneGolem };
 struct Variant {
     int item;
     int base;
-    std::vector<Swap> colours;
+    std::vector<Swap> colours = {};
     float speed = 0;            // walk speed (a serpent's flight speed); 0 keeps the kind's
     float size = 1;             // body and picture, against the kind's
     int health = 0;             // 0 keeps the kind's
