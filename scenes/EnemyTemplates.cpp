@@ -42,6 +42,7 @@
 #include "scenes/GameLayers.h"
 #include "scenes/HazardTemplates.h"
 #include "scenes/RootedTemplates.h"
+#include "scenes/VariantTemplates.h"
 
 using namespace kvx;
 
@@ -779,6 +780,7 @@ GameObject* ElectricFlameBoyTemplate(const Item& item) { return FlameBoyTemplate
 
 void RegisterEnemyTemplates(ObjectTemplates& templates) {
     for (const auto& [number, builder] : Kinds()) templates.Register(number, builder);
+    RegisterVariantTemplates(templates, Kinds());  // scenes/VariantTemplates.cpp
 }
 
 GameObject* EnemyObject(const Item& item, const EnemyShape& shape) {

@@ -340,7 +340,13 @@ std::shared_ptr<Sprite> Scales(int frame, bool head) {
 
 GameObject* SegmentTemplate() {
     static Handle<GameObject> made;
-    if (made) return made.get();
+    if (!made) made = NewSegmentTemplate();
+    return made.get();
+}
+
+} // namespace
+
+GameObject* NewSegmentTemplate() {
     GameObject* t = GameObject::CreateTemplate("Serpent Segment");
     t->SetLayer(GameLayers::DynamicEnemy);
     auto* body = t->AddComponent<RigidBody>();
@@ -360,11 +366,8 @@ GameObject* SegmentTemplate() {
     f->activeCol = active;
     f->frozenCol = frozen;
     f->frozenSprite = IceBlock(14, 14);
-    made = t;
     return t;
 }
-
-} // namespace
 
 GameObject* SerpentTemplate(const Item& item) {
     const EnemyShape shape{0.8f, 0.8f, nullptr, 0, true};

@@ -18,6 +18,9 @@ kvx::GameObject* SerpentTemplate(const Item& item);
 
 // A web as the spider spins it: it burns when fire reaches it.
 kvx::GameObject* SpunWebTemplate();
+// A serpent's tail segment of its own, not shared with the serpent's (whose tail a variant
+// may draw differently).
+kvx::GameObject* NewSegmentTemplate();
 // A shot of the swimming and flying kinds: it hurts the hero and flies along its up axis.
 kvx::GameObject* FlyerShotTemplate();
 
