@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "_Scripts/_Enemies/Enemy.h"
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/editor/EditMenu.h"
@@ -10,6 +11,9 @@
 #include "_Scripts/editor/PowerButton.h"
 #include "_Scripts/editor/Toolbar.h"
 #include "_Scripts/editor/ToolButton.h"
+#include "_Scripts/play/ObjectTemplates.h"
+#include "_Scripts/play/PlayMode.h"
+#include "_Scripts/play/PlayRenderer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/ui/Button.h"
@@ -330,11 +334,17 @@ void BuildPropertyMenu(LevelEditor& editor, Transform& canvas) {
     m->typeText = Label(Box(sp, "Type", {660, -190}, {320, 75}, {0, 0, 0, 0.3f}), "", 26);
     Press(sp, "Type +", {990, -190}, {90, 75}, ">", kButton, call([](EditMenu& e) { e.AddSpeakerType(1); }), 36);
 
-    m->enemyTemplate = [](int item) -> std::optional<EditMenu::EnemyInfo> {
-        // The plain enemy template starts at one health point; bosses are marked by kind.
+    m->enemyTemplate = [ed = Handle<LevelEditor>(&editor)](int item) -> std::optional<EditMenu::EnemyInfo> {
         const Item* it = GameVar::GetItem(item);
         if (!it || it->itemType != ItemType::Enemy) return std::nullopt;
-        return EditMenu::EnemyInfo{1, false};
+        // The kind's play template holds its base health and boss flag; templates are built
+        // once per scene, so asking here costs a build only at an item's first opening.
+        PlayMode* pm = ed ? ed->playMode() : nullptr;
+        PlayRenderer* pr = pm ? pm->pr.get() : nullptr;
+        GameObject* t = pr && pr->templates ? pr->templates->PlayTemplate(item) : nullptr;
+        const Enemy* e = t ? t->GetComponent<Enemy>() : nullptr;
+        if (!e) return EditMenu::EnemyInfo{1, false};
+        return EditMenu::EnemyInfo{e->health, e->isBoss};
     };
     root->gameObject().SetActive(false);
 }

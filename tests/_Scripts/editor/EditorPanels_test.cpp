@@ -133,7 +133,7 @@ TEST_F(EditorPanelsTest, SlideTurnsRoundAndBackSideGreysBlocks) {
 
 TEST_F(EditorPanelsTest, OptionStepsAndHealthTable) {
     LevelEditor& e = Open();
-    constexpr int kCannon = 13, kBombo = 60, kGolem = 470;
+    constexpr int kCannon = 13, kBombo = 60, kGolem = 470, kKingCrab = 182;
     Put({10, 5}, kCannon);
     e.RenderFullScreen();
     Menu().OpenMenu(area().Placement(10, 5), e.GetEditorObject({10, 5}), {10, 5});
@@ -148,16 +148,19 @@ TEST_F(EditorPanelsTest, OptionStepsAndHealthTable) {
     Menu().OptionDown(1);
     EXPECT_EQ(area().Placement(10, 5)->optionData[1], 1.0f);
 
+    // The base health comes from the kind's play template: the bombo starts at 1, the stone
+    // golem at 6, the king crab (a boss, so capped at 50) at 9.
     struct Case {
-        int item, add, shown;
-    } cases[] = {{kBombo, 20, 9}, {kBombo, -20, 1}, {kGolem, 60, 50}, {kBombo, 2, 3}};
+        int item, add, shown, base;
+    } cases[] = {{kBombo, 20, 9, 1}, {kBombo, -20, 1, 1}, {kGolem, 60, 50, 6}, {kBombo, 2, 3, 1},
+                 {kGolem, 0, 6, 6},  {kKingCrab, 60, 50, 9}, {kKingCrab, -20, 1, 9}};
     for (const Case& c : cases) {
         Put({12, 5}, c.item);
         e.RenderFullScreen();
         Menu().OpenMenu(area().Placement(12, 5), e.GetEditorObject({12, 5}), {12, 5});
         Menu().AddEnemyHP(c.add);
         EXPECT_EQ(Menu().ShownHealth(), c.shown) << c.item << " + " << c.add;
-        EXPECT_EQ(area().Placement(12, 5)->enemyHP, c.shown) << "template health 1: the offset is the health";
+        EXPECT_EQ(area().Placement(12, 5)->enemyHP, c.shown + 1 - c.base) << c.item << " + " << c.add;
     }
 }
 
