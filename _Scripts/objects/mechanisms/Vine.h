@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Vector.h"
 #include "engine/physics/Physics.h"
 
 namespace kvx {
@@ -31,6 +32,9 @@ public:
     kvx::Handle<kvx::GameObject> point;       // where the load hangs
     kvx::Handle<kvx::GameObject> checkPoint;  // where the vine looks for its load
     kvx::Handle<kvx::RigidBody> bottomBody;
+    // The body the chain hangs from: held still, or pinned by a bolt that lets it turn and
+    // hangs it from an assembly. The vine's own object keeps to it.
+    kvx::Handle<kvx::GameObject> topHinge;
 
     // ---- state ----
     float delay = 0;
@@ -56,6 +60,8 @@ public:
 
 private:
     void SetColliders(bool on);
+    void FollowTopHinge();
+    kvx::Vector3 topOffset_;  // the top hinge's place from the vine's object
     std::array<kvx::Collider*, 16> results_{};
     bool collidersOn_ = true;
 };
