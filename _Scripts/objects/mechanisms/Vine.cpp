@@ -35,6 +35,14 @@ void Vine::OnDestroy() {
     if (GameObject* top = topHinge.get(); top && !top->transform().parent()) Destroy(top);
 }
 
+void Vine::UnRender() {
+    PlayObject* load = attachedObject.get();
+    PlayObject* self = po.get();
+    attachedObject = nullptr;
+    attachedBody = nullptr;
+    if (load && self) carried::LeaveWith(*load, *self);
+}
+
 void Vine::FollowTopHinge() {
     const GameObject* top = topHinge.get();
     if (!top || top->transform().parent()) return;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "_Scripts/play/ObjectHooks.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Vector.h"
@@ -19,7 +20,7 @@ class RigidBody;
 } // namespace kvx
 class PlayObject;
 
-class Vine final : public kvx::Component {
+class Vine final : public kvx::Component, public IExtraUnRender {
     KVX_COMPONENT(Vine)
 public:
     static constexpr float kSearchRadius = 0.3f;
@@ -50,6 +51,8 @@ public:
     void Update() override;
     void FixedUpdate() override;
     void OnDestroy() override;
+    // Leaving play, the vine takes its load along.
+    void UnRender() override;
 
     // Switches the segments out of (or back into) every contact.
     void DisableColliders();
