@@ -45,8 +45,14 @@ void BM_AllObjectsStep(benchmark::State& state) {
     const float step = kvx::Engine::Current().config().fixedDeltaTime;
     double total = 0, worst = 0;
     std::size_t steps = 0, live = 0;
+    bool died = false;
     for (auto _ : state) {
         for (int i = 0; i < 1500; ++i) {  // 30 s of play
+            // The beetles and meteors of the right half would wear the hero down: its death
+            // reopens the level (one long step) and the rest of the run would time the left
+            // half from the start cell. Kept unhurt, the hero stays where it is timed.
+            PlayHero* hero = play.playMode()->player.get();
+            if (hero) hero->invinsible = 1;
             const auto t0 = Clock::now();
             play.engine().Frame(step);
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -54,11 +60,13 @@ void BM_AllObjectsStep(benchmark::State& state) {
             worst = std::max(worst, ms);
             ++steps;
             live = std::max(live, play.game()->objects.size());
+            if (hero && hero->dead) died = true;
         }
     }
     state.counters["step_mean_ms"] = total / static_cast<double>(steps);
     state.counters["step_worst_ms"] = worst;
     state.counters["objects_max"] = static_cast<double>(live);
+    state.counters["hero_died"] = died ? 1 : 0;
 }
 BENCHMARK(BM_AllObjectsStep)->Arg(14)->Arg(40)->Unit(benchmark::kMillisecond)->Iterations(1);
 

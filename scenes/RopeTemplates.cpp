@@ -144,7 +144,10 @@ GameObject* VineTemplate(const Item& item) {
         if (d <= 3) return kVineColour;
         return (d <= 7 && (y % 8 == 2)) ? Color32{96, 186, 80, 255} : kClear;
     });
-    RigidBody* above = nullptr;
+    GameObject* top = Child(*t, "Top Hinge", {0, 0.5f});
+    top->AddComponent<RigidBody>()->SetBodyType(RigidBodyType::Kinematic);
+    vine->topHinge = top;
+    RigidBody* above = top->GetComponent<RigidBody>();
     for (int i = 0; i < kVineChunks; ++i) {
         const float y = 0.5f - kChunkLength * (static_cast<float>(i) + 0.5f);
         GameObject* c = Child(*t, "Vine Chunk", {0, y});
@@ -160,7 +163,7 @@ GameObject* VineTemplate(const Item& item) {
         leaf->transform().SetLocalScale({1, kChunkLength, 1});
         auto* hinge = c->AddComponent<HingeJoint>();
         hinge->SetAnchor({0, kChunkLength / 2});
-        if (above) hinge->SetConnectedBody(above);
+        hinge->SetConnectedBody(above);
         hinge->SetEnabled(false);  // joined once the segments hang free in play
         vine->chunks.emplace_back(c);
         above = body;

@@ -7,6 +7,7 @@
 
 #include "_Scripts/data/LevelData.h"
 #include "_Scripts/data/PlatformData.h"
+#include "_Scripts/objects/power/FloodScratch.h"
 #include "_Scripts/play/ChunkMap.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
@@ -22,49 +23,18 @@ constexpr int kDy[4] = {1, -1, 0, 0};
 constexpr int kSideCode[4] = {0, 2, 3, 1};
 constexpr int kSlotOf[4] = {0, 3, 1, 2};
 
-struct Frame {
-    int x, y;
-    bool arrow;         // an arrow hands -1 to its one side, a wire each side its own code
-    std::uint8_t open;  // visiting slots still to walk, one bit each
-    std::uint8_t next;  // 0..7: side = next / 2, layer = next % 2 (0 then 3)
-};
+using power::FloodFrame;
 
-// Cells (and layers) a walk is done with. Within one light walk tiles only go from unlit
-// to lit, within one reverse walk only from lit to unlit, so a cell that was lit by the
-// walk, or found without a tile it could change, never changes again in that walk: it is
-// read once instead of once per neighbour. A lit wire that a lit arrow still feeds, and an
-// arrow reached from the wrong side, may be entered again and are not marked.
-class DoneCells {
-public:
-    void Begin() {
-        if (cells_.empty()) cells_.assign(2u * LevelData::kWidth * LevelData::kHeight, 0);
-        if (++walk_ == 0) {  // every 255 walks: one clear
-            std::fill(cells_.begin(), cells_.end(), 0);
-            walk_ = 1;
-        }
-    }
-    // Both layers of a cell side by side, and a column's cells in a row: a step's
-    // neighbours share cache lines.
-    static std::size_t Index(int x, int y, int layer) {
-        return (static_cast<std::size_t>(x) * LevelData::kHeight + static_cast<std::size_t>(y)) * 2 + static_cast<std::size_t>(layer);
-    }
-    bool Done(int x, int y, int layer) const { return cells_[Index(x, y, layer)] == walk_; }
-    void Mark(int x, int y, int layer) { cells_[Index(x, y, layer)] = walk_; }
-
-private:
-    std::vector<std::uint8_t> cells_;  // small, so a walk's marks stay in the cache
-    std::uint8_t walk_ = 0;
-};
-
-DoneCells& Done() {
-    static DoneCells done;
-    return done;
-}
+// The marks of a walk: within one light walk tiles only go from unlit to lit, within one
+// reverse walk only from lit to unlit, so a cell that was lit by the walk, or found
+// without a tile it could change, never changes again in that walk: it is read once
+// instead of once per neighbour. A lit wire that a lit arrow still feeds, and an arrow
+// reached from the wrong side, may be entered again and are not marked.
 
 // One walk over both maps with the hub's tiles; idle when the session lacks any of them.
 class TileFlood {
 public:
-    TileFlood(const PlayMode& pm, PlayMode::CellKeys* list) : list_(list), done_(Done()) {
+    TileFlood(const PlayMode& pm, PlayMode::CellKeys* list) : list_(list), done_(scratch_->done), stack_(scratch_->stack) {
         done_.Begin();
         const Game* g = pm.hub();
         maps_[0] = pm.groundMap.get();
@@ -137,8 +107,7 @@ private:
 
     void Walk(bool light, Vector2Int pos, bool nested, int direction, int layer) {
         if (!ready_) return;
-        // Only the walk itself uses it and it calls out to nothing, so one buffer serves all.
-        static std::vector<Frame> stack;
+        std::vector<FloodFrame>& stack = stack_;
         stack.clear();
         auto step = [&](int x, int y, bool isNested, int dir, int l) {
             bool arrow = false;
@@ -146,7 +115,7 @@ private:
         };
         step(pos.x, pos.y, nested, direction, layer);
         while (!stack.empty()) {
-            Frame& f = stack.back();
+            FloodFrame& f = stack.back();
             while (f.next < 8 && !(f.open & (1u << (f.next >> 1)))) f.next = static_cast<std::uint8_t>(f.next + 2);
             if (f.next >= 8) {
                 stack.pop_back();
@@ -163,7 +132,9 @@ private:
     const LevelData* area_ = nullptr;
     std::shared_ptr<TileBase> off_[2], on_[2];
     PlayMode::CellKeys* list_ = nullptr;
-    DoneCells& done_;
+    power::FloodLease scratch_;  // this flood's own marks and stack, lent from a pool
+    power::DoneCells& done_;
+    std::vector<FloodFrame>& stack_;
     bool ready_ = false;
 };
 

@@ -14,8 +14,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Camera.h"
+#include "scenes/GameLayers.h"
 
 using namespace kvx;
 
@@ -101,6 +103,23 @@ bool Water::CheckForPoison(Vector3 pos) const {
                       Vector2{-kPoisonReach, -kPoisonReach}, Vector2{kPoisonReach, -kPoisonReach}})
         if (fluids::TileIn(*map, {pos.x + d.x, pos.y + d.y, 0}, poisonTiles)) return true;
     return false;
+}
+
+void Water::FixedUpdate() {
+    // A static trigger hears no kinematic body, so an enemy held kinematic (riding, stunned,
+    // rooted) is looked for: acid melts every enemy in it, whatever moves it.
+    if (isTilemap || type != "Acid" || GameVar::paused || !gameObject().activeInHierarchy()) return;
+    const Collider* area = collider.get();
+    if (!area || !area->enabled()) return;
+    static const ContactFilter kBodies = ContactFilter{}
+                                             .SetLayerMask(~((1u << GameLayers::Map) | (1u << GameLayers::Water)))
+                                             .SetTriggers(QueryTriggers::Ignore);
+    const int n = Physics::OverlapCollider(*area, kBodies, hits_);
+    for (int i = 0; i < n; ++i) {
+        RigidBody* body = hits_[static_cast<std::size_t>(i)]->attachedRigidbody();
+        if (body && body->isKinematic() && body->gameObject().GetComponent<Enemy>())
+            fluids::MeltIfBody(body->gameObject());
+    }
 }
 
 void Water::OnTriggerStay(Collider& other) {

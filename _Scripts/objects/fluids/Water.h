@@ -5,6 +5,7 @@
 // the level at 10 units a second, and never sits more than 12 units above the view's
 // centre. Every body decides what touching its fluid does: swimming, death in lava and
 // acid (unless the hero's cookie time runs), acid melting bodies, poison.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void FixedUpdate() override;
     void OnTriggerStay(kvx::Collider& other) override;
     void OnTriggerExit(kvx::Collider& other) override;
 
@@ -61,4 +63,5 @@ public:
 private:
     void Animate();
     float CameraX() const;
+    std::array<kvx::Collider*, 256> hits_{};  // what the acid flood covers, each step
 };

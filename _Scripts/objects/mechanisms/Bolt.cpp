@@ -2,6 +2,7 @@
 
 #include "_Scripts/_Enemies/Enemy.h"
 #include "_Scripts/objects/mechanisms/Attacher.h"
+#include "_Scripts/objects/mechanisms/Vine.h"
 #include "_Scripts/play/PlayModifier.h"
 #include "_Scripts/play/PlayObject.h"
 #include "engine/core/Engine.h"
@@ -19,20 +20,27 @@ void Bolt::Start() {
     if (PlayObject* own = po.get()) own->modif = modif.get();
     PlayObject* carrier = assembly::LiveCarrier(*this);
     if (!carrier) return;
-    transform().SetPosition(carrier->transform().position());
+    GameObject* pinned = &carrier->gameObject();
     attachedBody = carrier->rb.get();
+    if (const auto* vine = carrier->GetComponent<Vine>(); vine && !attachedBody.get())
+        if (GameObject* top = vine->topHinge.get()) {
+            pinned = top;
+            attachedBody = top->GetComponent<RigidBody>();
+        }
+    held = pinned;
+    transform().SetPosition(pinned->transform().position());
     attachedEnemy = carrier->enemy.get();
     if (RigidBody* body = attachedBody.get()) {
         body->SetSharedMaterial(assembly::NormMaterial());
         body->SetConstraints(RigidBodyConstraints::None);
         body->SetInterpolation(RigidBodyInterpolation::None);
-        HingeJoint* hinge = carrier->GetComponent<HingeJoint>();
-        if (!hinge) hinge = carrier->gameObject().AddComponent<HingeJoint>();
+        HingeJoint* hinge = pinned->GetComponent<HingeJoint>();
+        if (!hinge) hinge = pinned->AddComponent<HingeJoint>();
         otherHinge = hinge;
         body->SetMass(kMass);
         body->SetGravityScale(0);
         if (GameObject* point = gravityPoint.get()) {
-            point->transform().SetParent(&carrier->transform(), false);
+            point->transform().SetParent(&pinned->transform(), false);
             point->transform().SetLocalPosition({0, 0, 0});
         }
         if (auto* att = carrier->GetComponent<Attacher>()) att->bolt = this;
@@ -58,9 +66,15 @@ void Bolt::Update() {
             // The bolt's own collider never pushes the carrier it holds.
             if (RigidBody* body = attachedBody.get())
                 for (Collider* other : body->attachedColliders()) Physics::IgnoreCollision(*c, *other);
+            if (const auto* vine = carrier->GetComponent<Vine>())
+                for (const auto& chunk : vine->chunks)
+                    if (const GameObject* o = chunk.get())
+                        if (const auto* b = o->GetComponent<RigidBody>())
+                            for (Collider* other : b->attachedColliders()) Physics::IgnoreCollision(*c, *other);
             c->SetEnabled(true);
         }
-    Transform& ct = carrier->transform();
+    GameObject* pinned = held.get();
+    Transform& ct = pinned ? pinned->transform() : carrier->transform();
     if (linkedHinge) {
         transform().SetPosition(ct.position());
     } else if ((ct.position() - transform().position()).sqrMagnitude() >= 1e-8f) {

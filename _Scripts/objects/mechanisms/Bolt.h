@@ -2,6 +2,7 @@
 // A bolt modifier: its carrier turns freely about the bolt, pulled down by a gravity of
 // its own acting at the carrier's true centre of mass. Caught into an assembly, the
 // carrier's hinge links to the assembly's carried body and the bolt follows the carrier.
+// A vine is held by its top hinge, so the chain hangs from the bolt.
 #include "_Scripts/play/ObjectHooks.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -31,6 +32,8 @@ public:
     float delay = 0;
     bool linkedHinge = false;
     kvx::Handle<kvx::HingeJoint> otherHinge;
+    // The object the bolt pins: the carrier, or the top hinge of a vine (it has no body).
+    kvx::Handle<kvx::GameObject> held;
 
     void Start() override;
     void Update() override;

@@ -52,4 +52,11 @@ void Take(PlayObject& load, PlayObject& carrier) {
         top.childObjects.emplace_back(&load);
 }
 
+void LeaveWith(PlayObject& load, PlayObject& carrier) {
+    PlayObject& top = TopOf(carrier);
+    std::erase(top.childObjects, Handle<PlayObject>(&load));
+    load.topParent = nullptr;
+    load.ForcedUnRender();
+}
+
 } // namespace carried

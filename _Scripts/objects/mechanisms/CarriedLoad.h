@@ -29,4 +29,8 @@ void Take(PlayObject& load, PlayObject& carrier);
 // The carrier's top object: its root when it belongs to an assembly, else itself.
 PlayObject& TopOf(PlayObject& carrier);
 
+// The carrier leaves play: the load leaves its tree and play with it (a load zone does not
+// hold it back), so both come back together from their placements.
+void LeaveWith(PlayObject& load, PlayObject& carrier);
+
 } // namespace carried

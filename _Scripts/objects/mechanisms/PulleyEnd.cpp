@@ -21,11 +21,24 @@ float PulleyEnd::Y() const { return transform().position().y; }
 
 void PulleyEnd::Start() {
     if (!isLeft) return;
+    // The ends sit on children of the pulley's object, so its play object is told here.
+    if (PlayObject* p = po.get(); p && !p->extraUnRender.get()) p->extraUnRender = this;
     PulleyEnd* l = leftEnd.get();
     PulleyEnd* r = rightEnd.get();
     if (l) l->length = kStartLength;
     if (r) r->length = kStartLength;
     SetMaxLength();
+}
+
+void PulleyEnd::UnRender() {
+    PlayObject* carrier = po.get();
+    for (PulleyEnd* end : {leftEnd.get(), rightEnd.get()}) {
+        if (!end) continue;
+        PlayObject* load = end->attachedObject.get();
+        end->attachedObject = nullptr;
+        end->attachedBody = nullptr;
+        if (load && carrier) carried::LeaveWith(*load, *carrier);
+    }
 }
 
 void PulleyEnd::SetMaxLength() {

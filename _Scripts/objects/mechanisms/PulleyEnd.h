@@ -20,7 +20,7 @@ class SpriteRenderer;
 } // namespace kvx
 class PlayObject;
 
-class PulleyEnd final : public kvx::Component, public ICollisionListener {
+class PulleyEnd final : public kvx::Component, public ICollisionListener, public IExtraUnRender {
     KVX_COMPONENT(PulleyEnd)
 public:
     static constexpr float kStartLength = 3.5f;
@@ -57,6 +57,8 @@ public:
     void Update() override;
     void FixedUpdate() override;
     void HandleCollision(const kvx::Collision& col) override;
+    // The left end answers for the pulley leaving play: both loads go with it.
+    void UnRender() override;
 
     void SetMaxLength();
     bool FindAttachObject(float offset);

@@ -20,6 +20,10 @@ void Vine::Start() {
     // The segments swing as bodies of their own, apart from the vine's object.
     for (auto& h : chunks)
         if (GameObject* c = h.get(); c && c->transform().parent()) c->transform().SetParent(nullptr, true);
+    if (GameObject* top = topHinge.get()) {
+        topOffset_ = top->transform().position() - transform().position();
+        if (top->transform().parent()) top->transform().SetParent(nullptr, true);
+    }
     for (auto& h : chunks)
         if (GameObject* c = h.get())
             if (auto* hinge = c->GetComponent<HingeJoint>()) hinge->SetEnabled(true);
@@ -28,6 +32,22 @@ void Vine::Start() {
 void Vine::OnDestroy() {
     for (auto& h : chunks)
         if (GameObject* c = h.get(); c && !c->transform().parent()) Destroy(c);
+    if (GameObject* top = topHinge.get(); top && !top->transform().parent()) Destroy(top);
+}
+
+void Vine::UnRender() {
+    PlayObject* load = attachedObject.get();
+    PlayObject* self = po.get();
+    attachedObject = nullptr;
+    attachedBody = nullptr;
+    if (load && self) carried::LeaveWith(*load, *self);
+}
+
+void Vine::FollowTopHinge() {
+    const GameObject* top = topHinge.get();
+    if (!top || top->transform().parent()) return;
+    const Vector3 at = top->transform().position() - topOffset_;
+    if ((at - transform().position()).sqrMagnitude() >= 1e-10f) transform().SetPosition(at);
 }
 
 void Vine::SetColliders(bool on) {
@@ -47,6 +67,7 @@ void Vine::DisableColliders() {
 void Vine::EnableColliders() { SetColliders(true); }
 
 void Vine::Update() {
+    FollowTopHinge();
     if (delay > 0) {
         delay -= Time::deltaTime();
         if (delay <= 0 && !attachedObject.get()) {
@@ -89,6 +110,7 @@ bool Vine::AttachObject(GameObject& attachObject) {
 }
 
 void Vine::FixedUpdate() {
+    FollowTopHinge();
     if (!attachedObject.get()) {
         TryAttachObject();
         return;

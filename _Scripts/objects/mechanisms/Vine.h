@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "_Scripts/play/ObjectHooks.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Vector.h"
 #include "engine/physics/Physics.h"
 
 namespace kvx {
@@ -18,7 +20,7 @@ class RigidBody;
 } // namespace kvx
 class PlayObject;
 
-class Vine final : public kvx::Component {
+class Vine final : public kvx::Component, public IExtraUnRender {
     KVX_COMPONENT(Vine)
 public:
     static constexpr float kSearchRadius = 0.3f;
@@ -31,6 +33,9 @@ public:
     kvx::Handle<kvx::GameObject> point;       // where the load hangs
     kvx::Handle<kvx::GameObject> checkPoint;  // where the vine looks for its load
     kvx::Handle<kvx::RigidBody> bottomBody;
+    // The body the chain hangs from: held still, or pinned by a bolt that lets it turn and
+    // hangs it from an assembly. The vine's own object keeps to it.
+    kvx::Handle<kvx::GameObject> topHinge;
 
     // ---- state ----
     float delay = 0;
@@ -46,6 +51,8 @@ public:
     void Update() override;
     void FixedUpdate() override;
     void OnDestroy() override;
+    // Leaving play, the vine takes its load along.
+    void UnRender() override;
 
     // Switches the segments out of (or back into) every contact.
     void DisableColliders();
@@ -56,6 +63,8 @@ public:
 
 private:
     void SetColliders(bool on);
+    void FollowTopHinge();
+    kvx::Vector3 topOffset_;  // the top hinge's place from the vine's object
     std::array<kvx::Collider*, 16> results_{};
     bool collidersOn_ = true;
 };

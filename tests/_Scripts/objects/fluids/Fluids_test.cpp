@@ -127,6 +127,39 @@ TEST_F(FluidTest, AcidMeltsDynamicBodiesOnly) {
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), 30), sounds.end());
 }
 
+// Whatever body an enemy has and whatever it stands on, acid melts it.
+TEST_F(FluidTest, AcidMeltsAnEnemyOnAMovingPlatformOrWithAKinematicBody) {
+    struct Case {
+        const char* what;
+        bool onPlatform;
+        RigidBodyType enemyBody;
+    };
+    for (const Case& c : {Case{"standing on a moving platform", true, RigidBodyType::Dynamic},
+                          Case{"held by a kinematic body", false, RigidBodyType::Kinematic}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(OpenLevel(std::string("water 5 2\n") + kBasin + "start 25 5\n"));
+        Hero().cookieTime = 100;
+        Frames(3);
+        GameObject* platform = nullptr;
+        if (c.onPlatform) {
+            platform = Crate({6, 1}, RigidBodyType::Kinematic);
+            ASSERT_TRUE(platform);
+            platform->transform().SetLocalScale({3, 1, 1});
+            platform->GetComponent<RigidBody>()->SetVelocity({1, 0});
+        }
+        GameObject* t = pr().templates->PlayTemplate(61);
+        ASSERT_TRUE(t);
+        const Vector3 at = pm().GridOrigin() + Vector3(6.5f, c.onPlatform ? 2.5f : 1.5f, 0);
+        GameObject* enemy = Instantiate(*t, at, Quaternion::identity());
+        if (auto* po = enemy->GetComponent<PlayObject>()) po->spawned = true;
+        game().AddToObjects(enemy);
+        enemy->GetComponent<RigidBody>()->SetBodyType(c.enemyBody);
+        Handle<GameObject> enemyH(enemy);
+        Frames(10);
+        EXPECT_TRUE(!enemyH || enemyH->GetComponent<PlayObject>()->despawned) << "it melts";
+    }
+}
+
 TEST_F(FluidTest, OnlyPoisonTilesOfTheWaterMapPoison) {
     // Water tiles with one poison tile at (12, 2); the hero is held at each point in turn.
     ASSERT_TRUE(OpenLevel("key ~ 8 121 0 0\nkey p 8 141 0 0\n" + std::string(

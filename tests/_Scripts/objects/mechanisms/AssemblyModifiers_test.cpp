@@ -11,6 +11,7 @@
 #include "_Scripts/objects/mechanisms/Motor.h"
 #include "_Scripts/objects/mechanisms/ObjectPin.h"
 #include "_Scripts/objects/mechanisms/StickyBlock.h"
+#include "_Scripts/objects/mechanisms/Vine.h"
 #include "_Scripts/objects/mechanisms/Weight.h"
 #include "_Scripts/play/ObjectTemplates.h"
 #include "_Scripts/objects/power/PowerInput.h"
@@ -156,6 +157,40 @@ TEST_F(ModifierTest, ABoltedCarrierTurnsAboutTheBoltPulledAtItsCentreOfMass) {
     const Vector3 pull = bolt->GetComponent<Bolt>()->gravityPoint->transform().position();
     EXPECT_LT(pull.y, 8.5f) << "the pull acts at the centre of mass, below the bolt now";
     EXPECT_TRUE(plank->noPiston && plank->noGrab);
+}
+
+// A vine has no body of its own: the bolt pins its top hinge, and once the bolt is taken
+// into a moving assembly the whole vine hangs from that assembly.
+TEST_F(ModifierTest, ABoltOnAVineHangsTheVineFromItsTopHinge) {
+    ASSERT_TRUE(OpenField("place 10 9 163\nmodifier 10 9 157\n"));
+    play->RunSeconds(0.5f);
+    Vine* vine = One<Vine>();
+    Bolt* bolt = One<Bolt>();
+    ASSERT_TRUE(vine && bolt);
+    ASSERT_TRUE(vine->topHinge.get());
+    RigidBody* top = vine->topHinge->GetComponent<RigidBody>();
+    EXPECT_EQ(bolt->attachedBody.get(), top) << "the bolt holds the vine by its top hinge";
+    const Vector3 start = top->transform().position();
+    EXPECT_NEAR(bolt->transform().position().x, start.x, 1e-3f);
+    EXPECT_NEAR(bolt->transform().position().y, start.y, 1e-3f);
+    const Vector3 bottom0 = vine->chunks.back()->transform().position();
+    EXPECT_NEAR(bottom0.x, start.x, 0.05f) << "hanging still below its top";
+
+    // The assembly that takes the bolt carries it two units to the right in a second.
+    PlayObject* carrier = Box({start.x, start.y + 0.5f});
+    carrier->gameObject().GetComponent<BoxCollider>()->SetEnabled(false);
+    bolt->ExtraStick(carrier);
+    carrier->rb->SetVelocity({2, 0});
+    play->RunSeconds(1.0f);
+    carrier->rb->SetVelocity({0, 0});
+    play->RunSeconds(1.5f);
+    const float moved = carrier->transform().position().x - start.x;
+    ASSERT_NEAR(moved, 2, 0.1f);
+    EXPECT_NEAR(top->transform().position().x, start.x + moved, 0.05f) << "the top hangs from the assembly";
+    EXPECT_NEAR(vine->transform().position().x, start.x + moved, 0.05f) << "the vine's object goes along";
+    EXPECT_NEAR(bolt->transform().position().x, start.x + moved, 0.05f) << "the bolt follows the top";
+    EXPECT_NEAR(vine->chunks.back()->transform().position().x, bottom0.x + moved, 1.0f) << "the chain came along, swinging";
+    EXPECT_LT(vine->chunks.back()->transform().position().y, start.y - 1) << "and still hangs below";
 }
 
 TEST_F(ModifierTest, APinHoldsItsCarrierWhereItWasPlaced) {

@@ -149,4 +149,44 @@ TEST_F(RopeTest, AVineTakesOnlyTheObjectPlacedOnTheCellBelowIt) {
     Physics::SetQueriesHitTriggers(true);
 }
 
+// Far from the view a carrier leaves play with its loads, even loads hanging in a load zone
+// that keeps everything else in play, and both come back from their placements when the
+// view returns, the loads taken again.
+TEST_F(RopeTest, ACarrierLeavesPlayWithItsLoadsAndComesBackWithThem) {
+    struct Case {
+        const char* what;
+        const char* level;  // the loads are pumpkins (72)
+        std::size_t loads;
+    };
+    auto loadsOf = [&]() {
+        std::vector<Handle<PlayObject>> loads;
+        for (Rope* r : All<Rope>()) loads.emplace_back(r->attachedObject.get());
+        for (Vine* v : All<Vine>()) loads.emplace_back(v->attachedObject.get());
+        for (PulleyEnd* e : All<PulleyEnd>()) loads.emplace_back(e->attachedObject.get());
+        std::erase_if(loads, [](const Handle<PlayObject>& h) { return !h.get(); });
+        return loads;
+    };
+    for (const Case& c : {Case{"rope", "place 10 9 76\nplace 10 7 72\n", 1}, Case{"vine", "place 10 9 163\nplace 10 8 72\n", 1},
+                          Case{"pulley", "place 10 9 99\nplace 9 7 72\nplace 11 7 72\n", 2}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(OpenField(c.level, 120));
+        play->RunSeconds(1.0f);
+        const auto loads = loadsOf();
+        ASSERT_EQ(loads.size(), c.loads);
+        for (int x = 7; x <= 13; ++x)
+            for (int y = 3; y <= 8; ++y) pm().loadZoned[static_cast<std::size_t>(x) * PlayMode::kSize + static_cast<std::size_t>(y)] = true;
+        ParkHero(O() + Vector3(100, 3, 0));
+        play->RunSeconds(1.0f);
+        EXPECT_TRUE(All<Rope>().empty() && All<Vine>().empty() && All<PulleyEnd>().empty()) << "the carrier left";
+        for (const auto& h : loads) EXPECT_TRUE(!h.get() || h->despawned) << "its loads left with it";
+        ParkHero(O() + Vector3(5, 3, 0));
+        play->RunSeconds(1.5f);
+        const auto again = loadsOf();
+        EXPECT_EQ(again.size(), c.loads) << "back, loaded again";
+        for (const auto& h : again)
+            EXPECT_TRUE(std::none_of(loads.begin(), loads.end(), [&](const auto& old) { return old.get() == h.get(); }))
+                << "made again from its placement";
+    }
+}
+
 } // namespace
