@@ -46,9 +46,14 @@ protected:
 
     // The title started against the local server, the online screen opened.
     void OpenOnline(bool waitForTab = true) {
+        // The title hands a waiting return type to an online screen of its own at the build's
+        // server address, where a developer's own server may answer: keep it for this one.
+        const ReturnType back = GameVar::returnType;
+        GameVar::returnType = ReturnType::None;
         SaveName("Rosa");
         StartTitle();
         GameVar::urlBase = local.Base();
+        GameVar::returnType = back;
         title->StartButtonInstant();
         title->OnlineButton();
         menu = title->onlineMenu->GetComponent<OnlineMenu>();
