@@ -52,6 +52,14 @@ Color32 Shade(Color32 c, float f) {
     return {s(c.r), s(c.g), s(c.b), c.a};
 }
 
+// A shot of the boss's: a kinematic body that rays pass through.
+GameObject* ShotObject(const char* name) {
+    GameObject* t = GameObject::CreateTemplate(name);
+    t->SetLayer(GameLayers::IgnoreRaycast);
+    t->AddComponent<RigidBody>()->SetBodyType(RigidBodyType::Kinematic);
+    return t;
+}
+
 GameObject* Burst(const char* name, Color32 color, float life) {
     GameObject* t = GameObject::CreateTemplate(name);
     Renderer(*t, Draw(16, 16, [color](int x, int y) -> Color32 {
@@ -254,9 +262,7 @@ std::shared_ptr<Sprite> NotePicture(int kind, Color32 color) {
 GameObject* WaveTemplate() {
     static Handle<GameObject> made;
     if (made) return made.get();
-    GameObject* t = GameObject::CreateTemplate("Beat Wave");
-    t->SetLayer(GameLayers::IgnoreRaycast);
-    t->AddComponent<RigidBody>()->SetBodyType(RigidBodyType::Kinematic);
+    GameObject* t = ShotObject("Beat Wave");
     auto* area = t->AddComponent<BoxCollider>();
     area->SetSize({0.9f, 0.5f});
     area->SetIsTrigger(true);
@@ -278,9 +284,7 @@ GameObject* WaveTemplate() {
 GameObject* BeamTemplate() {
     static Handle<GameObject> made;
     if (made) return made.get();
-    GameObject* t = GameObject::CreateTemplate("Beat Beam");
-    t->SetLayer(GameLayers::IgnoreRaycast);
-    t->AddComponent<RigidBody>()->SetBodyType(RigidBodyType::Kinematic);
+    GameObject* t = ShotObject("Beat Beam");
     auto* area = t->AddComponent<BoxCollider>();
     area->SetSize({0.4f, 1.4f});
     area->SetIsTrigger(true);
@@ -339,9 +343,7 @@ GameObject* FloatTemplate() {
 GameObject* HomingTemplate() {
     static Handle<GameObject> made;
     if (made) return made.get();
-    GameObject* t = GameObject::CreateTemplate("Homing Note");
-    t->SetLayer(GameLayers::IgnoreRaycast);
-    t->AddComponent<RigidBody>()->SetBodyType(RigidBodyType::Kinematic);
+    GameObject* t = ShotObject("Homing Note");
     auto* area = t->AddComponent<CircleCollider>();
     area->SetRadius(0.45f);
     area->SetIsTrigger(true);
