@@ -76,7 +76,7 @@ class BeatBoyTest : public EnemyTest {
 protected:
     EBeatBoy* OpenBoss() {
         Random::InitState(7);
-        const std::string room = std::string(enemytest::kBossRoom) + "place 16 2 186\n";
+        const std::string room = enemytest::kBossRoom + "place 16 2 186\n";
         if (!OpenWithEnemies(room, false, 1280, 720)) return nullptr;
         HoldHero({2.5f, 8.5f, 0});
         const auto all = All<EBeatBoy>();

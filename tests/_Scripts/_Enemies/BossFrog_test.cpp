@@ -37,7 +37,7 @@ constexpr const char* kShore =
 
 class BossFrogTest : public EnemyTest {
 protected:
-    EBossFrog* Frog(int x, const char* fixture = kBossRoom) {
+    EBossFrog* Frog(int x, const std::string& fixture = kBossRoom) {
         if (!OpenArena(fixture)) return nullptr;
         PlayObject* p = pr().GenerateObject(kFrogBoss, x, 2, 0);
         return p ? p->GetComponent<EBossFrog>() : nullptr;
@@ -129,7 +129,7 @@ TEST_F(BossFrogTest, DrawsNeverRepeatAndKeepToTheGround) {
 TEST_F(BossFrogTest, TheTongueReachesTheWallAhead) {
     struct Case {
         const char* name;
-        const char* fixture;
+        std::string fixture;
         int x, direction;
         bool goesOut;
     } cases[] = {

@@ -48,21 +48,6 @@ inline constexpr const char* kHall =
     "####################\n"
     "end\n";
 
-// A room twenty-two cells wide between two walls, the hero on the left: where the real
-// bosses are fought.
-inline constexpr const char* kBossRoom =
-    "map 0 0\n"
-    "#......................#\n"
-    "#......................#\n"
-    "#......................#\n"
-    "#......................#\n"
-    "#......................#\n"
-    "#......................#\n"
-    "#.@....................#\n"
-    "########################\n"
-    "########################\n"
-    "end\n";
-
 // A room `inner` cells wide between two walls: `rows` rows, the hero at the left of the
 // lowest, over `floors` rows of floor, closed by a ceiling when asked; then `places`.
 inline std::string WalledRoom(int inner, int rows, int floors, bool ceiling, const std::string& places) {
@@ -74,6 +59,10 @@ inline std::string WalledRoom(int inner, int rows, int floors, bool ceiling, con
     for (int f = 0; f < floors; ++f) map += wall + "\n";
     return map + "end\n" + places;
 }
+
+// A room twenty-two cells wide between two walls, seven rows high on a two-row floor, the
+// hero on the left: where the real bosses are fought.
+inline const std::string kBossRoom = WalledRoom(22, 7, 2, false, "");
 
 class EnemyTest : public herotest::HeroTest {
 protected:
@@ -87,7 +76,7 @@ protected:
     void HoldHeroAway() { HoldHero({1.5f, 8.5f, 0}); }
     // The fixture opened at 1280 x 720 with the real catalogue items (no test enemies),
     // the hero held away: the set-up of the boss fights.
-    bool OpenArena(const char* fixture = kBossRoom) {
+    bool OpenArena(const std::string& fixture = kBossRoom) {
         Session(1280, 720, false);
         if (!herotest::HeroTest::Open(fixture)) return false;
         HoldHeroAway();

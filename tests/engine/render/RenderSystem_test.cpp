@@ -65,6 +65,15 @@ std::vector<Uint32> SoftwareCopy(const std::function<void(SDL_Renderer*)>& draw)
     return pixels;
 }
 
+// A w x h texture of `argb` (top row first) on `sdl`, drawn with `blend` and unsmoothed.
+SDL_Texture* Upload(SDL_Renderer* sdl, const Uint32* argb, int w, int h, SDL_BlendMode blend) {
+    SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_UpdateTexture(t, nullptr, argb, w * 4);
+    SDL_SetTextureBlendMode(t, blend);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    return t;
+}
+
 // How many pixels of the 200 x 100 `frame` differ in colour from `expected` (alpha aside);
 // the first `shown` of them are reported as failures, after `what`.
 int DifferingPixels(const Texture& frame, const std::vector<Uint32>& expected, const std::string& what, int shown) {
@@ -209,10 +218,7 @@ TEST_F(RenderTest, StretchedPastTheFrameDrawsAsTheRendererDoes) {
     const std::vector<Uint32> expected = SoftwareCopy([&](SDL_Renderer* sdl) {
         SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
         SDL_RenderClear(sdl);
-        SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kW, kH);
-        SDL_UpdateTexture(t, nullptr, argb.data(), kW * 4);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+        SDL_Texture* t = Upload(sdl, argb.data(), kW, kH, SDL_BLENDMODE_BLEND);
         const SDL_Rect src{0, 0, kW, kH};
         SDL_RenderCopyF(sdl, t, &src, &dst);
     });
@@ -272,10 +278,8 @@ TEST_F(RenderTest, OneColourTexturesDrawAsTheRenderersCopy) {
             const Uint32 texel =
                 (Uint32{c.texel.a} << 24) | (Uint32{c.texel.r} << 16) | (Uint32{c.texel.g} << 8) | c.texel.b;
             const std::vector<Uint32> texels(16, texel);
-            SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 4);
-            SDL_UpdateTexture(t, nullptr, texels.data(), 4 * 4);
-            SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-            SDL_SetTextureBlendMode(t, c.texel.a == 255 && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_Texture* t = Upload(sdl, texels.data(), 4, 4,
+                                    c.texel.a == 255 && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
             SDL_SetTextureAlphaMod(t, tint.a);
             const float half = c.units * 5;
@@ -326,10 +330,7 @@ TEST_F(RenderTest, OpaquePicturesInViewDrawAsTheRenderersCopy) {
         const std::vector<Uint32> expected = SoftwareCopy([&](SDL_Renderer* sdl) {
             SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
             SDL_RenderClear(sdl);
-            SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kW, kH);
-            SDL_UpdateTexture(t, nullptr, argb.data(), kW * 4);
-            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-            SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+            SDL_Texture* t = Upload(sdl, argb.data(), kW, kH, SDL_BLENDMODE_NONE);
             SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
             SDL_RenderCopyF(sdl, t, nullptr, &dst);
         });
