@@ -24,6 +24,7 @@
 #include "scenes/GameLayers.h"
 #include "scenes/PlayTemplates.h"
 #include "scenes/ScenePictures.h"
+#include "scenes/TemplateParts.h"
 
 using namespace kvx;
 
@@ -34,34 +35,7 @@ constexpr int kPiston = 18, kMotor = 95, kSticky = 97, kClaw = 98, kWeight = 156
 constexpr int kObjectOrder = 10;
 const Color32 kClear{0, 0, 0, 0};
 
-std::shared_ptr<Sprite> Pixels(int w, int h, Vector2 pivot, auto&& pixel) {
-    auto tex = Paint(w, h, pixel);
-    tex->SetFilterMode(FilterMode::Point);
-    return Sprite::Create(tex, Rect{0, 0, static_cast<float>(w), static_cast<float>(h)}, pivot, 16);
-}
-
-SpriteRenderer* Picture(GameObject& o, std::shared_ptr<Sprite> s, int order) {
-    auto* r = o.AddComponent<SpriteRenderer>();
-    r->SetSprite(std::move(s));
-    r->SetSortingOrder(order);
-    return r;
-}
-
-GameObject* Child(GameObject& parent, const char* name, Vector2 local = {}) {
-    GameObject* o = GameObject::Create(name, &parent.transform());
-    o->transform().SetLocalPosition({local.x, local.y, 0});
-    return o;
-}
-
-PowerInput* Input(GameObject& device, Vector2 local, Vector2 area) {
-    GameObject* o = Child(device, "Input", local);
-    auto* in = o->AddComponent<PowerInput>();
-    auto* box = o->AddComponent<BoxCollider>();
-    box->SetSize(area);
-    box->SetIsTrigger(true);
-    box->SetUseFullStaticContacts(true);
-    return in;
-}
+std::shared_ptr<Sprite> Pixels(int w, int h, Vector2 pivot, auto&& pixel) { return DrawSprite(w, h, pixel, pivot, 16); }
 
 RigidBody* Kinematic(GameObject& t) {
     auto* b = t.AddComponent<RigidBody>();
@@ -108,8 +82,8 @@ GameObject* PistonTemplate(const Item& item) {
     t->AddComponent<Attacher>();
     auto* p = t->AddComponent<Piston>();
     // The arm reaches from below the base's centre; scaled by the stroke it ends at the head.
-    GameObject* arm = Child(*t, "Piston Arm", {0, -0.5f});
-    Picture(*arm, Pixels(4, 16, {0.5f, 0}, [](int x, int) -> Color32 {
+    GameObject* arm = DefaultLayerChild(*t, "Piston Arm", {0, -0.5f});
+    Renderer(*arm, Pixels(4, 16, {0.5f, 0}, [](int x, int) -> Color32 {
                 return x == 0 || x == 3 ? Color32{70, 72, 82, 255} : Color32{170, 174, 184, 255};
             }),
             kObjectOrder);
@@ -117,9 +91,9 @@ GameObject* PistonTemplate(const Item& item) {
     armBox->SetSize({0.25f, 1});
     armBox->SetOffset({0, 0.5f});
     p->pistonArm = arm;
-    GameObject* head = Child(*t, "Piston Head");
+    GameObject* head = DefaultLayerChild(*t, "Piston Head");
     head->SetTag("Piston Head");
-    Picture(*head, Pixels(16, 16, {0.5f, 0.5f}, [](int, int y) -> Color32 {
+    Renderer(*head, Pixels(16, 16, {0.5f, 0.5f}, [](int, int y) -> Color32 {
                 if (y < 13) return kClear;
                 return y == 13 ? Color32{90, 60, 30, 255} : Color32{200, 140, 60, 255};
             }),
@@ -128,7 +102,7 @@ GameObject* PistonTemplate(const Item& item) {
     headBox->SetSize({1, 0.2f});
     headBox->SetOffset({0, 0.4f});
     p->pistonHead = head;
-    p->powerInput = Input(*t, {0, 0}, {1.2f, 1.2f});
+    p->powerInput = AddPowerInput(*t, "Input", {0, 0}, {1.2f, 1.2f});
     return t;
 }
 
@@ -164,14 +138,14 @@ GameObject* MakeClaw(const Item& item, bool needPower) {
     c->po = po;
     c->openSprite = ClawSprite(false);
     c->closedSprite = ClawSprite(true);
-    c->sr = Picture(*t, c->openSprite, kObjectOrder + 2);
+    c->sr = Renderer(*t, c->openSprite, kObjectOrder + 2);
     auto* area = t->AddComponent<BoxCollider>();
     // From the claw's centre down over the upper half of the cell below.
     area->SetSize({0.7f, 1});
     area->SetOffset({0, -0.5f});
     area->SetIsTrigger(true);
     area->SetUseFullStaticContacts(true);
-    c->input = Input(*t, {0, 0}, {1.2f, 1.2f});
+    c->input = AddPowerInput(*t, "Input", {0, 0}, {1.2f, 1.2f});
     return t;
 }
 
@@ -196,7 +170,7 @@ GameObject* BoltTemplate(const Item& item) {
     auto* b = ModifierBase<Bolt>(t, item);
     Kinematic(*t);
     // The bolt's head marks the pivot.
-    Picture(*t, Pixels(6, 6, {0.5f, 0.5f}, [](int x, int y) -> Color32 {
+    Renderer(*t, Pixels(6, 6, {0.5f, 0.5f}, [](int x, int y) -> Color32 {
                 const float dx = x - 2.5f, dy = y - 2.5f;
                 if (dx * dx + dy * dy > 7.5f) return kClear;
                 return (x == 2 || x == 3) && y >= 1 && y <= 4 ? Color32{60, 62, 72, 255} : Color32{190, 194, 204, 255};
@@ -206,7 +180,7 @@ GameObject* BoltTemplate(const Item& item) {
     col->SetRadius(0.15f);
     col->SetEnabled(false);
     b->col = col;
-    b->gravityPoint = Child(*t, "Gravity Point");
+    b->gravityPoint = DefaultLayerChild(*t, "Gravity Point");
     return t;
 }
 
@@ -217,7 +191,7 @@ GameObject* StandinTemplate(const Item& item) {
     GameObject* t = GameObject::CreateTemplate(item.blockStandin);
     t->SetTag("Ground");
     t->SetLayer(GameLayers::Map);
-    Picture(*t, nullptr, kObjectOrder - 1);
+    Renderer(*t, nullptr, kObjectOrder - 1);
     Kinematic(*t);
     t->AddComponent<BoxCollider>()->SetSize({1, 1});
     auto* po = t->AddComponent<PlayObject>();
@@ -237,7 +211,7 @@ GameObject* MotorTemplate(const Item& item, MotorType type, int direction) {
     auto* m = ModifierBase<Motor>(t, item);
     m->type = type;
     m->direction = direction;
-    m->input = Input(*t, {0, 0}, {1.2f, 1.2f});
+    m->input = AddPowerInput(*t, "Input", {0, 0}, {1.2f, 1.2f});
     return t;
 }
 

@@ -29,11 +29,11 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/Texture.h"
 #include "scenes/EnemyTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/PlayTemplates.h"
 #include "scenes/ScenePictures.h"
+#include "scenes/TemplateParts.h"
 
 using namespace kvx;
 
@@ -46,36 +46,24 @@ constexpr Color32 kClear{0, 0, 0, 0};
 using Paint = std::function<Color32(int, int)>;
 
 // A picture drawn pixel by pixel, y up, 16 pixels a cell.
-std::shared_ptr<Sprite> Draw(int w, int h, const Paint& paint) {
-    auto tex = Texture::Create(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) tex->SetPixel32(x, y, paint(x, y));
-    tex->SetFilterMode(FilterMode::Point);
-    tex->Apply();
-    return Sprite::Create(tex, {0.5f, 0.5f}, 16.0f);
-}
+std::shared_ptr<Sprite> Draw(int w, int h, const Paint& paint) { return DrawSprite(w, h, paint, {0.5f, 0.5f}, 16.0f); }
 
 Color32 Shade(Color32 c, float f) {
     auto s = [f](std::uint8_t v) { return static_cast<std::uint8_t>(std::min(255.0f, static_cast<float>(v) * f)); };
     return {s(c.r), s(c.g), s(c.b), c.a};
 }
 
-GameObject* Child(GameObject& parent, const char* name, Vector3 local = {}) {
-    GameObject* c = GameObject::Create(name, &parent.transform());
-    c->transform().SetLocalPosition(local);
-    return c;
-}
-
-SpriteRenderer* Show(GameObject& obj, const std::shared_ptr<Sprite>& picture, int order) {
-    auto* r = obj.AddComponent<SpriteRenderer>();
-    r->SetSprite(picture);
-    r->SetSortingOrder(order);
-    return r;
+// A shot of the boss's: a kinematic body that rays pass through.
+GameObject* ShotObject(const char* name) {
+    GameObject* t = GameObject::CreateTemplate(name);
+    t->SetLayer(GameLayers::IgnoreRaycast);
+    t->AddComponent<RigidBody>()->SetBodyType(RigidBodyType::Kinematic);
+    return t;
 }
 
 GameObject* Burst(const char* name, Color32 color, float life) {
     GameObject* t = GameObject::CreateTemplate(name);
-    Show(*t, Draw(16, 16, [color](int x, int y) -> Color32 {
+    Renderer(*t, Draw(16, 16, [color](int x, int y) -> Color32 {
         const float d = std::hypot(static_cast<float>(x) - 7.5f, static_cast<float>(y) - 7.5f);
         const bool ray = (x + y) % 4 == 0 || (x - y + 16) % 4 == 0;
         return d < 7.5f && (d < 3 || ray) ? color : kClear;
@@ -130,8 +118,8 @@ GameObject* BrainTemplateObject(const Item& item) {
     e->leftSprite = BrainPicture(-1, 0);
     e->rightSprite = BrainPicture(1, 0);
     // The picture sits on a child, so a hidden brain can switch it off alone.
-    GameObject* look = Child(*t, "Brain Sprite");
-    e->sr = Show(*look, e->downSprite, kEnemyOrder);
+    GameObject* look = DefaultLayerChild(*t, "Brain Sprite");
+    e->sr = Renderer(*look, e->downSprite, kEnemyOrder);
     const auto frozen = Draw(32, 32, [](int x, int y) -> Color32 {
         return InEllipse(static_cast<float>(x), static_cast<float>(y), 15.5f, 16, 15, 13) ? Color32{170, 220, 255, 255} : kClear;
     });
@@ -194,8 +182,8 @@ GameObject* BlockTemplate(const Item& item, bool flip) {
     auto* own = t->GetComponent<SpriteRenderer>();
     if (auto* box = t->GetComponent<BoxCollider>()) box->SetEnabled(false);
     const Color32 face = flip ? Color32{60, 150, 110, 255} : Color32{150, 50, 50, 255};
-    GameObject* piece = Child(*t, "Block");
-    auto* r = Show(*piece, Draw(16, 16, [face](int x, int y) -> Color32 {
+    GameObject* piece = DefaultLayerChild(*t, "Block");
+    auto* r = Renderer(*piece, Draw(16, 16, [face](int x, int y) -> Color32 {
         if (x == 0 || y == 0 || x == 15 || y == 15) return Shade(face, 0.6f);
         if ((x == y || x == 15 - y) && x > 2 && x < 13) return Shade(face, 1.4f);
         return face;
@@ -275,14 +263,12 @@ std::shared_ptr<Sprite> NotePicture(int kind, Color32 color) {
 GameObject* WaveTemplate() {
     static Handle<GameObject> made;
     if (made) return made.get();
-    GameObject* t = GameObject::CreateTemplate("Beat Wave");
-    t->SetLayer(GameLayers::IgnoreRaycast);
-    t->AddComponent<RigidBody>()->SetBodyType(RigidBodyType::Kinematic);
+    GameObject* t = ShotObject("Beat Wave");
     auto* area = t->AddComponent<BoxCollider>();
     area->SetSize({0.9f, 0.5f});
     area->SetIsTrigger(true);
     // Sound rings travelling along the wave's up axis.
-    Show(*t, Draw(16, 16, [](int x, int y) -> Color32 {
+    Renderer(*t, Draw(16, 16, [](int x, int y) -> Color32 {
         const float d = std::hypot(static_cast<float>(x) - 7.5f, static_cast<float>(y) + 2);
         const int ring = static_cast<int>(d) % 5;
         return d < 16 && y > 5 && ring == 0 ? Color32{120, 230, 255, 255} : kClear;
@@ -299,14 +285,12 @@ GameObject* WaveTemplate() {
 GameObject* BeamTemplate() {
     static Handle<GameObject> made;
     if (made) return made.get();
-    GameObject* t = GameObject::CreateTemplate("Beat Beam");
-    t->SetLayer(GameLayers::IgnoreRaycast);
-    t->AddComponent<RigidBody>()->SetBodyType(RigidBodyType::Kinematic);
+    GameObject* t = ShotObject("Beat Beam");
     auto* area = t->AddComponent<BoxCollider>();
     area->SetSize({0.4f, 1.4f});
     area->SetIsTrigger(true);
     // Long along its up axis, the way it flies.
-    Show(*t, Draw(8, 24, [](int x, int y) -> Color32 {
+    Renderer(*t, Draw(8, 24, [](int x, int y) -> Color32 {
         const float d = std::abs(static_cast<float>(x) - 3.5f), e = std::abs(static_cast<float>(y) - 11.5f);
         if (d > 3 || e > 11) return kClear;
         return d < 1.5f && e < 10 ? Color32{255, 240, 255, 255} : Color32{255, 110, 220, 220};
@@ -337,11 +321,11 @@ GameObject* FloatTemplate() {
     note->col = col;
     const Color32 ink{250, 250, 255, 255};
     for (int i = 0; i < 3; ++i) note->sprites[static_cast<std::size_t>(i)] = NotePicture(i, ink);
-    GameObject* look = Child(*t, "Note Sprite");
-    note->sr = Show(*look, note->sprites[0], kShotOrder);
+    GameObject* look = DefaultLayerChild(*t, "Note Sprite");
+    note->sr = Renderer(*look, note->sprites[0], kShotOrder);
     // It hurts through a sensor of its own, which stays on while a hurled note flies
     // through walls.
-    GameObject* hurt = Child(*t, "Note Hurt");
+    GameObject* hurt = DefaultLayerChild(*t, "Note Hurt");
     hurt->SetLayer(GameLayers::IgnoreRaycast);
     auto* area = hurt->AddComponent<CircleCollider>();
     area->SetRadius(0.32f);
@@ -360,21 +344,19 @@ GameObject* FloatTemplate() {
 GameObject* HomingTemplate() {
     static Handle<GameObject> made;
     if (made) return made.get();
-    GameObject* t = GameObject::CreateTemplate("Homing Note");
-    t->SetLayer(GameLayers::IgnoreRaycast);
-    t->AddComponent<RigidBody>()->SetBodyType(RigidBodyType::Kinematic);
+    GameObject* t = ShotObject("Homing Note");
     auto* area = t->AddComponent<CircleCollider>();
     area->SetRadius(0.45f);
     area->SetIsTrigger(true);
     auto* homing = t->AddComponent<HomingNote>();
     homing->speed = 5;
-    GameObject* pivot = Child(*t, "Pivot");
+    GameObject* pivot = DefaultLayerChild(*t, "Pivot");
     homing->pivot = &pivot->transform();
     const Color32 gold{255, 215, 70, 255};
-    GameObject* a = Child(*pivot, "Note 1", {0.35f, 0, 0});
-    GameObject* b = Child(*pivot, "Note 2", {-0.35f, 0, 0});
-    Show(*a, NotePicture(1, gold), kShotOrder);
-    Show(*b, NotePicture(0, gold), kShotOrder);
+    GameObject* a = DefaultLayerChild(*pivot, "Note 1", {0.35f, 0, 0});
+    GameObject* b = DefaultLayerChild(*pivot, "Note 2", {-0.35f, 0, 0});
+    Renderer(*a, NotePicture(1, gold), kShotOrder);
+    Renderer(*b, NotePicture(0, gold), kShotOrder);
     homing->note1 = &a->transform();
     homing->note2 = &b->transform();
     made = t;
@@ -407,8 +389,8 @@ GameObject* BeatBoyObject(const Item& item) {
     e->blockSword = true;
     e->com = {0, -0.3f};
     AttachGrounder(*t, *e, shape);
-    GameObject* look = Child(*t, "Beat Sprite", {0, 0.15f, 0});
-    e->sr = Show(*look, BeatBoyPicture(Pose::Stand, 0), kEnemyOrder);
+    GameObject* look = DefaultLayerChild(*t, "Beat Sprite", {0, 0.15f, 0});
+    e->sr = Renderer(*look, BeatBoyPicture(Pose::Stand, 0), kEnemyOrder);
     e->spriteObject = look;
     auto* ac = look->AddComponent<AnimationController>();
     ac->sr = e->sr;
@@ -421,8 +403,8 @@ GameObject* BeatBoyObject(const Item& item) {
         {"Run", Frames({Pose::Run, Pose::Run})},
         {"Beam", Frames({Pose::Beam, Pose::Shoot})},
     };
-    GameObject* phones = Child(*look, "Headphones", {0.05f, 0, -0.01f});
-    auto* pr = Show(*phones, HeadphonesPicture(0), kEnemyOrder + 1);
+    GameObject* phones = DefaultLayerChild(*look, "Headphones", {0.05f, 0, -0.01f});
+    auto* pr = Renderer(*phones, HeadphonesPicture(0), kEnemyOrder + 1);
     auto* anim = phones->AddComponent<SpriteAnimation>();
     anim->sprites = {HeadphonesPicture(0), HeadphonesPicture(1), HeadphonesPicture(2)};
     anim->sr = pr;

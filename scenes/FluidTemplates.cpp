@@ -27,6 +27,7 @@
 #include "scenes/GameLayers.h"
 #include "scenes/PlayTemplates.h"
 #include "scenes/ScenePictures.h"
+#include "scenes/TemplateParts.h"
 
 using namespace kvx;
 
@@ -126,17 +127,6 @@ std::shared_ptr<TileBase> ItemTile(int item, bool top) {
     return AssetCatalogue::Tiles().MakeTile(top ? it->tileSet.fullTM : it->tileSet.fullMM);
 }
 
-// A powered device's input: a trigger a little larger than its cell.
-PowerInput* AddInput(GameObject& device) {
-    GameObject* o = GameObject::Create("Input", &device.transform());
-    auto* in = o->AddComponent<PowerInput>();
-    auto* box = o->AddComponent<BoxCollider>();
-    box->SetSize({1.2f, 1.2f});
-    box->SetIsTrigger(true);
-    box->SetUseFullStaticContacts(true);
-    return in;
-}
-
 std::shared_ptr<Sprite> PictureOf(GameObject& t) {
     const auto* r = t.GetComponent<SpriteRenderer>();
     return r ? r->sprite() : nullptr;
@@ -159,7 +149,7 @@ GameObject* FaucetTemplate(const Item& item) {
         off->SetFilterMode(tex->filterMode());
         f->offSprite = Sprite::Create(off, s.pivot(), s.pixelsPerUnit());
     }
-    f->powerInput = AddInput(*t);
+    f->powerInput = AddPowerInput(*t, "Input", {0, 0}, {1.2f, 1.2f});  // a trigger a little over its cell
     return t;
 }
 

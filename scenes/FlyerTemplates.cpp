@@ -27,6 +27,7 @@
 #include "scenes/EnemyTemplates.h"
 #include "scenes/GameLayers.h"
 #include "scenes/ScenePictures.h"
+#include "scenes/TemplateParts.h"
 
 using namespace kvx;
 
@@ -46,9 +47,7 @@ std::shared_ptr<Sprite> Draw(int w, int h, F&& pixel, Vector2 pivot = {0.5f, 0.5
 
 // The kind's frames on the object's renderer, with the sprite animation that plays them.
 SpriteRenderer* Animated(GameObject& t, Enemy& e, const SpriteList& frames) {
-    auto* r = t.AddComponent<SpriteRenderer>();
-    r->SetSortingOrder(kOrder);
-    r->SetSprite(frames.front());
+    auto* r = Renderer(t, frames.front(), kOrder);
     e.sr = r;
     auto* anim = t.AddComponent<SpriteAnimation>();
     for (std::size_t i = 0; i < frames.size() && i < anim->sprites.size(); ++i) anim->sprites[i] = frames[i];
@@ -98,9 +97,7 @@ GameObject* ThreadTemplate() {
     if (made) return made.get();
     GameObject* t = GameObject::CreateTemplate("Spider Thread");
     // One unit long from its top down: the spider stretches it to its own height.
-    auto* r = t->AddComponent<SpriteRenderer>();
-    r->SetSprite(Draw(1, 16, [](int, int) -> Color32 { return {235, 235, 240, 230}; }, {0.5f, 1}));
-    r->SetSortingOrder(kOrder - 1);
+    Renderer(*t, Draw(1, 16, [](int, int) -> Color32 { return {235, 235, 240, 230}; }, {0.5f, 1}), kOrder - 1);
     made = t;
     return t;
 }
@@ -111,16 +108,14 @@ GameObject* SpunWebTemplate() {
     static Handle<GameObject> made;
     if (made) return made.get();
     GameObject* t = GameObject::CreateTemplate("Spider Web");
-    auto* r = t->AddComponent<SpriteRenderer>();
-    r->SetSprite(Draw(16, 16, [](int x, int y) -> Color32 {
+    Renderer(*t, Draw(16, 16, [](int x, int y) -> Color32 {
         const float dx = static_cast<float>(x) - 7.5f, dy = static_cast<float>(y) - 7.5f;
         const float d = std::sqrt(dx * dx + dy * dy);
         const bool spoke = std::abs(dx) < 0.6f || std::abs(dy) < 0.6f || std::abs(std::abs(dx) - std::abs(dy)) < 0.7f;
         const bool ring = std::abs(std::fmod(d, 2.6f) - 1.3f) < 0.35f;
         if (d > 7.8f) return kClear;
         return spoke || ring ? Color32{240, 240, 245, 220} : kClear;
-    }));
-    r->SetSortingOrder(kWebOrder);
+    }), kWebOrder);
     auto* box = t->AddComponent<BoxCollider>();
     box->SetSize({0.9f, 0.9f});
     box->SetIsTrigger(true);
@@ -138,14 +133,12 @@ GameObject* FlyerShotTemplate() {
     static Handle<GameObject> made;
     if (made) return made.get();
     GameObject* t = GameObject::CreateTemplate("Flyer Shot");
-    auto* r = t->AddComponent<SpriteRenderer>();
-    r->SetSprite(Draw(8, 8, [](int x, int y) -> Color32 {
+    Renderer(*t, Draw(8, 8, [](int x, int y) -> Color32 {
         const float fx = static_cast<float>(x), fy = static_cast<float>(y);
         if (InEllipse(fx, fy, 3.5f, 3.5f, 1.8f, 1.8f)) return {255, 255, 235, 255};
         if (InEllipse(fx, fy, 3.5f, 3.5f, 3.6f, 3.6f)) return {210, 200, 180, 255};
         return kClear;
-    }));
-    r->SetSortingOrder(kOrder + 1);
+    }), kOrder + 1);
     t->AddComponent<RigidBody>()->SetGravityScale(0);
     auto* c = t->AddComponent<CircleCollider>();
     c->SetRadius(0.18f);
@@ -351,9 +344,7 @@ GameObject* NewSegmentTemplate() {
     t->SetLayer(GameLayers::DynamicEnemy);
     auto* body = t->AddComponent<RigidBody>();
     body->SetBodyType(RigidBodyType::Kinematic);
-    auto* r = t->AddComponent<SpriteRenderer>();
-    r->SetSprite(Scales(0, false));
-    r->SetSortingOrder(kOrder - 1);
+    Renderer(*t, Scales(0, false), kOrder - 1);
     auto* active = t->AddComponent<CircleCollider>();
     active->SetRadius(0.32f);
     active->SetIsTrigger(true);

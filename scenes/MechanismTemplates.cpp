@@ -4,8 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "_Scripts/data/AssetCatalogue.h"
-#include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/Item.h"
 #include "_Scripts/objects/mechanisms/Booster.h"
 #include "_Scripts/objects/mechanisms/Bouncer.h"
@@ -32,6 +30,7 @@
 #include "scenes/GameLayers.h"
 #include "scenes/PlayTemplates.h"
 #include "scenes/ScenePictures.h"
+#include "scenes/TemplateParts.h"
 
 using namespace kvx;
 
@@ -55,34 +54,10 @@ constexpr float kTilt = 25;           // degrees a tilt plank may tip either way
 const Color32 kClear{0, 0, 0, 0};
 
 std::shared_ptr<Sprite> Pixels(int w, int h, float ppu, Vector2 pivot, auto&& pixel, SpriteBorder border = {}) {
-    auto tex = Paint(w, h, pixel);
-    tex->SetFilterMode(FilterMode::Point);
-    return Sprite::Create(tex, Rect{0, 0, static_cast<float>(w), static_cast<float>(h)}, pivot, ppu, border);
+    return DrawSprite(w, h, pixel, pivot, ppu, border);
 }
 
-SpriteRenderer* Picture(GameObject& o, std::shared_ptr<Sprite> s, int order) {
-    auto* r = o.AddComponent<SpriteRenderer>();
-    r->SetSprite(std::move(s));
-    r->SetSortingOrder(order);
-    return r;
-}
-
-GameObject* Child(GameObject& parent, const char* name, Vector2 local = {}) {
-    GameObject* o = GameObject::Create(name, &parent.transform());
-    o->transform().SetLocalPosition({local.x, local.y, 0});
-    return o;
-}
-
-// An input on a child of a device, noticing static sources too.
-PowerInput* Input(GameObject& device, const char* name, Vector2 local) {
-    GameObject* o = Child(device, name, local);
-    auto* in = o->AddComponent<PowerInput>();
-    auto* box = o->AddComponent<BoxCollider>();
-    box->SetSize({1.2f, 1.2f});
-    box->SetIsTrigger(true);
-    box->SetUseFullStaticContacts(true);
-    return in;
-}
+constexpr Vector2 kInputArea{1.2f, 1.2f};  // a device's input trigger, a little over its cell
 
 // The plain template with its box switched off: the picture and the placed-object
 // runtime, for kinds with colliders of their own.
@@ -131,7 +106,7 @@ SpriteAnimation* Animation(GameObject& o, SpriteRenderer* r, std::shared_ptr<Spr
 }
 
 RigidBody* Mover(GameObject& t, const char* name) {
-    GameObject* o = Child(t, name);
+    GameObject* o = DefaultLayerChild(t, name);
     o->SetLayer(GameLayers::Conveyor);
     auto* b = o->AddComponent<RigidBody>();
     b->SetBodyType(RigidBodyType::Kinematic);
@@ -146,14 +121,14 @@ GameObject* ConveyorTemplate(const Item& item) {
     belt->direction = 1;
     // The belt's core keeps what rides it from sinking between the runs.
     t->AddComponent<BoxCollider>()->SetSize({0.8f, 1});
-    GameObject* middle = Child(*t, "Middle");
-    auto* mr = Picture(*middle, BeltFrame(0), kObjectOrder);
+    GameObject* middle = DefaultLayerChild(*t, "Middle");
+    auto* mr = Renderer(*middle, BeltFrame(0), kObjectOrder);
     mr->SetDrawMode(SpriteDrawMode::Tiled);
     belt->middle = middle;
     belt->midSprite = Animation(*middle, mr, BeltFrame, 4);
     auto end = [&](const char* name, Handle<GameObject>& slot, Handle<SpriteAnimation>& anim) {
-        GameObject* e = Child(*t, name);
-        auto* r = Picture(*e, WheelFrame(0), kObjectOrder + 1);
+        GameObject* e = DefaultLayerChild(*t, name);
+        auto* r = Renderer(*e, WheelFrame(0), kObjectOrder + 1);
         slot = e;
         anim = Animation(*e, r, WheelFrame, 4);
     };
@@ -197,7 +172,7 @@ GameObject* PlankTemplate() {
     body->SetMass(3);
     body->SetAngularDrag(2);
     t->AddComponent<BoxCollider>()->SetSize({3, 0.3f});
-    Picture(*t, Pixels(48, 5, 16, {0.5f, 0.5f}, [](int x, int y) -> Color32 {
+    Renderer(*t, Pixels(48, 5, 16, {0.5f, 0.5f}, [](int x, int y) -> Color32 {
         if (y == 0 || y == 4 || x == 0 || x == 47) return {92, 60, 32, 255};
         return (x % 12 == 0) ? Color32{120, 80, 44, 255} : Color32{176, 133, 90, 255};
     }), kObjectOrder);
@@ -255,13 +230,13 @@ GameObject* SpringTemplate(const Item& item) {
     area->SetSize({0.8f, 1.4f});
     area->SetIsTrigger(true);
     auto* spring = t->AddComponent<Spring>();
-    GameObject* box = Child(*t, "Box");
+    GameObject* box = DefaultLayerChild(*t, "Box");
     auto* plate = box->AddComponent<BoxCollider>();
     plate->SetSize({0.9f, 0.25f});
     plate->SetOffset({0, 0.325f});
     spring->springBox = box;
-    GameObject* pic = Child(*t, "Box Sprite");
-    auto* r = Picture(*pic, SpringTop(), kObjectOrder);
+    GameObject* pic = DefaultLayerChild(*t, "Box Sprite");
+    auto* r = Renderer(*pic, SpringTop(), kObjectOrder);
     r->SetDrawMode(SpriteDrawMode::Sliced);
     spring->sprite = r;
     return t;
@@ -296,7 +271,7 @@ GameObject* BoosterTemplateImpl(const Item& item, bool needPower) {
     booster->pm = pm;
     booster->needPower = needPower;
     booster->sa = Animation(*t, r, FlameFrame, 4);
-    booster->input = Input(*t, "Input", {0, 0});
+    booster->input = AddPowerInput(*t, "Input", {0, 0}, kInputArea);
     return t;
 }
 
@@ -320,7 +295,7 @@ std::shared_ptr<Sprite> Wind() {
 }
 
 GameObject* Stream(GameObject& t, const char* name, float strength, std::uint32_t mask) {
-    GameObject* o = Child(t, name);
+    GameObject* o = DefaultLayerChild(t, name);
     auto* area = o->AddComponent<BoxCollider>();
     area->SetSize({0.9f, kStreamLength});
     area->SetOffset({0, 0.5f + kStreamLength * 0.5f});
@@ -352,13 +327,13 @@ GameObject* FanTemplateImpl(const Item& item, bool needPower, bool threeInputs) 
     fan->mainCol = bodies->GetComponent<BoxCollider>();
     fan->playerEffect = hero->GetComponent<AreaEffector>();
     fan->playerCol = hero->GetComponent<BoxCollider>();
-    GameObject* wind = Child(*t, "Wind", {0, 0.5f});
-    Picture(*wind, Wind(), kObjectOrder - 1)->SetColor({1, 1, 1, 0.8f});
+    GameObject* wind = DefaultLayerChild(*t, "Wind", {0, 0.5f});
+    Renderer(*wind, Wind(), kObjectOrder - 1)->SetColor({1, 1, 1, 0.8f});
     fan->windSprite = wind;
-    fan->centerIn = Input(*t, "Input", {0, 0});
+    fan->centerIn = AddPowerInput(*t, "Input", {0, 0}, kInputArea);
     if (threeInputs) {
-        fan->leftIn = Input(*t, "Left Input", {-0.6f, 0});
-        fan->rightIn = Input(*t, "Right Input", {0.6f, 0});
+        fan->leftIn = AddPowerInput(*t, "Left Input", {-0.6f, 0}, kInputArea);
+        fan->rightIn = AddPowerInput(*t, "Right Input", {0.6f, 0}, kInputArea);
     }
     return t;
 }
@@ -386,7 +361,7 @@ GameObject* CannonTemplate(const Item& item) {
     cannon->sr = t->GetComponent<SpriteRenderer>();
     if (cannon->sr) cannon->sr->SetSprite(cannon->spriteOff);
     cannon->col = t->GetComponent<BoxCollider>();
-    cannon->powerInputs.emplace_back(Input(*t, "Input", {0, 0}));
+    cannon->powerInputs.emplace_back(AddPowerInput(*t, "Input", {0, 0}, kInputArea));
     return t;
 }
 
@@ -399,8 +374,8 @@ GameObject* CannonBallTemplate(const Item& item) {
     t->AddComponent<CircleCollider>()->SetRadius(0.35f);
     auto* ball = t->AddComponent<CannonBall>();
     ball->speed = kBallSpeed;
-    GameObject* pic = Child(*t, "Ball");
-    Picture(*pic, Pixels(16, 16, 16, {0.5f, 0.5f}, [](int x, int y) -> Color32 {
+    GameObject* pic = DefaultLayerChild(*t, "Ball");
+    Renderer(*pic, Pixels(16, 16, 16, {0.5f, 0.5f}, [](int x, int y) -> Color32 {
         const float dx = x - 7.5f, dy = y - 7.5f;
         const float r = dx * dx + dy * dy;
         if (r > 36) return kClear;
@@ -433,17 +408,6 @@ void RegisterMechanismTemplates(ObjectTemplates& templates) {
     templates.Register(kCannonBall, CannonBallTemplate);
 }
 
-void DressMechanismProxies(std::unordered_map<int, Handle<GameObject>>& proxies) {
-    for (auto& [number, handle] : proxies) {
-        GameObject* proxy = handle.get();
-        const Item* it = GameVar::GetItem(number);
-        if (!proxy || !it || !IsMechanism(number) || it->icon.empty() || !AssetCatalogue::Find(it->icon + ".png")) continue;
-        auto tex = AssetCatalogue::LoadTexture(it->icon);
-        auto* r = proxy->GetComponentInChildren<SpriteRenderer>(true);
-        if (!tex || !r) continue;
-        r->SetSprite(Sprite::Create(tex, {0.5f, 0.5f}, static_cast<float>(tex->width())));
-        r->SetColor(Color::white());
-    }
-}
+void DressMechanismProxies(std::unordered_map<int, Handle<GameObject>>& proxies) { ShowCatalogueIcons(proxies, IsMechanism); }
 
 } // namespace scenes

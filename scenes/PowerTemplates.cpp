@@ -31,6 +31,7 @@
 #include "engine/tilemap/Tile.h"
 #include "scenes/PlayTemplates.h"
 #include "scenes/ScenePictures.h"
+#include "scenes/TemplateParts.h"
 
 using namespace kvx;
 
@@ -102,9 +103,7 @@ std::shared_ptr<Sprite> PictureOf(GameObject& t) {
 // An input on a child of the device: its trigger area and, with `sides`, the tiles it
 // watches (up, down, left, right).
 PowerInput* AddInput(GameObject& device, const char* name, Vector2 local, Vector2 area, const bool* sides) {
-    GameObject* o = GameObject::Create(name, &device.transform());
-    o->transform().SetLocalPosition({local.x, local.y, 0});
-    auto* in = o->AddComponent<PowerInput>();
+    auto* in = AddPowerInput(device, name, local, area);
     if (sides) {
         in->powerByBlock = true;
         in->powerUp = sides[0];
@@ -112,11 +111,6 @@ PowerInput* AddInput(GameObject& device, const char* name, Vector2 local, Vector
         in->powerLeft = sides[2];
         in->powerRight = sides[3];
     }
-    auto* box = o->AddComponent<BoxCollider>();
-    box->SetSize(area);
-    box->SetIsTrigger(true);
-    // Devices have no bodies: their inputs notice the static colliders of sources.
-    box->SetUseFullStaticContacts(true);
     return in;
 }
 
@@ -512,17 +506,6 @@ void FillPowerTiles(Game& g) {
     }
 }
 
-void DressPowerProxies(std::unordered_map<int, Handle<GameObject>>& proxies) {
-    for (auto& [number, handle] : proxies) {
-        GameObject* proxy = handle.get();
-        const Item* it = GameVar::GetItem(number);
-        if (!proxy || !it || !IsPowerDevice(number) || it->icon.empty() || !AssetCatalogue::Find(it->icon + ".png")) continue;
-        auto tex = AssetCatalogue::LoadTexture(it->icon);
-        auto* r = proxy->GetComponentInChildren<SpriteRenderer>(true);
-        if (!tex || !r) continue;
-        r->SetSprite(Sprite::Create(tex, {0.5f, 0.5f}, static_cast<float>(tex->width())));
-        r->SetColor(Color::white());
-    }
-}
+void DressPowerProxies(std::unordered_map<int, Handle<GameObject>>& proxies) { ShowCatalogueIcons(proxies, IsPowerDevice); }
 
 } // namespace scenes

@@ -21,6 +21,7 @@
 #include "scenes/GameLayers.h"
 #include "scenes/PlayTemplates.h"
 #include "scenes/ScenePictures.h"
+#include "scenes/TemplateParts.h"
 
 using namespace kvx;
 
@@ -36,24 +37,7 @@ const Color32 kClear{0, 0, 0, 0};
 const Color32 kRopeColour{196, 164, 106, 255};
 const Color32 kVineColour{62, 150, 56, 255};
 
-std::shared_ptr<Sprite> Pixels(int w, int h, Vector2 pivot, auto&& pixel) {
-    auto tex = Paint(w, h, pixel);
-    tex->SetFilterMode(FilterMode::Point);
-    return Sprite::Create(tex, Rect{0, 0, static_cast<float>(w), static_cast<float>(h)}, pivot, 16);
-}
-
-SpriteRenderer* Picture(GameObject& o, std::shared_ptr<Sprite> s, int order) {
-    auto* r = o.AddComponent<SpriteRenderer>();
-    r->SetSprite(std::move(s));
-    r->SetSortingOrder(order);
-    return r;
-}
-
-GameObject* Child(GameObject& parent, const char* name, Vector2 local = {}) {
-    GameObject* o = GameObject::Create(name, &parent.transform());
-    o->transform().SetLocalPosition({local.x, local.y, 0});
-    return o;
-}
+std::shared_ptr<Sprite> Pixels(int w, int h, Vector2 pivot, auto&& pixel) { return DrawSprite(w, h, pixel, pivot, 16); }
 
 // A line one unit long hanging down from its pivot (its y scale is its length).
 std::shared_ptr<Sprite> HangingLine(Color32 c, int width) {
@@ -80,20 +64,20 @@ GameObject* PulleyTemplate(const Item& item) {
     GameObject* t = PlainPlayTemplate(item);
     auto* po = t->GetComponent<PlayObject>();
     po->noPiston = true;
-    GameObject* beam = Child(*t, "Top String");
-    auto* beamLine = Picture(*beam, Pixels(48, 4, {0.5f, 0.5f}, [](int, int y) -> Color32 {
+    GameObject* beam = DefaultLayerChild(*t, "Top String");
+    auto* beamLine = Renderer(*beam, Pixels(48, 4, {0.5f, 0.5f}, [](int, int y) -> Color32 {
         return y >= 1 && y <= 2 ? kRopeColour : kClear;
     }), kOrder - 1);
     beam->transform().SetLocalPosition({0, 0.45f, 0});
     PulleyEnd* ends[2] = {};
     for (int i = 0; i < 2; ++i) {
-        GameObject* e = Child(*t, i == 0 ? "Left End" : "Right End", {i == 0 ? -1.0f : 1.0f, 0});
+        GameObject* e = DefaultLayerChild(*t, i == 0 ? "Left End" : "Right End", {i == 0 ? -1.0f : 1.0f, 0});
         auto* end = e->AddComponent<PulleyEnd>();
         end->isLeft = i == 0;
         for (int f = 0; f < 3; ++f) end->wheelSprites[static_cast<std::size_t>(f)] = WheelFrame(f);
-        end->wheel = Picture(*e, end->wheelSprites[0], kOrder + 1);
-        GameObject* strand = Child(*e, "Strand");
-        Picture(*strand, HangingLine(kRopeColour, 1), kOrder - 1);
+        end->wheel = Renderer(*e, end->wheelSprites[0], kOrder + 1);
+        GameObject* strand = DefaultLayerChild(*e, "Strand");
+        Renderer(*strand, HangingLine(kRopeColour, 1), kOrder - 1);
         end->strand = strand;
         end->po = po;
         end->topStrings.emplace_back(beamLine);
@@ -119,13 +103,13 @@ GameObject* RopeTemplate(const Item& item) {
     auto* rope = t->AddComponent<Rope>();
     rope->swing = true;
     rope->direction = 1;
-    GameObject* arm = Child(*t, "Arm");
+    GameObject* arm = DefaultLayerChild(*t, "Arm");
     // The picture is scaled on its own object, so the arm itself keeps unit scale.
-    GameObject* line = Child(*arm, "Line");
-    Picture(*line, HangingLine(kRopeColour, 1), kOrder - 1);
+    GameObject* line = DefaultLayerChild(*arm, "Line");
+    Renderer(*line, HangingLine(kRopeColour, 1), kOrder - 1);
     line->transform().SetLocalScale({1, kArmLength, 1});
     rope->rope = arm;
-    rope->point = Child(*arm, "Point", {0, -kArmLength});
+    rope->point = DefaultLayerChild(*arm, "Point", {0, -kArmLength});
     return t;
 }
 
@@ -150,7 +134,7 @@ GameObject* VineTemplate(const Item& item) {
     RigidBody* above = top->GetComponent<RigidBody>();
     for (int i = 0; i < kVineChunks; ++i) {
         const float y = 0.5f - kChunkLength * (static_cast<float>(i) + 0.5f);
-        GameObject* c = Child(*t, "Vine Chunk", {0, y});
+        GameObject* c = DefaultLayerChild(*t, "Vine Chunk", {0, y});
         c->SetLayer(GameLayers::Vine);
         c->SetTag("Vine Chunk");
         auto* body = c->AddComponent<RigidBody>();
@@ -158,8 +142,8 @@ GameObject* VineTemplate(const Item& item) {
         body->SetAngularDrag(1);
         body->SetDrag(0.3f);
         c->AddComponent<BoxCollider>()->SetSize({0.3f, kChunkLength});
-        GameObject* leaf = Child(*c, "Leaves");
-        Picture(*leaf, chunkPicture, kOrder);
+        GameObject* leaf = DefaultLayerChild(*c, "Leaves");
+        Renderer(*leaf, chunkPicture, kOrder);
         leaf->transform().SetLocalScale({1, kChunkLength, 1});
         auto* hinge = c->AddComponent<HingeJoint>();
         hinge->SetAnchor({0, kChunkLength / 2});
@@ -170,8 +154,8 @@ GameObject* VineTemplate(const Item& item) {
     }
     GameObject* bottom = vine->chunks.back().get();
     vine->bottomBody = above;
-    vine->point = Child(*bottom, "Point", {0, -kChunkLength / 2 - 0.5f});
-    vine->checkPoint = Child(*bottom, "Check Point", {0, -kChunkLength / 2});
+    vine->point = DefaultLayerChild(*bottom, "Point", {0, -kChunkLength / 2 - 0.5f});
+    vine->checkPoint = DefaultLayerChild(*bottom, "Check Point", {0, -kChunkLength / 2});
     auto* hold = bottom->AddComponent<Mount>();
     hold->vine = vine;
     hold->mountPoint1 = {-0.35f, -0.35f, 0};
@@ -210,7 +194,7 @@ GameObject* MinecartTemplate(const Item& item) {
     static const PhysicsMaterialRef rolling = PhysicsMaterial::Create("Cart Wheels", 0.0f);
     wheels->SetSharedMaterial(rolling);
     box->SetSharedMaterial(rolling);
-    GameObject* pickup = Child(*t, "Pickup", {0, 0.55f});
+    GameObject* pickup = DefaultLayerChild(*t, "Pickup", {0, 0.55f});
     auto* trigger = pickup->AddComponent<BoxCollider>();
     trigger->SetSize({0.8f, 0.5f});
     trigger->SetIsTrigger(true);

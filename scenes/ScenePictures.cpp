@@ -4,6 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
+#include "_Scripts/data/AssetCatalogue.h"
+#include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/Item.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/SpriteRenderer.h"
+
 namespace scenes {
 namespace {
 
@@ -53,6 +59,19 @@ std::shared_ptr<kvx::Sprite> HeroFace() {
         return kvx::Sprite::Create(tex, {0.5f, 0.5f}, static_cast<float>(kSize));
     }();
     return sprite;
+}
+
+void ShowCatalogueIcons(std::unordered_map<int, kvx::Handle<kvx::GameObject>>& proxies, bool (*isKind)(int)) {
+    for (auto& [number, handle] : proxies) {
+        kvx::GameObject* proxy = handle.get();
+        const Item* it = GameVar::GetItem(number);
+        if (!proxy || !it || !isKind(number) || it->icon.empty() || !AssetCatalogue::Find(it->icon + ".png")) continue;
+        auto tex = AssetCatalogue::LoadTexture(it->icon);
+        auto* r = proxy->GetComponentInChildren<kvx::SpriteRenderer>(true);
+        if (!tex || !r) continue;
+        r->SetSprite(kvx::Sprite::Create(tex, {0.5f, 0.5f}, static_cast<float>(tex->width())));
+        r->SetColor(kvx::Color::white());
+    }
 }
 
 } // namespace scenes

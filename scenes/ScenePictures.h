@@ -1,11 +1,18 @@
 #pragma once
 // Small pictures the scene builders draw at run time: a texture painted pixel by pixel,
-// the white rounded square that panels and keys are nine-sliced from, and the hero's face.
+// the white rounded square that panels and keys are nine-sliced from, the hero's face,
+// and catalogue icons on editor proxies.
 #include <memory>
+#include <unordered_map>
 
 #include "engine/core/Color.h"
+#include "engine/core/Handle.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+
+namespace kvx {
+class GameObject;
+}
 
 namespace scenes {
 
@@ -19,13 +26,16 @@ std::shared_ptr<kvx::Texture> Paint(int w, int h, F&& pixel) {
     return tex;
 }
 
-// A sprite of `pixelsPerUnit` painted by pixel(x, y), drawn with point filtering.
+// A sprite of `pixelsPerUnit` painted by pixel(x, y), drawn with point filtering; a
+// border makes it nine-sliced.
 template <class F>
-std::shared_ptr<kvx::Sprite> DrawSprite(int w, int h, F&& pixel, kvx::Vector2 pivot, float pixelsPerUnit) {
+std::shared_ptr<kvx::Sprite> DrawSprite(int w, int h, F&& pixel, kvx::Vector2 pivot, float pixelsPerUnit,
+                                        kvx::SpriteBorder border = {}) {
     auto tex = Paint(w, h, pixel);
     tex->SetFilterMode(kvx::FilterMode::Point);
     tex->Apply();
-    return kvx::Sprite::Create(tex, pivot, pixelsPerUnit);
+    const kvx::Rect whole{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    return kvx::Sprite::Create(tex, whole, pivot, pixelsPerUnit, border);
 }
 
 // Whether (x, y) lies in the ellipse centred on (cx, cy) with radii rx and ry.
@@ -39,5 +49,9 @@ std::shared_ptr<kvx::Sprite> RoundedSprite();
 
 // The hero as a round face looking at the player (end-of-level and title cards).
 std::shared_ptr<kvx::Sprite> HeroFace();
+
+// Each editor proxy of an item `isKind` takes shows the item's catalogue icon, untinted,
+// where the catalogue has one; the others keep their picture.
+void ShowCatalogueIcons(std::unordered_map<int, kvx::Handle<kvx::GameObject>>& proxies, bool (*isKind)(int));
 
 } // namespace scenes

@@ -1,10 +1,12 @@
 #pragma once
-// Pieces the scene builders put templates together from: a picture on an object and a
-// child object on the parent's layer.
+// Pieces the scene builders put templates together from: a picture on an object, a child
+// object (on the parent's layer or on the default one) and a device's power input.
 #include <memory>
 
+#include "_Scripts/objects/power/PowerInput.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Vector.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -22,6 +24,26 @@ inline kvx::GameObject* Child(kvx::GameObject& parent, const char* name, kvx::Ve
     c->SetLayer(parent.layer());
     c->transform().SetLocalPosition(at);
     return c;
+}
+
+// A child left on the default layer whatever the parent's, so its colliders meet what
+// that layer meets.
+inline kvx::GameObject* DefaultLayerChild(kvx::GameObject& parent, const char* name, kvx::Vector3 at = {}) {
+    kvx::GameObject* c = kvx::GameObject::Create(name, &parent.transform());
+    c->transform().SetLocalPosition(at);
+    return c;
+}
+
+// A device's power input on a child of its own: a trigger of `area` that notices static
+// sources too, since devices have no bodies.
+inline PowerInput* AddPowerInput(kvx::GameObject& device, const char* name, kvx::Vector3 at, kvx::Vector2 area) {
+    kvx::GameObject* o = DefaultLayerChild(device, name, at);
+    auto* in = o->AddComponent<PowerInput>();
+    auto* box = o->AddComponent<kvx::BoxCollider>();
+    box->SetSize(area);
+    box->SetIsTrigger(true);
+    box->SetUseFullStaticContacts(true);
+    return in;
 }
 
 }  // namespace scenes

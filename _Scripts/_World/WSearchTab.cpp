@@ -116,49 +116,24 @@ void WSearchTab::CloseKeyboard() {
 }
 
 void WSearchTab::Update() {
-    if (coolDown > 0) coolDown = std::max(0.0f, coolDown - Time::deltaTime());
+    CountDown(Time::deltaTime());
     Keyboard* k = keyboard.get();
     if (!k) return;
     Write(entryText, k->currentString);
-    const bool level = typeMode == "level";
-    if (!level && typeMode != "user") return;
-    if (k->canceled) {
-        CloseKeyboard();
-        typeMode = "none";
-        if (level) SetLevelDefault();
-        else SetUserDefault();
-    } else if (k->entered) {
-        const std::string text = k->currentString;
-        if (text.empty()) {
-            if (level) SetLevelDefault();
-            else SetUserDefault();
-        } else if (level) {
-            Write(levelText, text);
-            sendLevel = true;
-        } else {
-            Write(userText, text);
-            sendUser = true;
-        }
-        CloseKeyboard();
-        typeMode = "none";
-    }
+    const Typed typed = ReadKeyboard(*k);
+    if (typed.kind == Typed::Typing) return;
+    CloseKeyboard();
+    if (typed.kind == Typed::Text) Write(typed.level ? levelText : userText, typed.text);
+    else if (typed.level) SetLevelDefault();
+    else SetUserDefault();
 }
 
 // ---- searching -------------------------------------------------------------------------------
 
 void WSearchTab::SearchButton() {
-    if (keyboard || coolDown > 0) return;
-    if (!sendLevel && !sendUser) return;
     const std::string levelTerm = sendLevel && levelText ? levelText->text() : "";
     const std::string userTerm = sendUser && userText ? userText->text() : "";
-    if (levelTerm == lastLevel && userTerm == lastUser) return;
-    lastLevel = levelTerm;
-    lastUser = userTerm;
-    pageOffset = 0;
-    coolDown = kCoolDown;
-    currentOffset = 0;
-    fromPrevious = false;
-    Search();
+    if (TakeTerms(static_cast<bool>(keyboard), levelTerm, userTerm)) Search();
 }
 
 std::string WSearchTab::SearchAddress(const std::string& levelTerm, const std::string& userTerm) const {
@@ -191,23 +166,13 @@ void WSearchTab::DisplayResults() {
 void WSearchTab::HideResults() { SearchResults::Hide(resultBars, backButton, nextButton, numberText); }
 
 void WSearchTab::AddToOffset(int amount) {
-    const int lines = static_cast<int>(searchResults.size());
-    if (amount < 0 && currentOffset <= 0) {
-        if (pageOffset <= 0) return;
+    switch (Turn(amount)) {
+    case Step::Screen: DisplayResults(); break;
+    case Step::Fetch:
         HideResults();
-        currentOffset = kScreensPerPage - 1;
-        --pageOffset;
         Search();
-    } else if (amount > 0 && 4 * currentOffset >= lines - 4) {
-        if (lines < ServerProtocol::kSearchPageLines || pageOffset > ServerProtocol::kSearchPageLines) return;
-        HideResults();
-        currentOffset = 0;
-        fromPrevious = true;
-        ++pageOffset;
-        Search();
-    } else {
-        currentOffset += amount;
-        DisplayResults();
+        break;
+    case Step::Stay: break;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "_Scripts/frontend/SearchResults.h"
+#include "_Scripts/frontend/SearchState.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
@@ -19,11 +20,9 @@ class GameObject;
 class Text;
 } // namespace kvx
 
-class WSearchTab final : public kvx::Component {
+class WSearchTab final : public kvx::Component, public SearchState {
     KVX_COMPONENT(WSearchTab)
 public:
-    static constexpr float kCoolDown = 2.0f;
-    static constexpr int kScreensPerPage = 12;
     static constexpr int kTitleLength = 22, kCreatorLength = 16;
 
     using ResultBar = SearchResults::Bar;
@@ -36,16 +35,8 @@ public:
     // The picker's on-screen keyboards: English and Japanese.
     std::function<Keyboard*()> spawnKeyboard, spawnKeyboardJP;
 
-    // ---- state ----
+    // ---- state (with the search's own, SearchState) ----
     kvx::Handle<Keyboard> keyboard;
-    std::string typeMode = "none";
-    bool sendLevel = false, sendUser = false;
-    float coolDown = 0;
-    std::string lastLevel, lastUser;
-    int pageOffset = 0;
-    int currentOffset = 0;
-    bool fromPrevious = false;
-    std::vector<std::string> searchResults;
 
     void Start() override;
     void Update() override;

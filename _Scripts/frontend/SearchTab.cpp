@@ -145,52 +145,28 @@ void SearchTab::CloseKeyboard() {
 }
 
 void SearchTab::Update() {
-    if (coolDown > 0) {
-        coolDown -= kvx::Time::deltaTime();
-        if (coolDown <= 0) coolDown = 0;
-    }
+    CountDown(kvx::Time::deltaTime());
     Keyboard* k = keyboard.get();
     if (!k) return;
     if (KVXText* t = entryText.get()) t->SetText(k->currentString);
-    const bool level = typeMode == "level";
-    if (!level && typeMode != "user") return;
-    if (k->canceled) {
-        CloseKeyboard();
-        typeMode = "none";
-        if (level) SetLevelDefault();
-        else SetUserDefault();
-    } else if (k->entered) {
-        const std::string text = k->currentString;
-        if (text.empty()) {
-            if (level) SetLevelDefault();
-            else SetUserDefault();
-        } else if (level) {
-            if (KVXText* t = levelText.get()) t->SetText(text);
-            sendLevel = true;
-        } else {
-            if (KVXText* t = userText.get()) t->SetText(text);
-            sendUser = true;
-        }
-        CloseKeyboard();
-        typeMode = "none";
+    const Typed typed = ReadKeyboard(*k);
+    if (typed.kind == Typed::Typing) return;
+    CloseKeyboard();
+    if (typed.kind == Typed::Text) {
+        if (KVXText* t = (typed.level ? levelText : userText).get()) t->SetText(typed.text);
+    } else if (typed.level) {
+        SetLevelDefault();
+    } else {
+        SetUserDefault();
     }
 }
 
 // ---- searching -------------------------------------------------------------------------------
 
 void SearchTab::SearchButton() {
-    if (keyboard || coolDown > 0) return;
     const std::string levelTerm = sendLevel && levelText ? levelText->text() : "";
     const std::string userTerm = sendUser && userText ? userText->text() : "";
-    if (!sendLevel && !sendUser) return;
-    if (levelTerm == lastLevel && userTerm == lastUser) return;
-    lastLevel = levelTerm;
-    lastUser = userTerm;
-    pageOffset = 0;
-    coolDown = kCoolDown;
-    currentOffset = 0;
-    fromPrevious = false;
-    Search();
+    if (TakeTerms(static_cast<bool>(keyboard), levelTerm, userTerm)) Search();
 }
 
 void SearchTab::Search() {
@@ -234,23 +210,13 @@ void SearchTab::DisplayResults() {
 void SearchTab::HideResults() { SearchResults::Hide(resultBars, backButton, nextButton, numberText); }
 
 void SearchTab::AddToOffset(int amount) {
-    const int lines = static_cast<int>(searchResults.size());
-    if (amount < 0 && currentOffset == 0) {
-        if (pageOffset == 0) return;
+    switch (Turn(amount)) {
+    case Step::Screen: DisplayResults(); break;
+    case Step::Fetch:
         HideResults();
-        currentOffset = kScreensPerPage - 1;
-        --pageOffset;
         Search();
-    } else if (amount <= 0 || 4 * currentOffset < lines - 4) {
-        currentOffset += amount;
-        DisplayResults();
-    } else {
-        if (lines < ServerProtocol::kSearchPageLines || pageOffset > kLastPage - 1) return;
-        HideResults();
-        currentOffset = 0;
-        fromPrevious = true;
-        ++pageOffset;
-        Search();
+        break;
+    case Step::Stay: break;
     }
 }
 

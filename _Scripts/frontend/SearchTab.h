@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "_Scripts/frontend/SearchResults.h"
+#include "_Scripts/frontend/SearchState.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 
@@ -22,12 +23,9 @@ class GameObject;
 class Text;
 } // namespace kvx
 
-class SearchTab final : public kvx::Component {
+class SearchTab final : public kvx::Component, public SearchState {
     KVX_COMPONENT(SearchTab)
 public:
-    static constexpr float kCoolDown = 2.0f;
-    static constexpr int kScreensPerPage = 12;
-    static constexpr int kLastPage = 49;
     static constexpr std::size_t kMaxIdDigits = 7;
 
     using SearchResult = SearchResults::Bar;
@@ -41,17 +39,9 @@ public:
     std::array<SearchResult, 4> resultBars;
     kvx::Handle<kvx::Dropdown> sortDropdownEN, sortDropdownJP, sortDropdownES;
 
-    // ---- state ----
+    // ---- state (with the search's own, SearchState) ----
     kvx::Handle<Keyboard> keyboard;
     kvx::Handle<kvx::Dropdown> sortDropdown;
-    std::string typeMode = "none";
-    bool sendLevel = false, sendUser = false;
-    float coolDown = 0;
-    std::string lastLevel, lastUser;
-    int pageOffset = 0;
-    int currentOffset = 0;
-    bool fromPrevious = false;
-    std::vector<std::string> searchResults;
     std::string mode = "level";
     std::string idInput;
 

@@ -80,18 +80,7 @@ class BeatBoyTest : public EnemyTest {
 protected:
     EBeatBoy* OpenBoss() {
         Random::InitState(7);
-        const std::string room = "map 0 0\n"
-                                 "#......................#\n"
-                                 "#......................#\n"
-                                 "#......................#\n"
-                                 "#......................#\n"
-                                 "#......................#\n"
-                                 "#......................#\n"
-                                 "#.@....................#\n"
-                                 "########################\n"
-                                 "########################\n"
-                                 "end\n"
-                                 "place 16 2 186\n";
+        const std::string room = enemytest::kBossRoom + "place 16 2 186\n";
         if (!OpenWithEnemies(room, false, 1280, 720)) return nullptr;
         HoldHero({2.5f, 8.5f, 0});
         const auto all = All<EBeatBoy>();
@@ -101,10 +90,6 @@ protected:
         boss->beat.Start(clock.Now(), boss->bpm);
         play->RunFrames(2);
         return boss;
-    }
-    void HoldHero(Vector3 at) {
-        ParkHero(at);
-        if (auto* body = hero()->gameObject().GetComponent<RigidBody>()) body->SetBodyType(RigidBodyType::Kinematic);
     }
     FloatingNote* AddNote(EBeatBoy& boss, int type, Vector3 at) {
         GameObject* made = Instantiate(*boss.floatTemplate, at, Quaternion::identity());

@@ -18,23 +18,10 @@ namespace {
 
 using namespace kvx;
 using enemytest::EnemyTest;
+using enemytest::kBossRoom;
 using P = EBossFrog::BossFrogPhase;
 
 constexpr int kFrogBoss = 183;
-
-// A room twenty-two cells wide between two walls, the hero parked on the left.
-constexpr const char* kPond =
-    "map 0 0\n"
-    "#......................#\n"
-    "#......................#\n"
-    "#......................#\n"
-    "#......................#\n"
-    "#......................#\n"
-    "#......................#\n"
-    "#.@....................#\n"
-    "########################\n"
-    "########################\n"
-    "end\n";
 
 // A floor thirty cells long with no wall at its right end.
 constexpr const char* kShore =
@@ -50,14 +37,8 @@ constexpr const char* kShore =
 
 class BossFrogTest : public EnemyTest {
 protected:
-    void HoldHeroAway() {
-        ParkHero({1.5f, 8.5f, 0});
-        if (auto* body = hero()->gameObject().GetComponent<RigidBody>()) body->SetBodyType(RigidBodyType::Kinematic);
-    }
-    EBossFrog* Frog(int x, const char* fixture = kPond) {
-        Session(1280, 720, false);
-        if (!herotest::HeroTest::Open(fixture)) return nullptr;
-        HoldHeroAway();
+    EBossFrog* Frog(int x, const std::string& fixture = kBossRoom) {
+        if (!OpenArena(fixture)) return nullptr;
         PlayObject* p = pr().GenerateObject(kFrogBoss, x, 2, 0);
         return p ? p->GetComponent<EBossFrog>() : nullptr;
     }
@@ -148,12 +129,12 @@ TEST_F(BossFrogTest, DrawsNeverRepeatAndKeepToTheGround) {
 TEST_F(BossFrogTest, TheTongueReachesTheWallAhead) {
     struct Case {
         const char* name;
-        const char* fixture;
+        std::string fixture;
         int x, direction;
         bool goesOut;
     } cases[] = {
-        {"wall far ahead", kPond, 12, -1, true},
-        {"wall close ahead", kPond, 21, 1, false},
+        {"wall far ahead", kBossRoom, 12, -1, true},
+        {"wall close ahead", kBossRoom, 21, 1, false},
         {"no wall within reach", kShore, 8, 1, false},
     };
     for (const Case& c : cases) {

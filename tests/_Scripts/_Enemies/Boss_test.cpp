@@ -63,16 +63,9 @@ constexpr const char* kFlatArena =
 
 class BossTest : public EnemyTest {
 protected:
-    // The hero held still up on the left, out of the fight.
-    void HoldHeroAway() {
-        ParkHero({1.5f, 8.5f, 0});
-        if (auto* body = hero()->gameObject().GetComponent<RigidBody>()) body->SetBodyType(RigidBodyType::Kinematic);
-    }
     // The real boss items: opened without the test boss hook.
     Boss* Open(const char* fixture, int item, int x = 14) {
-        Session(1280, 720, false);
-        if (!herotest::HeroTest::Open(fixture)) return nullptr;
-        HoldHeroAway();
+        if (!OpenArena(fixture)) return nullptr;
         PlayObject* p = pr().GenerateObject(item, x, 3, 0);
         Boss* b = p ? p->GetComponent<Boss>() : nullptr;
         if (b) play->RunFrames(2);

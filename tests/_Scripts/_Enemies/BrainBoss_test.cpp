@@ -23,21 +23,9 @@ using WT = EWeakSpot::WeakSpotType;
 
 constexpr float kNever = std::numeric_limits<float>::infinity();
 
-// A closed room with a ceiling, the hero parked up on the left.
-std::string Room(const std::string& places) {
-    return std::string("map 0 0\n"
-                       "######################\n"
-                       "#....................#\n"
-                       "#....................#\n"
-                       "#....................#\n"
-                       "#....................#\n"
-                       "#....................#\n"
-                       "#.@..................#\n"
-                       "######################\n"
-                       "######################\n"
-                       "end\n") +
-           places;
-}
+// A closed room twenty cells wide, six rows high on a two-row floor, the hero parked up
+// on the left.
+std::string Room(const std::string& places) { return enemytest::WalledRoom(20, 6, 2, true, places); }
 
 TEST(BrainTuning, IntensityGivesWalkAndJumpWithItsGuards) {
     struct Case {
@@ -76,8 +64,7 @@ protected:
     }
     bool OpenRoom(const std::string& places) {
         if (!OpenWithEnemies(Room(places), false, 1280, 720)) return false;
-        ParkHero({2.5f, 6.5f, 0});
-        if (auto* body = hero()->gameObject().GetComponent<RigidBody>()) body->SetBodyType(RigidBodyType::Kinematic);
+        HoldHero({2.5f, 6.5f, 0});
         play->RunFrames(3);
         return true;
     }

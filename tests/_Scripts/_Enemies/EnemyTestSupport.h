@@ -1,6 +1,7 @@
 #pragma once
 // A play session with the real hero and the test walker and test boss in place of their
-// catalogue items, with helpers to find, make and touch enemies.
+// catalogue items, with helpers to find, make and touch enemies; and the boss fights'
+// arena, opened with the real catalogue items.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/core/Collision.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/RigidBody.h"
 #include "scenes/TestEnemies.h"
 
 namespace enemytest {
@@ -46,8 +48,40 @@ inline constexpr const char* kHall =
     "####################\n"
     "end\n";
 
+// A room `inner` cells wide between two walls: `rows` rows, the hero at the left of the
+// lowest, over `floors` rows of floor, closed by a ceiling when asked; then `places`.
+inline std::string WalledRoom(int inner, int rows, int floors, bool ceiling, const std::string& places) {
+    const std::string wall(static_cast<std::size_t>(inner) + 2, '#');
+    std::string map = "map 0 0\n";
+    if (ceiling) map += wall + "\n";
+    for (int r = 1; r <= rows; ++r)
+        map += (r == rows ? "#.@" : "#..") + std::string(static_cast<std::size_t>(inner) - 2, '.') + "#\n";
+    for (int f = 0; f < floors; ++f) map += wall + "\n";
+    return map + "end\n" + places;
+}
+
+// A room twenty-two cells wide between two walls, seven rows high on a two-row floor, the
+// hero on the left: where the real bosses are fought.
+inline const std::string kBossRoom = WalledRoom(22, 7, 2, false, "");
+
 class EnemyTest : public herotest::HeroTest {
 protected:
+    // The hero parked at `at` with a kinematic body, so nothing in the fight moves it.
+    void HoldHero(kvx::Vector3 at) {
+        ParkHero(at);
+        if (auto* body = hero()->gameObject().GetComponent<kvx::RigidBody>())
+            body->SetBodyType(kvx::RigidBodyType::Kinematic);
+    }
+    // The hero held still up on the left, out of the fight.
+    void HoldHeroAway() { HoldHero({1.5f, 8.5f, 0}); }
+    // The fixture opened at 1280 x 720 with the real catalogue items (no test enemies),
+    // the hero held away: the set-up of the boss fights.
+    bool OpenArena(const std::string& fixture = kBossRoom) {
+        Session(1280, 720, false);
+        if (!herotest::HeroTest::Open(fixture)) return false;
+        HoldHeroAway();
+        return true;
+    }
     // Opens the fixture with the test enemies installed; the hero is kept out of the way.
     bool OpenWithEnemies(const std::string& fixture, bool parkHero = true, int width = 320, int height = 180) {
         Session(width, height, false);

@@ -29,27 +29,13 @@ using P = EvilZelmoPhase;
 constexpr int kDouble = 187;
 constexpr int kFireFlower = 123;
 
-// A hall twenty-two cells wide between two walls, the hero on the left.
-constexpr const char* kHall =
-    "map 0 0\n"
-    "#......................#\n"
-    "#......................#\n"
-    "#......................#\n"
-    "#......................#\n"
-    "#......................#\n"
-    "#......................#\n"
-    "#.@....................#\n"
-    "########################\n"
-    "########################\n"
-    "end\n";
-
 class DoubleTest : public EnemyTest {
 protected:
     // A double placed on the floor at cell x with the given mode and extra health; the
     // hero held still far away on the left.
     EEvilZelmo* Make(int x = 16, int mode = 0, int enemyHP = 1) {
         Session(1280, 720, false);
-        if (!herotest::HeroTest::Open(kHall)) return nullptr;
+        if (!herotest::HeroTest::Open(enemytest::kBossRoom)) return nullptr;
         HoldHero(Cell(2, 2));
         // The fight must not end the test's life: a hurt hero would restart the level.
         hero()->invinsible = 1e6f;

@@ -18,18 +18,8 @@ using enemytest::EnemyTest;
 
 constexpr int kGhost = 70, kFollowGhost = 439, kCrate = 74;
 
-std::string Room(const std::string& places) {
-    return std::string("map 0 0\n"
-                       "#..................#\n"
-                       "#..................#\n"
-                       "#..................#\n"
-                       "#..................#\n"
-                       "#..................#\n"
-                       "#.@................#\n"
-                       "####################\n"
-                       "end\n") +
-           places;
-}
+// An open room eighteen cells wide on a one-row floor, six rows high.
+std::string Room(const std::string& places) { return enemytest::WalledRoom(18, 6, 1, false, places); }
 
 class GhostTest : public EnemyTest {
 protected:

@@ -22,31 +22,10 @@ using Rec = EKingCrab::BossPhase;
 
 constexpr int kKingCrab = 182;
 
-// A room sixteen cells wide between two walls, the hero parked on the left.
-constexpr const char* kPit =
-    "map 0 0\n"
-    "#......................#\n"
-    "#......................#\n"
-    "#......................#\n"
-    "#......................#\n"
-    "#......................#\n"
-    "#......................#\n"
-    "#.@....................#\n"
-    "########################\n"
-    "########################\n"
-    "end\n";
-
 class KingCrabTest : public EnemyTest {
 protected:
-    // The hero held still up on the left, out of the fight.
-    void HoldHeroAway() {
-        ParkHero({1.5f, 8.5f, 0});
-        if (auto* body = hero()->gameObject().GetComponent<RigidBody>()) body->SetBodyType(RigidBodyType::Kinematic);
-    }
     EKingCrab* Crab(int x = 14) {
-        Session(1280, 720, false);
-        if (!herotest::HeroTest::Open(kPit)) return nullptr;
-        HoldHeroAway();
+        if (!OpenArena()) return nullptr;
         PlayObject* p = pr().GenerateObject(kKingCrab, x, 2, 0);
         return p ? p->GetComponent<EKingCrab>() : nullptr;
     }

@@ -22,16 +22,8 @@ using enemytest::EnemyTest;
 
 constexpr int kHeart = 107;
 
-std::string Room(const std::string& places) {
-    return std::string("map 0 0\n"
-                       "#..................#\n"
-                       "#..................#\n"
-                       "#..................#\n"
-                       "#.@................#\n"
-                       "####################\n"
-                       "end\n") +
-           places;
-}
+// An open room eighteen cells wide on a one-row floor, four rows high.
+std::string Room(const std::string& places) { return enemytest::WalledRoom(18, 4, 1, false, places); }
 
 void ExpectColor(Color got, Color want, const char* what) {
     EXPECT_NEAR(got.r, want.r, 1e-4f) << what;

@@ -20,22 +20,8 @@ using enemytest::EnemyTest;
 
 constexpr int kSerpent = 175;
 
-std::string Room(const std::string& places) {
-    return std::string("map 0 0\n"
-                       "######################\n"
-                       "#....................#\n"
-                       "#....................#\n"
-                       "#....................#\n"
-                       "#....................#\n"
-                       "#....................#\n"
-                       "#....................#\n"
-                       "#....................#\n"
-                       "#....................#\n"
-                       "#.@..................#\n"
-                       "######################\n"
-                       "end\n") +
-           places;
-}
+// A closed room twenty cells wide on a one-row floor, nine rows high.
+std::string Room(const std::string& places) { return enemytest::WalledRoom(20, 9, 1, true, places); }
 
 class SerpentTest : public EnemyTest {
 protected:

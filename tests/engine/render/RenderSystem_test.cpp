@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,46 @@ std::shared_ptr<Sprite> Solid(Color32 c, float units = 1) {
     tex->Fill(c);
     tex->Apply();
     return Sprite::Create(tex, {0.5f, 0.5f}, 4 / units);
+}
+
+// What SDL's own software renderer draws on a 200 x 100 target when `draw` runs on it,
+// ARGB with the top row first: the reference the frames are held to.
+std::vector<Uint32> SoftwareCopy(const std::function<void(SDL_Renderer*)>& draw) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+    draw(sdl);
+    std::vector<Uint32> pixels(200 * 100);
+    SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), 200 * 4);
+    SDL_DestroyRenderer(sdl);  // with the textures `draw` made on it
+    SDL_FreeSurface(target);
+    return pixels;
+}
+
+// A w x h texture of `argb` (top row first) on `sdl`, drawn with `blend` and unsmoothed.
+SDL_Texture* Upload(SDL_Renderer* sdl, const Uint32* argb, int w, int h, SDL_BlendMode blend) {
+    SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_UpdateTexture(t, nullptr, argb, w * 4);
+    SDL_SetTextureBlendMode(t, blend);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    return t;
+}
+
+// How many pixels of the 200 x 100 `frame` differ in colour from `expected` (alpha aside);
+// the first `shown` of them are reported as failures, after `what`.
+int DifferingPixels(const Texture& frame, const std::vector<Uint32>& expected, const std::string& what, int shown) {
+    int differ = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const Color32 got = frame.GetPixel32(x, 99 - y);
+            const Uint32 e = expected[static_cast<std::size_t>(y * 200 + x)];
+            const Color32 want{static_cast<std::uint8_t>(e >> 16), static_cast<std::uint8_t>(e >> 8),
+                               static_cast<std::uint8_t>(e), 255};
+            if (!(Color32{got.r, got.g, got.b, 255} == want) && differ++ < shown)
+                ADD_FAILURE() << what << "pixel " << x << "," << y << ": " << int(got.r) << " " << int(got.g) << " "
+                              << int(got.b) << " instead of " << int(want.r) << " " << int(want.g) << " "
+                              << int(want.b);
+        }
+    return differ;
 }
 
 // A 200x100 offscreen target seen by an orthographic camera 20 units wide and 10 high:
@@ -174,34 +215,14 @@ TEST_F(RenderTest, StretchedPastTheFrameDrawsAsTheRendererDoes) {
     const float cx = 113, cy = 43, hw = kW / kPpu * 5, hh = kH / kPpu * 5;
     const SDL_FRect dst{std::round(cx - hw), std::round(cy - hh), std::round(cx + hw) - std::round(cx - hw),
                         std::round(cy + hh) - std::round(cy - hh)};
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
-    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-    SDL_RenderClear(sdl);
-    SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kW, kH);
-    SDL_UpdateTexture(t, nullptr, argb.data(), kW * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    const SDL_Rect src{0, 0, kW, kH};
-    SDL_RenderCopyF(sdl, t, &src, &dst);
-    std::vector<Uint32> expected(200 * 100);
-    SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, expected.data(), 200 * 4);
-    SDL_DestroyTexture(t);
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(target);
-
-    int differ = 0;
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 200; ++x) {
-            const Color32 c = frame->GetPixel32(x, 99 - y);
-            const Uint32 e = expected[static_cast<std::size_t>(y * 200 + x)];
-            const Color32 want{static_cast<std::uint8_t>(e >> 16), static_cast<std::uint8_t>(e >> 8),
-                               static_cast<std::uint8_t>(e), 255};
-            if (!(Color32{c.r, c.g, c.b, 255} == want) && differ++ < 5)
-                ADD_FAILURE() << "pixel " << x << "," << y << ": " << int(c.r) << " " << int(c.g) << " " << int(c.b)
-                              << " instead of " << int(want.r) << " " << int(want.g) << " " << int(want.b);
-        }
-    EXPECT_EQ(differ, 0);
+    const std::vector<Uint32> expected = SoftwareCopy([&](SDL_Renderer* sdl) {
+        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+        SDL_RenderClear(sdl);
+        SDL_Texture* t = Upload(sdl, argb.data(), kW, kH, SDL_BLENDMODE_BLEND);
+        const SDL_Rect src{0, 0, kW, kH};
+        SDL_RenderCopyF(sdl, t, &src, &dst);
+    });
+    EXPECT_EQ(DifferingPixels(*frame, expected, "", 5), 0);
 }
 
 // One-colour textures (veils, fades) are drawn as fills; the pixels must be those of the
@@ -249,43 +270,23 @@ TEST_F(RenderTest, OneColourTexturesDrawAsTheRenderersCopy) {
         veil->gameObject().SetActive(false);
         const Color32 tint = Color32(Color(c.tint));
 
-        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
-        SDL_Texture* b = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 200, 100);
-        SDL_UpdateTexture(b, nullptr, backArgb.data(), 200 * 4);
-        SDL_SetTextureBlendMode(b, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(sdl, b, nullptr, nullptr);
-        const Uint32 texel = (Uint32{c.texel.a} << 24) | (Uint32{c.texel.r} << 16) | (Uint32{c.texel.g} << 8) | c.texel.b;
-        const std::vector<Uint32> texels(16, texel);
-        SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 4, 4);
-        SDL_UpdateTexture(t, nullptr, texels.data(), 4 * 4);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-        SDL_SetTextureBlendMode(t, c.texel.a == 255 && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-        SDL_SetTextureAlphaMod(t, tint.a);
-        const float half = c.units * 5;
-        const SDL_FRect dst{113 - half, 43 - half, 2 * half, 2 * half};
-        SDL_RenderCopyF(sdl, t, nullptr, &dst);
-        std::vector<Uint32> expected(200 * 100);
-        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, expected.data(), 200 * 4);
-        SDL_DestroyTexture(t);
-        SDL_DestroyTexture(b);
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(target);
-
-        int differ = 0;
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 200; ++x) {
-                const Color32 got = frame->GetPixel32(x, 99 - y);
-                const Uint32 e = expected[static_cast<std::size_t>(y * 200 + x)];
-                const Color32 want{static_cast<std::uint8_t>(e >> 16), static_cast<std::uint8_t>(e >> 8),
-                                   static_cast<std::uint8_t>(e), 255};
-                if (!(Color32{got.r, got.g, got.b, 255} == want) && differ++ < 3)
-                    ADD_FAILURE() << c.what << ": pixel " << x << "," << y << ": " << int(got.r) << " " << int(got.g)
-                                  << " " << int(got.b) << " instead of " << int(want.r) << " " << int(want.g) << " "
-                                  << int(want.b);
-            }
-        EXPECT_EQ(differ, 0) << c.what;
+        const std::vector<Uint32> expected = SoftwareCopy([&](SDL_Renderer* sdl) {
+            SDL_Texture* b = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 200, 100);
+            SDL_UpdateTexture(b, nullptr, backArgb.data(), 200 * 4);
+            SDL_SetTextureBlendMode(b, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(sdl, b, nullptr, nullptr);
+            const Uint32 texel =
+                (Uint32{c.texel.a} << 24) | (Uint32{c.texel.r} << 16) | (Uint32{c.texel.g} << 8) | c.texel.b;
+            const std::vector<Uint32> texels(16, texel);
+            SDL_Texture* t = Upload(sdl, texels.data(), 4, 4,
+                                    c.texel.a == 255 && tint.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+            SDL_SetTextureAlphaMod(t, tint.a);
+            const float half = c.units * 5;
+            const SDL_FRect dst{113 - half, 43 - half, 2 * half, 2 * half};
+            SDL_RenderCopyF(sdl, t, nullptr, &dst);
+        });
+        EXPECT_EQ(DifferingPixels(*frame, expected, std::string(c.what) + ": ", 3), 0) << c.what;
     }
 }
 
@@ -326,35 +327,14 @@ TEST_F(RenderTest, OpaquePicturesInViewDrawAsTheRenderersCopy) {
         const SDL_FRect dst{std::round(cx - hw), std::round(cy - hh), std::round(cx + hw) - std::round(cx - hw),
                             std::round(cy + hh) - std::round(cy - hh)};
         ASSERT_TRUE(dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= 200 && dst.y + dst.h <= 100) << c.what;
-        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
-        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
-        SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
-        SDL_RenderClear(sdl);
-        SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kW, kH);
-        SDL_UpdateTexture(t, nullptr, argb.data(), kW * 4);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-        SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
-        SDL_RenderCopyF(sdl, t, nullptr, &dst);
-        std::vector<Uint32> expected(200 * 100);
-        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, expected.data(), 200 * 4);
-        SDL_DestroyTexture(t);
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(target);
-
-        int differ = 0;
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 200; ++x) {
-                const Color32 got = frame->GetPixel32(x, 99 - y);
-                const Uint32 e = expected[static_cast<std::size_t>(y * 200 + x)];
-                const Color32 want{static_cast<std::uint8_t>(e >> 16), static_cast<std::uint8_t>(e >> 8),
-                                   static_cast<std::uint8_t>(e), 255};
-                if (!(Color32{got.r, got.g, got.b, 255} == want) && differ++ < 3)
-                    ADD_FAILURE() << c.what << ": pixel " << x << "," << y << ": " << int(got.r) << " " << int(got.g)
-                                  << " " << int(got.b) << " instead of " << int(want.r) << " " << int(want.g) << " "
-                                  << int(want.b);
-            }
-        EXPECT_EQ(differ, 0) << c.what;
+        const std::vector<Uint32> expected = SoftwareCopy([&](SDL_Renderer* sdl) {
+            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+            SDL_RenderClear(sdl);
+            SDL_Texture* t = Upload(sdl, argb.data(), kW, kH, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+            SDL_RenderCopyF(sdl, t, nullptr, &dst);
+        });
+        EXPECT_EQ(DifferingPixels(*frame, expected, std::string(c.what) + ": ", 3), 0) << c.what;
     }
 }
 
