@@ -36,7 +36,7 @@ protected:
 
 TEST_F(SearchTabTest, PagesAcrossServerPagesAndKeepsLinesOnAnEmptyFurtherPage) {
     for (int i = 1; i <= 48; ++i) Seed("L" + std::to_string(i));
-    OpenSearch();
+    ASSERT_NO_FATAL_FAILURE(OpenSearch());
     Type(true, "ROSA");
     tab->SearchButton();
     ASSERT_TRUE(PumpRequests("/KVX/Levels/search.php", 1));
@@ -73,7 +73,7 @@ TEST_F(SearchTabTest, PagesAcrossServerPagesAndKeepsLinesOnAnEmptyFurtherPage) {
 TEST_F(SearchTabTest, TermsCooldownAndTheEmptyReply) {
     Seed("GREEN HILLS");
     Seed("CAVE", "ANA");
-    OpenSearch();
+    ASSERT_NO_FATAL_FAILURE(OpenSearch());
     Type(false, "HILLS");
     tab->SearchButton();
     ASSERT_TRUE(PumpRequests("/KVX/Levels/search.php", 1));
@@ -108,7 +108,7 @@ TEST_F(SearchTabTest, TermsCooldownAndTheEmptyReply) {
 
 TEST_F(SearchTabTest, IdPad) {
     const int id = Seed("GREEN HILLS");
-    OpenSearch();
+    ASSERT_NO_FATAL_FAILURE(OpenSearch());
     tab->OpenIdMenu();
     tab->EnterNumber("BACK");
     EXPECT_EQ(tab->idInput, "");
