@@ -262,8 +262,6 @@ void ChunkMap::SetAreaTiles(std::span<const TileBase* const> tiles, std::span<co
         if (Tilemap* m = refMap.get()) m->SetTilesBlock(whole, tiles, paints, matrices, colors);
         return;
     }
-    std::vector<const TileBase*> part;
-    std::vector<Tilemap::CellPaint> partPaints;
     for (int cx = 0; cx < rowLength; ++cx)
         for (int cy = 0; cy < rowLength; ++cy) {
             Tilemap* m = ChunkMapAt(cx, cy);
@@ -274,19 +272,16 @@ void ChunkMap::SetAreaTiles(std::span<const TileBase* const> tiles, std::span<co
             const int y1 = cy + 1 == rowLength ? kArea : std::min(kArea, y0 + chunkWidth);
             if (x1 <= x0 || y1 <= y0) continue;
             const auto w = static_cast<std::size_t>(x1 - x0);
-            part.clear();
-            partPaints.clear();
+            const std::size_t from = static_cast<std::size_t>(x0) + static_cast<std::size_t>(kArea) * y0;
             bool any = m->cellCount() > 0;
-            for (int y = y0; y < y1; ++y) {
-                const std::size_t from = static_cast<std::size_t>(x0) + static_cast<std::size_t>(kArea) * y;
-                part.insert(part.end(), tiles.begin() + static_cast<std::ptrdiff_t>(from),
-                            tiles.begin() + static_cast<std::ptrdiff_t>(from + w));
-                partPaints.insert(partPaints.end(), paints.begin() + static_cast<std::ptrdiff_t>(from),
-                                  paints.begin() + static_cast<std::ptrdiff_t>(from + w));
-                for (std::size_t i = part.size() - w; i < part.size() && !any; ++i) any = part[i] != nullptr;
+            for (int y = y0; y < y1 && !any; ++y) {
+                const auto row = tiles.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(x0) + static_cast<std::size_t>(kArea) * y);
+                any = std::any_of(row, row + static_cast<std::ptrdiff_t>(w), [](const TileBase* t) { return t != nullptr; });
             }
             if (!any) continue;
-            m->SetTilesBlock(BoundsInt{{x0, y0, 0}, {x1 - x0, y1 - y0, 1}}, part, partPaints, matrices, colors);
+            // The chunk's rows straight from the area's arrays, kArea apart.
+            m->SetTilesBlock(BoundsInt{{x0, y0, 0}, {x1 - x0, y1 - y0, 1}}, tiles.subspan(from), paints.subspan(from),
+                             matrices, colors, static_cast<std::size_t>(kArea));
             Dirty(x0, y0, x1 - 1, y1 - 1);
         }
 }

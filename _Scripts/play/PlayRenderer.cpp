@@ -126,20 +126,27 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
     PlayMode* p = pm.get();
     if (p) p->loadZoned.assign(kCells, false);
 
-    for (int x = 0; x < kSize; ++x)
-        for (int y = 0; y < kSize; ++y) {
-            SetMapTile(x, y);
-            const ::Placement* placed = area.Placement(x, y);
-            if (p && placed && placed->type == kLoadZone)
-                for (int i = std::max(0, x - 3); i <= std::min(kSize - 1, x + 3); ++i)
-                    for (int j = std::max(0, y - 3); j <= std::min(kSize - 1, y + 3); ++j)
-                        p->loadZoned[static_cast<std::size_t>(i) * kSize + j] = true;
-        }
+    // Square by square: the level holds a cell's column (y) together, the build's arrays
+    // its row (x), and a square keeps both sides' lines in the cache.
+    const auto bySquares = [](auto&& cell) {
+        constexpr int kSquare = 25;
+        for (int x0 = 0; x0 < kSize; x0 += kSquare)
+            for (int y0 = 0; y0 < kSize; y0 += kSquare)
+                for (int x = x0; x < std::min(kSize, x0 + kSquare); ++x)
+                    for (int y = y0; y < std::min(kSize, y0 + kSquare); ++y) cell(x, y);
+    };
+    bySquares([&](int x, int y) {
+        SetMapTile(x, y);
+        const ::Placement* placed = area.Placement(x, y);
+        if (p && placed && placed->type == kLoadZone)
+            for (int i = std::max(0, x - 3); i <= std::min(kSize - 1, x + 3); ++i)
+                for (int j = std::max(0, y - 3); j <= std::min(kSize - 1, y + 3); ++j)
+                    p->loadZoned[static_cast<std::size_t>(i) * kSize + j] = true;
+    });
 
     Game* g = hub();
     const std::span<const Color> colors = g ? std::span<const Color>(g->tileColors) : std::span<const Color>();
-    for (int x = 0; x < kSize; ++x)
-        for (int y = 0; y < kSize; ++y) PaintCell(x, y, colors);
+    bySquares([&](int x, int y) { PaintCell(x, y, colors); });
 
     // One block write per layer (per chunk in the chunked ones), turns and colours included.
     ChunkMap* fronts[3] = {frontMap.get(), iceMap.get(), semiMap.get()};
@@ -152,11 +159,13 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
     if (Tilemap* m = floatMap.get()) m->SetTilesBlock(tileArea, std::span<const TileBase* const>(floatData_));
 
     building_ = false;
-    for (auto* v : {&backData_, &iconData_, &floatData_}) std::vector<const TileBase*>().swap(*v);
-    for (auto& f : fluidData_) std::vector<const TileBase*>().swap(f);
-    for (auto& f : frontData_) std::vector<const TileBase*>().swap(f);
-    for (auto* v : {&frontPaint_, &backPaint_, &iconPaint_}) std::vector<Tilemap::CellPaint>().swap(*v);
-    std::vector<std::uint8_t>().swap(frontLayer_);
+    // Emptied but kept: a restart or a change of area builds again soon, and fresh arrays
+    // would cost their first touch of every page again.
+    for (auto* v : {&backData_, &iconData_, &floatData_}) v->clear();
+    for (auto& f : fluidData_) f.clear();
+    for (auto& f : frontData_) f.clear();
+    for (auto* v : {&frontPaint_, &backPaint_, &iconPaint_}) v->clear();
+    frontLayer_.clear();  // empty again: SetMapFlags reads no build's layers
     if (g) g->SetTileUpdate();
     // Later streams may apply the rules again to cells they create.
     std::fill(replaced_.begin(), replaced_.end(), false);

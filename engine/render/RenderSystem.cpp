@@ -470,11 +470,53 @@ bool RenderSystem::FillSolid(SDL_Texture* texture, const SDL_Rect& dst, SDL_Colo
     if (SDL_GetTextureScaleMode(texture, &mode) != 0 || mode != SDL_ScaleModeNearest) return false;
     const Uint32 p = it->second;
     const auto mul = [](Uint32 v, Uint8 m) { return static_cast<Uint8>((v * m) / 255u); };
+    const SDL_Color fill{mul((p >> 16) & 0xFF, c.r), mul((p >> 8) & 0xFF, c.g), mul(p & 0xFF, c.b), mul(p >> 24, c.a)};
+    if (!opaque && BlendFillInView(dst, fill)) return true;
     SDL_SetRenderDrawBlendMode(renderer_, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, mul((p >> 16) & 0xFF, c.r), mul((p >> 8) & 0xFF, c.g), mul(p & 0xFF, c.b),
-                           mul(p >> 24, c.a));
+    SDL_SetRenderDrawColor(renderer_, fill.r, fill.g, fill.b, fill.a);
     SDL_RenderFillRect(renderer_, &dst);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
+// The software renderer blends a fill into each pixel of the target channel by channel:
+// the colour first taken times its alpha over 255, then every channel d becomes
+// d * (255 - alpha) / 255 plus the colour's (alpha too). A veil over the whole view is a
+// million such pixels; here a row goes as plain bytes (which the compiler runs many at a
+// time), with the division by 255 done exactly as (t + 1 + (t >> 8)) >> 8 for t up to
+// 255 * 255, so the pixels are the renderer's.
+bool RenderSystem::BlendFillInView(const SDL_Rect& dst, SDL_Color c) {
+    if (!surface_ || window_ || SDL_GetRenderTarget(renderer_) != nullptr || SDL_MUSTLOCK(surface_) ||
+        surface_->format->format != SDL_PIXELFORMAT_ARGB8888 || dst.w <= 0 || dst.h <= 0)
+        return false;
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer_, &viewport);
+    if (viewport.x != 0 || viewport.y != 0 || viewport.w != surface_->w || viewport.h != surface_->h) return false;
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    const SDL_Rect whole{0, 0, surface_->w, surface_->h};
+    if (SDL_RectEmpty(&clip)) clip = whole;
+    SDL_Rect shown;
+    if (!SDL_IntersectRect(&clip, &whole, &clip) || !SDL_IntersectRect(&dst, &clip, &shown)) return true;
+    // What the renderer has queued lands first.
+    SDL_RenderFlush(renderer_);
+    const unsigned a = c.a, inva = 255u - a;
+    const auto premultiplied = [a](unsigned v) { return static_cast<Uint8>((v * a) / 255u); };
+    // The colour's share of each byte of a row, in the pixels' byte order in memory.
+    const Uint32 add = (Uint32{a} << 24) | (Uint32{premultiplied(c.r)} << 16) | (Uint32{premultiplied(c.g)} << 8) |
+                       premultiplied(c.b);
+    const std::size_t bytes = static_cast<std::size_t>(shown.w) * 4;
+    fillRow_.resize(bytes);
+    for (std::size_t i = 0; i < bytes; i += 4) std::memcpy(fillRow_.data() + i, &add, 4);
+    const Uint8* share = fillRow_.data();
+    auto* target = static_cast<Uint8*>(surface_->pixels);
+    for (int j = 0; j < shown.h; ++j) {
+        Uint8* out = target + static_cast<std::ptrdiff_t>(shown.y + j) * surface_->pitch + static_cast<std::ptrdiff_t>(shown.x) * 4;
+        for (std::size_t i = 0; i < bytes; ++i) {
+            const auto t = static_cast<std::uint16_t>(out[i] * inva);
+            out[i] = static_cast<Uint8>(((t + 1u + (t >> 8)) >> 8) + share[i]);
+        }
+    }
     return true;
 }
 

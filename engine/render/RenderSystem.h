@@ -128,6 +128,9 @@ private:
     // A copy of a one-colour texture as the fill it amounts to; false when the fill
     // would not give the copy's pixels.
     bool FillSolid(SDL_Texture* texture, const SDL_Rect& dst, SDL_Color c, bool opaque);
+    // A blended fill written straight into the offscreen target with the renderer's own
+    // arithmetic; false when it cannot be (the caller fills through the renderer).
+    bool BlendFillInView(const SDL_Rect& dst, SDL_Color c);
     bool OpenWindow();
     bool OpenOffscreen();
     void Close();
@@ -162,6 +165,7 @@ private:
     // Textures whose pixels are all one ARGB value (veils, fades, plain boxes).
     std::unordered_map<SDL_Texture*, std::uint32_t> solid_;
     std::vector<std::uint32_t> tintedRow_;
+    std::vector<std::uint8_t> fillRow_;  // scratch of BlendFillInView
     SDL_Texture* scaled_ = nullptr;
     int scaledWidth_ = 0, scaledHeight_ = 0;
     SDL_Texture* maskShade_ = nullptr; // multiplies what lies beneath a masked renderer

@@ -634,8 +634,9 @@ void Tilemap::SetTileFlags(Vector3Int cell, TileFlags flags) {
 
 template <class Get, class Paint>
 void Tilemap::WriteBlock(const BoundsInt& area, Get&& tileAt, Paint&& paintAt, std::span<const Matrix4x4> matrices,
-                         std::span<const Color> colors) {
+                         std::span<const Color> colors, std::size_t rowStride) {
     const int x0 = area.position.x, y0 = area.position.y;
+    const std::size_t stride = rowStride ? rowStride : static_cast<std::size_t>(area.size.x);
     // Without a collider no cell needs its collider compared.
     const bool hasCollider = collider() != nullptr;
     PaintLookups lookups;
@@ -645,9 +646,9 @@ void Tilemap::WriteBlock(const BoundsInt& area, Get&& tileAt, Paint&& paintAt, s
         const int slotZ = area.position.z + z;
         if (!ValidZ(slotZ)) continue;
         WithSlot(slotZ, [&](auto cellZ) {
-            const std::size_t layerStart = static_cast<std::size_t>(z) * area.size.x * area.size.y;
+            const std::size_t layerStart = static_cast<std::size_t>(z) * stride * area.size.y;
             for (int y = 0; y < area.size.y; ++y) {
-                const std::size_t row = layerStart + static_cast<std::size_t>(y) * area.size.x;
+                const std::size_t row = layerStart + static_cast<std::size_t>(y) * stride;
                 int x = 0;
                 while (x < area.size.x) {
                     // One chunk lookup per run of cells inside the same chunk.
@@ -725,11 +726,16 @@ bool Tilemap::PaintCell(Layer& layer, int z, int i, const CellPaint& paint, std:
 
 void Tilemap::SetTilesBlock(const BoundsInt& area, std::span<const TileBase* const> tiles,
                             std::span<const CellPaint> paints, std::span<const Matrix4x4> matrices,
-                            std::span<const Color> colors) {
+                            std::span<const Color> colors, std::size_t rowStride) {
     const int volume = area.volume();
     if (volume == 0) return;
-    if (area.size.z != 1 || area.position.z != 0 || tiles.size() < static_cast<std::size_t>(volume) ||
-        paints.size() < static_cast<std::size_t>(volume)) {
+    // The arrays must reach the last cell of the last row.
+    const std::size_t stride = rowStride ? rowStride : static_cast<std::size_t>(area.size.x);
+    const std::size_t need = area.size.y > 0 && area.size.x > 0
+                                 ? stride * static_cast<std::size_t>(area.size.y - 1) + static_cast<std::size_t>(area.size.x)
+                                 : 0;
+    if (area.size.z != 1 || area.position.z != 0 || stride < static_cast<std::size_t>(area.size.x) ||
+        tiles.size() < need || paints.size() < need) {
         Log::Warning("tilemap: painted block of " + std::to_string(volume) + " cells given " +
                      std::to_string(tiles.size()) + " tiles and " + std::to_string(paints.size()) +
                      " paints, write refused");
@@ -737,7 +743,7 @@ void Tilemap::SetTilesBlock(const BoundsInt& area, std::span<const TileBase* con
     }
     WriteBlock(
         area, [&](std::size_t i) { return std::pair<const TileBase*, const std::shared_ptr<TileBase>*>(tiles[i], nullptr); },
-        [&](std::size_t i) { return &paints[i]; }, matrices, colors);
+        [&](std::size_t i) { return &paints[i]; }, matrices, colors, stride);
 }
 
 void Tilemap::SetTilesBlock(const BoundsInt& area, std::span<const std::shared_ptr<TileBase>> tiles) {

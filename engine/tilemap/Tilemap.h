@@ -161,9 +161,10 @@ public:
         TileFlags set = TileFlags::None;
     };
     // tiles and paints in the block order above, z 0 only; fewer of either than cells
-    // refuses the write.
+    // refuses the write. rowStride: how far apart the rows lie in both arrays (0: the
+    // area's width), so a part of a larger array is written in place.
     void SetTilesBlock(const BoundsInt& area, std::span<const TileBase* const> tiles, std::span<const CellPaint> paints,
-                       std::span<const Matrix4x4> matrices, std::span<const Color> colors);
+                       std::span<const Matrix4x4> matrices, std::span<const Color> colors, std::size_t rowStride = 0);
     std::vector<std::shared_ptr<TileBase>> GetTilesBlock(const BoundsInt& area) const;
     void SetTiles(std::span<const Vector3Int> cells, std::span<const std::shared_ptr<TileBase>> tiles);
     void ClearAllTiles();
@@ -284,7 +285,7 @@ private:
     };
     template <class Get, class Paint = NoPaint>
     void WriteBlock(const BoundsInt& area, Get&& tileAt, Paint&& paintAt = {}, std::span<const Matrix4x4> matrices = {},
-                    std::span<const Color> colors = {});
+                    std::span<const Color> colors = {}, std::size_t rowStride = 0);
     // Returns whether the cell's collider may have changed (a turned sprite outline).
     // The last table entries looked up in a painted block write and the map's index of
     // each (a field paints runs of one colour).

@@ -4,6 +4,9 @@
 
 #include "PlayTestSupport.h"
 #include "_Scripts/data/AssetCatalogue.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/tilemap/Tile.h"
 #include "engine/tilemap/Tilemap.h"
 
@@ -264,6 +267,35 @@ TEST_F(PlayFieldTest, AReplacementOutsideABuildWritesStraightIntoTheLayer) {
     pr().Replace(4, 0, 126, 0, 0, Rule(2, 0, 0));  // an object cell turned into a block while streaming
     EXPECT_EQ(pm().frontMap->PeekTile(4, 0), ItemTile(2));
     EXPECT_EQ(pm().levelData->Block(4, 0, 0), 2);
+}
+
+// ---- the first picture of a dense level ----
+
+std::uint64_t FrameHash(RenderSystem& render) {
+    render.DrawFrame();
+    const std::shared_ptr<Texture> frame = render.CaptureFrame();
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a over the pixels
+    for (int y = 0; y < frame->height(); ++y)
+        for (int x = 0; x < frame->width(); ++x) {
+            const Color32 c = frame->GetPixel32(x, y);
+            for (std::uint8_t b : {c.r, c.g, c.b, c.a}) h = (h ^ b) * 1099511628211ull;
+        }
+    return h;
+}
+
+// The frame drawn right after a whole-field build, pixel for pixel as the field looked
+// before the build and draw were made faster: under the half-faded black of a fresh start,
+// and without it.
+TEST_F(PlayFieldTest, TheFirstFrameOfADenseLevelKeepsItsPixels) {
+    Session(1280, 720, true);
+    ASSERT_TRUE(play->Open(scenes::ToLevelFile(scenes::DenseLevel(2000), "dense")));
+    pm().SetMainEmpty(true);
+    RenderSystem& render = *play->render();
+    const std::uint64_t veiled = FrameHash(render);
+    pm().blackout->gameObject().SetActive(false);
+    const std::uint64_t plain = FrameHash(render);
+    EXPECT_EQ(veiled, 0x92fb2a9455759defull) << std::hex << veiled;
+    EXPECT_EQ(plain, 0x3b5d526b8dac51fcull) << std::hex << plain;
 }
 
 } // namespace

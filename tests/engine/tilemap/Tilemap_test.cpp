@@ -557,5 +557,52 @@ TEST_F(TilemapTest, PaintedBlockWriteMatchesTheSingleCellCalls) {
     EXPECT_TRUE(Log::Contains("write refused"));
 }
 
+// A window of a larger array, written in place with the array's row stride, lands as the
+// same window copied out and written whole; arrays that end before the window's last row
+// are refused.
+TEST_F(TilemapTest, PaintedBlockWriteTakesAWindowOfALargerArray) {
+    using P = Tilemap::CellPaint;
+    constexpr int kW = 9, kH = 7;  // the larger array
+    const BoundsInt window{{2, 1, 0}, {5, 4, 1}};
+    const std::vector<Matrix4x4> turns = {Turn(-90)};
+    const std::vector<Color> colors = {Color::white(), {0.2f, 0.4f, 0.6f, 1}};
+    std::vector<const TileBase*> tiles(kW * kH);
+    std::vector<P> paints(kW * kH);
+    for (int i = 0; i < kW * kH; ++i) {
+        tiles[static_cast<std::size_t>(i)] = i % 3 == 0 ? nullptr : i % 3 == 1 ? a.get() : b.get();
+        paints[static_cast<std::size_t>(i)] = {static_cast<std::uint16_t>(i % 2), static_cast<std::uint16_t>(i % 3),
+                                               TileFlags::LockColor, TileFlags::None};
+    }
+    std::vector<const TileBase*> partTiles;
+    std::vector<P> partPaints;
+    for (int y = 0; y < window.size.y; ++y)
+        for (int x = 0; x < window.size.x; ++x) {
+            const std::size_t k = static_cast<std::size_t>(window.position.x + x + kW * (window.position.y + y));
+            partTiles.push_back(tiles[k]);
+            partPaints.push_back(paints[k]);
+        }
+    Tilemap* whole = GameObject::Create("Whole", &gridObject->transform())->AddComponent<Tilemap>();
+    whole->SetTilesBlock(window, partTiles, partPaints, turns, colors);
+    const std::size_t from = static_cast<std::size_t>(window.position.x + kW * window.position.y);
+    map->SetTilesBlock(window, std::span<const TileBase* const>(tiles).subspan(from), std::span<const P>(paints).subspan(from),
+                       turns, colors, kW);
+    EXPECT_EQ(map->cellCount(), whole->cellCount());
+    EXPECT_GT(map->cellCount(), 0);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const Vector3Int cell{x, y, 0};
+            EXPECT_EQ(map->PeekTile(cell), whole->PeekTile(cell)) << x << "," << y;
+            EXPECT_EQ(map->GetColor(cell), whole->GetColor(cell)) << x << "," << y;
+            EXPECT_EQ(map->GetTransformMatrix(cell), whole->GetTransformMatrix(cell)) << x << "," << y;
+        }
+    // The window's last row needs stride * 3 + 5 entries.
+    map->ClearAllTiles();
+    const std::size_t need = kW * 3 + 5;
+    map->SetTilesBlock(window, std::span<const TileBase* const>(tiles).first(need - 1), std::span<const P>(paints).first(need),
+                       turns, colors, kW);
+    EXPECT_TRUE(Log::Contains("write refused"));
+    EXPECT_EQ(map->cellCount(), 0);
+}
+
 } // namespace
 } // namespace kvx
