@@ -514,7 +514,7 @@ void BuildPauseMenu(PlayMode& playMode, Canvas& canvas) {
     dim->SetColor({0, 0, 0, 0.55f});
     RectTransform* panel = RectTransform::Create("Panel", &menu->gameObject().transform());
     panel->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    panel->SetSizeDelta({520, 460});
+    panel->SetSizeDelta({520, 560});
     auto* back = panel->gameObject().AddComponent<Image>();
     back->SetSprite(Fill());
     back->SetColor({0.15f, 0.17f, 0.21f, 0.97f});
@@ -536,6 +536,8 @@ void BuildPauseMenu(PlayMode& playMode, Canvas& canvas) {
         MenuButton("World", p, shared, {"World map", "ワールドマップ", "Mapa del mundo"}, pm, &PlayMode::ReturnToWorldMap);
     playMode.skipButton = MenuButton("Skip", p, next(), {"Skip level", "スキップ", "Saltar nivel"}, pm, &PlayMode::SkipButton);
     for (GameObject* o : {playMode.saveButton.get(), playMode.skipButton.get(), playMode.worldButton.get()}) o->SetActive(false);
+    // The way out to the title, in every variant of the menu.
+    MenuButton("Main Menu", p, next(), {"Main menu", "タイトルへ", "Menú principal"}, pm, &PlayMode::ExitToMenu);
     playMode.pauseMenu = &menu->gameObject();
     menu->gameObject().SetActive(false);
 }
