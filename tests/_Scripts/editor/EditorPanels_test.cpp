@@ -106,6 +106,21 @@ TEST_F(EditorPanelsTest, LevelMenuColumnFitsTakesTapsAndTheExitQuestionLeavesItC
     for (GameObject* b : column) EXPECT_FALSE(question.Overlaps(b->GetComponent<RectTransform>()->worldRect())) << b->name();
 }
 
+// A rename from the level menu types into the name box over the menu, not behind it.
+TEST_F(EditorPanelsTest, TheNameBoxDrawsOverTheLevelMenu) {
+    LevelEditor& e = Open();
+    e.OpenMainMenu();
+    e.newSaveMenu->SetActive(true);
+    session->RunFrames(2);
+    const Rect box = e.newSaveMenu->GetComponent<RectTransform>()->worldRect();
+    ASSERT_TRUE(box.Overlaps(e.mainMenu->GetComponent<RectTransform>()->worldRect()));
+    const auto hits = EventSystem::current()->RaycastAll(box.center());
+    ASSERT_FALSE(hits.empty());
+    const Transform* hit = hits.front().gameObject ? &hits.front().gameObject->transform() : nullptr;
+    while (hit && hit != &e.newSaveMenu->transform()) hit = hit->parent();
+    EXPECT_NE(hit, nullptr) << "on top: " << hits.front().gameObject->name();
+}
+
 // A drag on the inventory scrolls it and chooses nothing; a tap chooses.
 TEST_F(EditorPanelsTest, InventoryScrollsByDragAndATapChooses) {
     LevelEditor& e = Open();
