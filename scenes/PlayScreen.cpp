@@ -528,6 +528,9 @@ void BuildPauseMenu(PlayMode& playMode, Canvas& canvas) {
     };
     MenuButton("Resume", p, next(), {"Resume", "つづける", "Continuar"}, pm, &PlayMode::ClosePauseMenu);
     playMode.restartButton = MenuButton("Restart", p, next(), {"Restart", "やりなおす", "Reiniciar"}, pm, &PlayMode::RestartButton);
+    // The way out to the title, in every variant of the menu; the optional controls
+    // follow it, so the ones shown never leave a gap above it.
+    MenuButton("Main Menu", p, next(), {"Main menu", "タイトルへ", "Menú principal"}, pm, &PlayMode::ExitToMenu);
     // Keeping the level and the world map never show together: they share a place.
     const float shared = next();
     playMode.saveButton = MenuButton("Save", p, shared, {"Save level", "ほぞんする", "Guardar nivel"}, pm, &PlayMode::SaveOnlineLevel);
@@ -536,8 +539,6 @@ void BuildPauseMenu(PlayMode& playMode, Canvas& canvas) {
         MenuButton("World", p, shared, {"World map", "ワールドマップ", "Mapa del mundo"}, pm, &PlayMode::ReturnToWorldMap);
     playMode.skipButton = MenuButton("Skip", p, next(), {"Skip level", "スキップ", "Saltar nivel"}, pm, &PlayMode::SkipButton);
     for (GameObject* o : {playMode.saveButton.get(), playMode.skipButton.get(), playMode.worldButton.get()}) o->SetActive(false);
-    // The way out to the title, in every variant of the menu.
-    MenuButton("Main Menu", p, next(), {"Main menu", "タイトルへ", "Menú principal"}, pm, &PlayMode::ExitToMenu);
     playMode.pauseMenu = &menu->gameObject();
     menu->gameObject().SetActive(false);
 }
