@@ -96,6 +96,8 @@ ToolButton* Square(Transform& parent, const std::string& name, Vector2 pos, floa
     tb->image2 = inner->gameObject().GetComponent<Image>();
     Text* t = Label(inner->transform(), "", static_cast<int>(side / 5));
     t->SetColor({0, 0, 0, 0.85f});
+    // One line: a wide short name ("Roomba") runs into the padding instead of breaking.
+    t->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     tb->label = t;
     RectTransform* sel = Box(r->transform(), "Selected", {-4, 4}, {side + 8, side + 8}, {kSelect.r, kSelect.g, kSelect.b, 0.45f});
     sel->gameObject().GetComponent<Image>()->SetRaycastTarget(false);
