@@ -27,7 +27,7 @@ AutoSavePanel* BuildAutoSavePanel(kvx::Transform* library, LevelMenu& menu, Titl
     };
 
     kvx::RectTransform* header = EdgeBar("Header", t, 110);
-    Label(&header->transform(), "Title", {"AUTOSAVES", "オートセーブ", "GUARDADOS AUTOMÁTICOS"}, {-200, 0}, {900, 84}, 40,
+    Label(&header->transform(), "Title", {"AUTOSAVES", "オートセーブ", "GUARDADOS AUTOMÁTICOS"}, {0, 0}, {900, 84}, 40,
           palette::kWhite);
     MakeButton(&header->transform(), "Return", {"BACK", "もどる", "ATRÁS"}, {660, 0}, {220, 84}, palette::kGrey,
                on(&AutoSavePanel::ReturnButton), 32);

@@ -187,6 +187,8 @@ void BuildEditorCanvas(LevelEditor& editor) {
     BuildPropertyMenu(editor, top);
     BuildSettingsMenus(editor, top);
     BuildCopyControls(editor, top);
+    // A rename types over the open level menu: the name box draws above it.
+    nameBox->transform().SetAsLastSibling();
 }
 
 } // namespace scenes

@@ -100,6 +100,8 @@ ToolButton* Square(Transform& parent, const std::string& name, Vector2 pos, floa
     tb->image2 = inner->gameObject().GetComponent<Image>();
     Text* t = Label(inner->transform(), "", static_cast<int>(side / 5));
     t->SetColor({0, 0, 0, 0.85f});
+    // One line: a wide short name ("Roomba") runs into the padding instead of breaking.
+    t->SetHorizontalOverflow(HorizontalWrapMode::Overflow);
     tb->label = t;
     RectTransform* sel = Box(r->transform(), "Selected", {-4, 4}, {side + 8, side + 8}, {kSelect.r, kSelect.g, kSelect.b, 0.45f});
     sel->gameObject().GetComponent<Image>()->SetRaycastTarget(false);
@@ -381,15 +383,14 @@ void BuildSettingsMenus(LevelEditor& editor, Transform& canvas) {
         {{"EXIT", "おわる", "SALIR"}, [](LevelEditor& e) { e.OpenExitMenu(); }, kWarn},
         {{"BACK", "もどる", "VOLVER"}, [](LevelEditor& e) { e.CloseMainMenu(); }, kButton},
     };
-    float y = -120;
+    // Seven buttons under the title fill the column down to the panel's lower edge.
+    float y = -110;
     for (const Entry& en : entries) {
-        Press(mm, en.words.en, {40, y}, {340, 100}, Say(en.words), en.color, On(editor, en.f), 30);
-        y -= 120;
+        Press(mm, en.words.en, {40, y}, {340, 96}, Say(en.words), en.color, On(editor, en.f), 30);
+        y -= 108;
     }
-    editor.renameButton = &Press(mm, "Rename", {40, y}, {340, 100}, Say({"RENAME", "なまえ", "RENOMBRAR"}), kButton,
+    editor.renameButton = &Press(mm, "Rename", {40, y}, {340, 96}, Say({"RENAME", "なまえ", "RENOMBRAR"}), kButton,
                                  On(editor, [](LevelEditor& e) { e.RenameButton(); }), 30)->gameObject();
-    RectTransform* status = Box(mm, "Save Status", {40, -840}, {340, 50}, {0, 0, 0, 0});
-    (void)status;
 
     // The sub-menus sit to the right of the main menu's column.
     auto sub = [&](const char* name) {
@@ -482,7 +483,11 @@ void BuildSettingsMenus(LevelEditor& editor, Transform& canvas) {
     });
     editor.multiToggle = toggle;
 
+    // The question opens over the sub-menu side of the main menu, clear of its button
+    // column, and hides what lies under it.
     RectTransform* exitMenu = menu("Exit Menu", {800, 360});
+    exitMenu->SetAnchoredPosition({200, 0});
+    exitMenu->gameObject().GetComponent<Image>()->SetColor({0.18f, 0.2f, 0.28f, 1});
     editor.exitMenu = &exitMenu->gameObject();
     Label(Box(exitMenu->transform(), "Question", {0, -30}, {800, 120}, {0, 0, 0, 0}),
           Say({"Leave the editor?", "エディターを おわる？", "¿Salir del editor?"}), 40);

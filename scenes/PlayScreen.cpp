@@ -514,7 +514,7 @@ void BuildPauseMenu(PlayMode& playMode, Canvas& canvas) {
     dim->SetColor({0, 0, 0, 0.55f});
     RectTransform* panel = RectTransform::Create("Panel", &menu->gameObject().transform());
     panel->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-    panel->SetSizeDelta({520, 460});
+    panel->SetSizeDelta({520, 560});
     auto* back = panel->gameObject().AddComponent<Image>();
     back->SetSprite(Fill());
     back->SetColor({0.15f, 0.17f, 0.21f, 0.97f});
@@ -528,6 +528,9 @@ void BuildPauseMenu(PlayMode& playMode, Canvas& canvas) {
     };
     MenuButton("Resume", p, next(), {"Resume", "つづける", "Continuar"}, pm, &PlayMode::ClosePauseMenu);
     playMode.restartButton = MenuButton("Restart", p, next(), {"Restart", "やりなおす", "Reiniciar"}, pm, &PlayMode::RestartButton);
+    // The way out to the title, in every variant of the menu; the optional controls
+    // follow it, so the ones shown never leave a gap above it.
+    MenuButton("Main Menu", p, next(), {"Main menu", "タイトルへ", "Menú principal"}, pm, &PlayMode::ExitToMenu);
     // Keeping the level and the world map never show together: they share a place.
     const float shared = next();
     playMode.saveButton = MenuButton("Save", p, shared, {"Save level", "ほぞんする", "Guardar nivel"}, pm, &PlayMode::SaveOnlineLevel);

@@ -123,7 +123,7 @@ GameObject* BuildPage(kvx::Transform* menu, const std::string& name, const Actio
     kvx::RectTransform* page = Rect(name, menu, {0, -20}, {1100, 620});
     for (std::size_t i = 0; i < count; ++i) {
         const Action& a = actions[i];
-        const float y = 262 - static_cast<float>(i) * 62;
+        const float y = 262 - static_cast<float>(i) * 60;
         kvx::RectTransform* rowRect = Rect("Row " + a.words.english, &page->transform(), {0, y}, {1080, 58});
         auto* row = rowRect->gameObject().AddComponent<KeybindRow>();
         row->bindIndex = a.bind;
@@ -159,8 +159,8 @@ KeybindMenu* BuildKeybinds(kvx::Transform* parent, SettingMenu& s) {
     };
     k->playTab = tab("Play Tab", {"PLAY", "プレイ", "JUGAR"}, 230, &KeybindMenu::PlayTab);
     k->editTab = tab("Edit Tab", {"EDIT", "へんしゅう", "EDITAR"}, 470, &KeybindMenu::EditTab);
-    Label(t, "Column 1", {"KEY 1", "キー1", "TECLA 1"}, {150, 318}, {250, 36}, 26, palette::kGrey);
-    Label(t, "Column 2", {"KEY 2", "キー2", "TECLA 2"}, {420, 318}, {250, 36}, 26, palette::kGrey);
+    Label(t, "Column 1", {"KEY 1", "キー1", "TECLA 1"}, {150, 292}, {250, 36}, 26, palette::kGrey);
+    Label(t, "Column 2", {"KEY 2", "キー2", "TECLA 2"}, {420, 292}, {250, 36}, 26, palette::kGrey);
     k->playScreen = BuildPage(t, "Play Page", kPlayActions, std::size(kPlayActions), *k);
     k->editScreen = BuildPage(t, "Edit Page", kEditActions, std::size(kEditActions), *k);
     MakeButton(t, "Reset Play", {"RESET", "リセット", "RESTABLECER"}, {-200, -375}, {300, 80}, palette::kRed,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "_Scripts/data/KVXText.h"
+#include "_Scripts/frontend/CanvasFit.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSourceComponent.h"
 #include "engine/core/GameObject.h"
@@ -128,7 +129,7 @@ kvx::GameObject* MakeCanvas(const std::string& name, int order) {
     auto* canvas = o->AddComponent<kvx::Canvas>();
     canvas->SetSortingOrder(order);
     canvas->SetReferenceResolution({1600, 900});
-    canvas->SetMatchWidthOrHeight(0.5f);
+    o->AddComponent<CanvasFit>();
     o->AddComponent<kvx::GraphicRaycaster>();
     return o;
 }

@@ -133,7 +133,6 @@ void BuildPreview(Transform* window, LevelPicker& picker) {
 void BuildWorldLevelPicker(WorldEditor& editor) {
     GameObject* canvas = MakeCanvas("Level Picker Canvas", 20);
     canvas->GetComponent<Canvas>()->SetReferenceResolution({1600, WorldEditor::kReferenceHeight});
-    canvas->GetComponent<Canvas>()->SetMatchWidthOrHeight(1);
     Transform* root = &canvas->transform();
 
     // The picker: a dimmed screen, the window with its tab headers, close button and panels.

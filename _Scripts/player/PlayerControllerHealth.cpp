@@ -50,7 +50,7 @@ void PlayerController::UpdateHealth() {
     } else if (armorUpgrade != "Plus 3" && health > maxHealth) {
         health = maxHealth;
     }
-    // The head-up display reads `health` itself when it redraws.
+    if (PlayMode* p = pm()) p->UpdateHealthUI();
 }
 
 void PlayerController::AddHealth(int amount) {

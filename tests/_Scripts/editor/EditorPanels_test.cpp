@@ -6,6 +6,8 @@
 #include "_Scripts/editor/Toolbar.h"
 #include "_Scripts/editor/ToolButton.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace {
@@ -71,6 +73,52 @@ TEST_F(EditorPanelsTest, QuickColumnMoveToFront) {
     Bar().AddItem(*GameVar::GetItem(17));
     EXPECT_EQ(Column().front(), 17);
     EXPECT_EQ(Column().back(), 3) << "a full column drops its bottom entry";
+}
+
+// The level menu's button column stays inside the panel, each button takes a tap at its
+// middle, and the exit question opens clear of the column.
+TEST_F(EditorPanelsTest, LevelMenuColumnFitsTakesTapsAndTheExitQuestionLeavesItClear) {
+    LevelEditor& e = Open();
+    e.OpenMainMenu();
+    e.renameButton->SetActive(true);  // shown once the level has a slot
+    session->RunFrames(2);
+    GameObject& menu = *e.mainMenu.get();
+    const Rect panel = menu.GetComponent<RectTransform>()->worldRect();
+    std::vector<GameObject*> column;
+    for (Button* b : menu.GetComponentsInChildren<Button>())
+        if (b->gameObject().activeInHierarchy() && b->transform().parent() == &menu.transform())
+            column.push_back(&b->gameObject());
+    ASSERT_EQ(column.size(), 7u) << "save, fluid, background, player, exit, back, rename";
+    for (GameObject* b : column) {
+        SCOPED_TRACE(b->name());
+        const Rect r = b->GetComponent<RectTransform>()->worldRect();
+        EXPECT_TRUE(r.xMin() >= panel.xMin() && r.xMax() <= panel.xMax() && r.yMin() >= panel.yMin() &&
+                    r.yMax() <= panel.yMax());
+        const auto hits = EventSystem::current()->RaycastAll(r.center());
+        ASSERT_FALSE(hits.empty());
+        const Transform* hit = hits.front().gameObject ? &hits.front().gameObject->transform() : nullptr;
+        while (hit && hit != &b->transform()) hit = hit->parent();
+        EXPECT_NE(hit, nullptr) << "nothing lies over the button";
+    }
+    e.OpenExitMenu();
+    session->RunFrames(2);
+    const Rect question = e.exitMenu->GetComponent<RectTransform>()->worldRect();
+    for (GameObject* b : column) EXPECT_FALSE(question.Overlaps(b->GetComponent<RectTransform>()->worldRect())) << b->name();
+}
+
+// A rename from the level menu types into the name box over the menu, not behind it.
+TEST_F(EditorPanelsTest, TheNameBoxDrawsOverTheLevelMenu) {
+    LevelEditor& e = Open();
+    e.OpenMainMenu();
+    e.newSaveMenu->SetActive(true);
+    session->RunFrames(2);
+    const Rect box = e.newSaveMenu->GetComponent<RectTransform>()->worldRect();
+    ASSERT_TRUE(box.Overlaps(e.mainMenu->GetComponent<RectTransform>()->worldRect()));
+    const auto hits = EventSystem::current()->RaycastAll(box.center());
+    ASSERT_FALSE(hits.empty());
+    const Transform* hit = hits.front().gameObject ? &hits.front().gameObject->transform() : nullptr;
+    while (hit && hit != &e.newSaveMenu->transform()) hit = hit->parent();
+    EXPECT_NE(hit, nullptr) << "on top: " << hits.front().gameObject->name();
 }
 
 // A drag on the inventory scrolls it and chooses nothing; a tap chooses.

@@ -3,6 +3,7 @@
 
 #include "_Scripts/frontend/KeybindMenu.h"
 #include "_Scripts/frontend/KeybindRow.h"
+#include "engine/ui/EventSystem.h"
 
 namespace titletest {
 namespace {
@@ -47,6 +48,42 @@ TEST_F(KeybindMenuTest, EmptyTablesAreFilledWithTheDefaults) {
     EXPECT_EQ(Row(k, Keybind::PlayLeft).setText2->text(), "LEFT");
     EXPECT_TRUE(k.playScreen->activeSelf());
     EXPECT_FALSE(k.editScreen->activeSelf());
+}
+
+// Each key button takes the taps anywhere on it on both pages (no row runs under the
+// buttons at the foot), and the column captions stay clear of the tab markers.
+TEST_F(KeybindMenuTest, EveryKeyButtonTakesItsOwnTapsAndTheCaptionsClearTheTabMarkers) {
+    KeybindMenu& k = Open();
+    const auto owns = [](const kvx::GameObject& b, kvx::Vector2 at) {
+        const auto hits = kvx::EventSystem::current()->RaycastAll(at);
+        const kvx::Transform* hit = hits.empty() || !hits.front().gameObject ? nullptr : &hits.front().gameObject->transform();
+        while (hit && hit != &b.transform()) hit = hit->parent();
+        return hit != nullptr;
+    };
+    for (const bool edit : {false, true}) {
+        if (edit) k.EditTab();
+        Frames();
+        int buttons = 0;
+        for (auto& row : k.rows) {
+            if (!row->gameObject().activeInHierarchy()) continue;
+            for (const kvx::GameObject* b : {row->setButton1.get(), row->setButton2.get()}) {
+                if (!b) continue;
+                ++buttons;
+                const kvx::Rect r = b->GetComponent<kvx::RectTransform>()->worldRect();
+                const kvx::Vector2 c = r.center();
+                for (const kvx::Vector2 at : {c, kvx::Vector2{c.x, r.yMin() + 2}, kvx::Vector2{c.x, r.yMax() - 2}})
+                    EXPECT_TRUE(owns(*b, at)) << b->name() << " of row " << static_cast<int>(row->bindIndex);
+            }
+        }
+        EXPECT_EQ(buttons, edit ? 14 : 16);
+    }
+    std::vector<kvx::Rect> captions;
+    for (kvx::RectTransform* r : k.gameObject().GetComponentsInChildren<kvx::RectTransform>())
+        if (r->gameObject().name() == "Column 1" || r->gameObject().name() == "Column 2") captions.push_back(r->worldRect());
+    ASSERT_EQ(captions.size(), 2u);
+    for (const kvx::Rect& c : captions)
+        for (const kvx::GameObject* marker : {k.playTab.get(), k.editTab.get()})
+            EXPECT_FALSE(c.Overlaps(marker->GetComponent<kvx::RectTransform>()->worldRect()));
 }
 
 TEST_F(KeybindMenuTest, CaptureEscapeAndSwitchingRows) {

@@ -6,6 +6,8 @@
 
 #include "_Scripts/frontend/ServerProtocol.h"
 #include "engine/audio/AudioSourceComponent.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace titletest {
@@ -199,6 +201,40 @@ TEST_F(TitleStartTest, EscapeGoesBackAndTheButtonsGlideHome) {
     PressKey(kvx::KeyCode::Escape);
     EXPECT_FALSE(title->createMenu->activeSelf());
     EXPECT_TRUE(title->titleButtons->activeSelf());
+}
+
+// On a 4:3 tablet, a very wide window and the layout's own shape, every button of the
+// title menu, the create menu and the settings lies on screen.
+TEST_F(TitleStartTest, EveryButtonLiesOnScreenWhateverItsShape) {
+    SaveName("Rosa");
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{1024, 768}, Size{2560, 1080}, Size{1600, 900}}) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        StartTitle("en", size.w, size.h);
+        title->StartButtonInstant();
+        const auto check = [&](const char* screen) {
+            Frames(2);
+            int buttons = 0;
+            for (kvx::Button* b : kvx::GameObject::FindObjectsOfType<kvx::Button>()) {
+                if (!b->gameObject().activeInHierarchy()) continue;
+                ++buttons;
+                const kvx::Rect r = b->GetComponent<kvx::RectTransform>()->worldRect();
+                EXPECT_TRUE(r.xMin() >= -0.5f && r.yMin() >= -0.5f && r.xMax() <= size.w + 0.5f &&
+                            r.yMax() <= size.h + 0.5f)
+                    << screen << ": " << b->gameObject().name();
+            }
+            EXPECT_GT(buttons, 3) << screen;
+        };
+        check("title menu");
+        title->CreateNewButton();
+        check("create menu");
+        title->StartButton(false);
+        title->SettingButton();
+        check("settings");
+        engine.reset();
+    }
 }
 
 TEST_F(TitleStartTest, NewLevelLoadsTheEditorScene) {

@@ -59,11 +59,11 @@ protected:
     }
 
     // The engine with the title scene loaded and started.
-    void StartTitle(const std::string& language = "en") {
+    void StartTitle(const std::string& language = "en", int width = 1600, int height = 900) {
         kvx::Platform::Main().SetLanguageCode(language);
         kvx::StandardEngineOptions options = kvx::StandardEngineOptions::Headless();
-        options.width = 1600;
-        options.height = 900;
+        options.width = width;
+        options.height = height;
         engine = kvx::MakeStandardEngine(options);
         scenes::TitleScene::Register(*engine);
         engine->LoadScene(scenes::TitleScene::kName);

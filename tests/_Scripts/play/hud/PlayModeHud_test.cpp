@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "_Scripts/data/KVXText.h"
+#include "_Scripts/player/PlayerController.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -76,6 +77,30 @@ TEST_F(HudTest, TheTimerCountsDownWholeSecondsStandsStillWhilePausedAndEndsTheLi
 TEST_F(HudTest, WithoutATimerItsDisplayIsHidden) {
     ASSERT_TRUE(Open(kFlatField));
     for (const auto& part : pm().timerParts) EXPECT_FALSE(part->activeSelf());
+}
+
+std::string HealthSlots(PlayMode& pm) {
+    std::string seen;
+    for (int i = 0; i < PlayMode::kHealthSlots; ++i) {
+        const auto u = static_cast<std::size_t>(i);
+        const bool frame = pm.healthBars[u]->activeSelf(), red = pm.healthReds[u]->activeSelf();
+        seen += !frame ? '.' : red ? 'r' : 'o';
+    }
+    return seen;
+}
+
+TEST_F(HudTest, TheSlotsFollowTheHerosHealthFromTheStartAndOnEveryHit) {
+    ASSERT_TRUE(Open(kFlatField));
+    play->RunSeconds(0.3f);
+    auto* hero = dynamic_cast<PlayerController*>(pm().player.get());
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(HealthSlots(pm()), "rrr.........") << "a new level's hero starts with three points";
+    hero->invinsible = 0;
+    const Vector3 at = hero->transform().position();
+    ASSERT_TRUE(hero->TakeDamage(Vector2{at.x + 1, at.y}));
+    EXPECT_EQ(HealthSlots(pm()), "rro.........");
+    hero->AddHealth(1);
+    EXPECT_EQ(HealthSlots(pm()), "rrr.........");
 }
 
 TEST_F(HudTest, HealthSlots) {

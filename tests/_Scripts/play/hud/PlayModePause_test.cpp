@@ -58,6 +58,30 @@ TEST_F(PauseMenuTest, VariantsOfferTheirControls) {
     }
 }
 
+// Whatever else the menu offers, its last control leaves the level for the title.
+TEST_F(PauseMenuTest, EveryVariantOffersTheWayToTheTitle) {
+    ASSERT_TRUE(Open(kFlatField));
+    play->RunSeconds(0.3f);
+    GameObject* exit = nullptr;
+    for (Button* b : pm().pauseMenu->GetComponentsInChildren<Button>(true))
+        if (b->gameObject().name() == "Main Menu") exit = &b->gameObject();
+    ASSERT_NE(exit, nullptr);
+    for (const bool online : {false, true})
+        for (const bool fromWorld : {false, true}) {
+            GameVar::online = online;
+            GameVar::playFromWorld = fromWorld;
+            pm().PauseButton();
+            EXPECT_TRUE(exit->activeInHierarchy()) << online << fromWorld;
+            pm().ClosePauseMenu();
+        }
+    GameVar::online = GameVar::playFromWorld = false;
+    pm().PauseButton();
+    exit->GetComponent<Button>()->onClick().Invoke();
+    play->RunFrames(2);
+    EXPECT_FALSE(GameVar::paused);
+    EXPECT_FALSE(GameVar::onlyPlay) << "left for the title";
+}
+
 TEST_F(PauseMenuTest, EscapeOpensAndClosesTheMenuAndRestartIsADeath) {
     ASSERT_TRUE(Open(kFlatField));
     play->RunSeconds(0.3f);
