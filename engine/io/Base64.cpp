@@ -231,14 +231,9 @@ inline void PutGroup(char* o, std::uint32_t v) {
 }
 } // namespace
 
-void Base64::EncodeAppend(std::string& out, std::string_view bytes) {
+void Base64::EncodeTo(char* o, std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
-    // Written in place: clearing the room first costs less than copying through a buffer.
-    const std::size_t start = out.size();
-    out.reserve(start + EncodedLength(n));
-    out.resize(start + n / 3 * 4);
-    char* o = out.data() + start;
     std::size_t i = 0;
 #if KVX_BASE64_AVX2
     if (kHasAvx2 && n >= 28) {
@@ -253,8 +248,15 @@ void Base64::EncodeAppend(std::string& out, std::string_view bytes) {
         if (i + 1 < n) v |= std::uint32_t{p[i + 1]} << 8;
         const char tail[4] = {kAlphabet[v >> 18], kAlphabet[(v >> 12) & 63], i + 1 < n ? kAlphabet[(v >> 6) & 63] : '=',
                               '='};
-        out.append(tail, 4);
+        std::memcpy(o, tail, 4);
     }
+}
+
+void Base64::EncodeAppend(std::string& out, std::string_view bytes) {
+    // Written in place: clearing the room first costs less than copying through a buffer.
+    const std::size_t start = out.size();
+    out.resize(start + EncodedLength(bytes.size()));
+    EncodeTo(out.data() + start, bytes);
 }
 
 std::string Base64::Encode(std::string_view bytes) {

@@ -119,4 +119,25 @@ TEST(Base64, LongTextsMatchTheReferenceWhereverTheyBreak) {
             EXPECT_FALSE(Base64::Decode(broken, out, error)) << at << " " << int(bad);
         }
     }
+    // Every byte value in the middle of a block: the 64 digits decode as one bit-wise
+    // decoder would, the four white space characters are skipped, all else is refused.
+    const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int byte = 0; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        const bool space = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        const std::size_t digit = digits.find(c);
+        std::string text = encoded, out, error;
+        if (space) text.insert(39, 1, c);
+        else text[39] = c;
+        const bool ok = Base64::Decode(text, out, error);
+        if (!space && digit == std::string::npos) {
+            EXPECT_FALSE(ok) << byte;
+            continue;
+        }
+        ASSERT_TRUE(ok) << byte;
+        std::string expected = plain;
+        // Character 39 holds the low six bits of byte 29.
+        if (!space) expected[29] = static_cast<char>((static_cast<unsigned char>(plain[29]) & 0xC0) | digit);
+        EXPECT_EQ(out, expected) << byte;
+    }
 }
