@@ -144,17 +144,28 @@ void ColdAllocator(benchmark::State& state, bool cold) {
     state.ResumeTiming();
 }
 
-void BM_SaveLevel(benchmark::State& state, bool cold) {
+// "Edited" changes one front item between saves, so that the previews are drawn anew;
+// the others save the same level again, whose previews on disk still show it.
+void BM_SaveLevel(benchmark::State& state, bool cold, bool edited) {
     DataFolder folder;
     const Dense& level = Level();
+    LevelData main(level.main);
     for (auto _ : state) {
         ColdAllocator(state, cold);
+        if (edited) {
+            state.PauseTiming();
+            int* cell = main.Cell(10, 10);
+            cell[0] = cell[0] == 5 ? 6 : 5;
+            state.ResumeTiming();
+        }
         GameVar::levelNumber = folder.slot;
-        if (!SaveLoad::SaveLevel("Dense", false, level.main, level.sub)) state.SkipWithError("not saved");
+        if (!SaveLoad::SaveLevel("Dense", false, main, level.sub)) state.SkipWithError("not saved");
     }
 }
-BENCHMARK_CAPTURE(BM_SaveLevel, Warm, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SaveLevel, Cold, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveLevel, Warm, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveLevel, Cold, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveLevel, WarmEdited, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveLevel, ColdEdited, true, true)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLevel(benchmark::State& state, bool cold) {
     DataFolder folder;

@@ -566,7 +566,23 @@ void ReadValue(Reader& r, T& v) {
             v.clear();
             return;
         }
-        r.ReadArray([&] { ReadValue(r, v.emplace_back()); });
+        using E = typename T::value_type;
+        if constexpr (std::is_arithmetic_v<E>) {
+            // Through a small buffer: a short list (an object's options) costs one
+            // allocation of its own size rather than one per doubling.
+            E buffer[16];
+            std::size_t n = 0;
+            r.ReadArray([&] {
+                if (n == std::size(buffer)) {
+                    v.insert(v.end(), buffer, buffer + n);
+                    n = 0;
+                }
+                ReadValue(r, buffer[n++]);
+            });
+            v.insert(v.end(), buffer, buffer + n);
+        } else {
+            r.ReadArray([&] { ReadValue(r, v.emplace_back()); });
+        }
     } else if constexpr (IsStdArray<T>::value) {
         if (r.TryNull()) r.Fail("null is not a valid array here");
         std::size_t n = 0;

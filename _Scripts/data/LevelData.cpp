@@ -44,6 +44,10 @@ std::vector<std::unique_ptr<::Placement>> NoPlacements() {
 
 LevelData::LevelData() : blocks(BufferPool<int>::Filled(kCells * kLayers, 0)), placements(NoPlacements()) {}
 
+LevelData::LevelData(std::vector<int> layers) : blocks(std::move(layers)), placements(NoPlacements()) {
+    blocks.resize(kCells * kLayers);
+}
+
 LevelData::LevelData(const LevelData& other)
     : blocks(BufferPool<int>::Take(other.blocks.size())),
       placements(NoPlacements()),

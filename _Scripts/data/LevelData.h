@@ -96,6 +96,8 @@ public:
 
     // Every layer 0, no objects, no statuses.
     LevelData();
+    // The given layers (kCells * kLayers values, [x][y][layer]), no objects, no statuses.
+    explicit LevelData(std::vector<int> layers);
     // Owns copies of every object; the statuses are fixed-up copies (defaults when missing).
     LevelData(const LevelData& other);
     LevelData& operator=(const LevelData& other);

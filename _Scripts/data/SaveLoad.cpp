@@ -18,33 +18,35 @@ std::size_t CountChars(std::string_view text, std::size_t limit) {
 }
 
 // The layers of a table whose rows come as the writer puts them (cells on the grid, in
-// ascending order, each once), written in one pass over the area; false (area
-// untouched) for any other table.
-bool FillInOrder(const Json::Table<int>& blocks, LevelData& area) {
+// ascending order, each once), made in one pass that writes every value once; none for
+// any other table.
+std::optional<std::vector<int>> LayersInOrder(const Json::Table<int>& blocks) {
     const std::size_t cols = blocks.cols;
     std::size_t last = 0;
     for (std::size_t r = 0; r < blocks.rows; ++r) {
         const int x = blocks.data[r * cols + 12], y = blocks.data[r * cols + 13];
-        if (!LevelData::OnGrid(x, y)) return false;
+        if (!LevelData::OnGrid(x, y)) return std::nullopt;
         const std::size_t cell = LevelData::CellIndex(x, y);
-        if (r > 0 && cell <= last) return false;
+        if (r > 0 && cell <= last) return std::nullopt;
         last = cell;
     }
     constexpr int L = LevelData::kLayers;
-    int* out = area.blocks.data();
+    static constexpr int kEmpty[L] = {-1, 0, 0, -1, 0, 0, -1, 0, -1, 0, 0, 0};
+    // Appended into a kept buffer's room: nothing is cleared first only to be overwritten.
+    std::vector<int> layers = BufferPool<int>::Take(LevelData::kCells * L);
+    layers.reserve(LevelData::kCells * L);
     const int* row = blocks.data.data();
-    std::size_t r = 0;
-    for (std::size_t c = 0; c < LevelData::kCells; ++c, out += L) {
-        if (r < blocks.rows && LevelData::CellIndex(row[12], row[13]) == c) {
-            std::copy(row, row + L, out);
-            row += cols;
-            ++r;
-        } else {
-            std::fill(out, out + L, 0);
-            out[0] = out[3] = out[6] = out[8] = -1;
-        }
+    std::size_t next = blocks.rows > 0 ? LevelData::CellIndex(row[12], row[13]) : LevelData::kCells;
+    for (std::size_t r = 0, c = 0; c < LevelData::kCells;) {
+        // The empty cells up to the next row, then the row.
+        for (; c < next; ++c) layers.insert(layers.end(), kEmpty, kEmpty + L);
+        if (c == LevelData::kCells) break;
+        layers.insert(layers.end(), row, row + L);
+        row += cols;
+        ++c;
+        next = ++r < blocks.rows ? LevelData::CellIndex(row[12], row[13]) : LevelData::kCells;
     }
-    return true;
+    return layers;
 }
 
 } // namespace
@@ -85,14 +87,16 @@ bool SaveLoad::CheckContainer(std::string_view text, std::string& json, std::str
         return false;
     }
     const std::size_t comma = text.find(',');
-    if (comma == std::string_view::npos || text.find(',', comma + 1) != std::string_view::npos) {
+    if (comma == std::string_view::npos) {
         kvx::Log::Error("Insufficient data chunks");
         return false;
     }
     const std::string_view stored = text.substr(0, comma);
     std::string error;
+    // A second comma is no Base64 digit, so a body that decodes has none: the body is
+    // searched for one only when it does not decode, to pick the right complaint.
     if (!kvx::Base64::Decode(text.substr(comma + 1), json, error)) {
-        kvx::Log::Error(error);
+        kvx::Log::Error(text.find(',', comma + 1) != std::string_view::npos ? "Insufficient data chunks" : error);
         return false;
     }
     if (kvx::Sha256::HexUpper(json) != stored) {
@@ -174,8 +178,9 @@ std::optional<LevelData> SaveLoad::DecompressLevelData(const CompressedLevelData
     if (blocks.rows > 0 && blocks.cols < CompressedLevelData::kColumns)
         return fail("blocks have " + std::to_string(blocks.cols) + " columns");
 
-    LevelData area;
-    if (!FillInOrder(blocks, area)) {
+    std::optional<std::vector<int>> inOrder = LayersInOrder(blocks);
+    LevelData area = inOrder ? LevelData(std::move(*inOrder)) : LevelData();
+    if (!inOrder) {
         // Rows out of the writer's order (or repeated): cell by cell, the last row of a cell winning.
         area.FillEmptyMarks();
         for (std::size_t r = 0; r < blocks.rows; ++r) {

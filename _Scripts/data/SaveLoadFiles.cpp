@@ -15,6 +15,7 @@
 #include "_Scripts/data/EditorSaves.h"
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/PlayerProfile.h"
+#include "_Scripts/data/PreviewKeys.h"
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/data/WorldFile.h"
 #include "engine/io/Base64.h"
@@ -123,7 +124,10 @@ kvx::Storage& SaveLoad::Folder() {
     return kvx::Storage::Main();
 }
 
-void SaveLoad::SetFolder(kvx::Storage* folder) { g_folder = folder; }
+void SaveLoad::SetFolder(kvx::Storage* folder) {
+    g_folder = folder;
+    PreviewKeys::ForgetAll();
+}
 
 bool SaveLoad::WriteContainerFile(std::string_view text, std::string_view filePath) {
     kvx::Storage& folder = Folder();
@@ -247,24 +251,37 @@ bool SaveLoad::WriteLevelFileAndPreviews(int slot, const LevelFile& file, const 
     kvx::Storage& folder = Folder();
     kvx::Storage::PendingWrite pending = folder.BeginWrite(LevelPath(slot));
     // The container as MakeContainer makes it, handed to the disk piece by piece so that
-    // it starts writing while the rest is encoded.
-    std::string& piece = ScratchFile();
-    piece = kvx::Sha256::HexUpper(json);
-    piece.push_back(',');
+    // it starts writing while the rest is encoded. The piece buffer keeps its size: it is
+    // cleared once, not before every piece.
     constexpr std::size_t kPiece = std::size_t{3} << 18;  // a multiple of 3: the pieces' Base64 joins up
+    static std::string piece;
+    piece.resize(std::max(piece.size(), kvx::Base64::EncodedLength(kPiece) + 65));
+    const std::string hash = kvx::Sha256::HexUpper(json);
+    std::copy(hash.begin(), hash.end(), piece.data());
+    piece[hash.size()] = ',';
+    std::size_t head = hash.size() + 1;
     for (std::size_t at = 0;; at += kPiece) {
-        kvx::Base64::EncodeAppend(piece, std::string_view(json).substr(std::min(at, json.size()), kPiece));
-        if (!pending.Append({reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()})) return false;
-        piece.clear();
+        const std::string_view part = std::string_view(json).substr(std::min(at, json.size()), kPiece);
+        kvx::Base64::EncodeTo(piece.data() + head, part);
+        const std::size_t size = head + kvx::Base64::EncodedLength(part.size());
+        if (!pending.Append({reinterpret_cast<const std::uint8_t*>(piece.data()), size})) return false;
+        head = 0;
         if (at + kPiece >= json.size()) break;
     }
+    // A re-save whose pictures would show what the slot's pictures already show keeps them.
+    const std::uint64_t key = main ? PreviewKeys::Of(*main) : 0;
+    const bool redraw = main && !(PreviewKeys::Drawn(slot, key) && folder.FileExists(ThumbnailPath(slot)) &&
+                                  folder.FileExists(LevelImagePath(slot)));
     LevelPreviews previews;
-    if (main) previews = EncodeLevelPreviews(*main);
+    if (redraw) previews = EncodeLevelPreviews(*main);
     if (!pending.Commit(kvx::Storage::Flush::Data)) return false;
-    if (main) {
-        if (!previews.thumbnail.empty())
-            folder.Write(ThumbnailPath(slot), previews.thumbnail, kvx::Storage::Flush::None);
-        if (!previews.image.empty()) folder.Write(LevelImagePath(slot), previews.image, kvx::Storage::Flush::None);
+    if (redraw) {
+        PreviewKeys::Forget(slot);
+        const bool thumbnail = !previews.thumbnail.empty() &&
+                               folder.Write(ThumbnailPath(slot), previews.thumbnail, kvx::Storage::Flush::None);
+        const bool image = !previews.image.empty() &&
+                           folder.Write(LevelImagePath(slot), previews.image, kvx::Storage::Flush::None);
+        if (thumbnail && image) PreviewKeys::Remember(slot, key);
     }
     // One folder flush makes the renames of the file and its previews last.
     folder.SyncFolder("/");

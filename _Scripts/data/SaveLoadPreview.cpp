@@ -12,6 +12,7 @@
 #include "_Scripts/data/AssetCatalogue.h"
 #include "_Scripts/data/GameVar.h"
 #include "_Scripts/data/LevelData.h"
+#include "_Scripts/data/PreviewKeys.h"
 #include "_Scripts/data/WorldData.h"
 #include "_Scripts/data/WorldItem.h"
 #include "engine/core/Log.h"
@@ -371,6 +372,7 @@ std::string SaveLoad::AutoThumbnailPath(std::string_view numberString) {
 
 bool SaveLoad::GenerateThumbnail(int fileIndex, const LevelData& data, const PreviewPalette& items) {
     if (!ValidSlot(fileIndex)) return false;
+    PreviewKeys::Forget(fileIndex);
     auto texture = kvx::Texture::Create(kThumbWidth, kThumbHeight);
     GenerateThumbnail(*texture, data, items);
     return WritePng(*texture, ThumbnailPath(fileIndex));
@@ -378,6 +380,7 @@ bool SaveLoad::GenerateThumbnail(int fileIndex, const LevelData& data, const Pre
 
 bool SaveLoad::GenerateLevelImage(int fileIndex, const LevelData& data, const PreviewPalette& items) {
     if (!ValidSlot(fileIndex)) return false;
+    PreviewKeys::Forget(fileIndex);
     auto texture = kvx::Texture::Create(kImageSize, kImageSize);
     GenerateLevelImage(*texture, data, items);
     return WritePng(*texture, LevelImagePath(fileIndex));

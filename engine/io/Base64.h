@@ -19,6 +19,8 @@ public:
     static std::string Encode(std::string_view bytes);
     // Appends the encoding of `bytes` to `out`.
     static void EncodeAppend(std::string& out, std::string_view bytes);
+    // Writes the EncodedLength(bytes.size()) characters of the encoding at `out`.
+    static void EncodeTo(char* out, std::string_view bytes);
 
     // On failure returns false, leaves `out` unspecified and sets `error`.
     static bool Decode(std::string_view text, std::vector<std::uint8_t>& out, std::string& error);

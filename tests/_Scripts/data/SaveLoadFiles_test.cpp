@@ -2,6 +2,8 @@
 // loading, flag and id changes, and the atomic write under every save.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "_Scripts/data/WorldFile.h"
 #include "tests/_Scripts/data/FilesTestSupport.h"
 
@@ -325,3 +327,50 @@ TEST_F(SaveLoadFilesTest, SaveToFileCreatesAMissingFolder) {
 }
 
 } // namespace
+
+// A re-save keeps the previews on disk when they would show the same thing, and draws
+// them anew after any change they show, or when one of them is missing or was written
+// some other way.
+TEST_F(SaveLoadFilesTest, ReSavingKeepsPreviewsThatStillShowTheLevel) {
+    GameVar::items.assign(20, Item());
+    for (int n = 0; n < 20; ++n) GameVar::items[n].thumbnailColor = {n / 20.0f, 0.5f, 0.2f, 1};
+    levelEditor.main.Cell(4, 4)[0] = 3;
+    levelEditor.main.SetPlacement(6, 6, std::make_unique<Placement>());
+    ASSERT_TRUE(SaveLoad::SaveNewLevel("Kept", levelEditor.main, levelEditor.sub));
+    const int slot = GameVar::levelNumber;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool redrawn;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, false},
+        {"the sub area", [&] { levelEditor.sub.Cell(1, 1)[0] = 7; }, false},
+        {"a carried layer", [&] { levelEditor.main.Cell(4, 4)[9] = 7; }, false},
+        {"an object's options", [&] { levelEditor.main.Placement(6, 6)->optionData = {1}; }, false},
+        {"a front item", [&] { levelEditor.main.Cell(4, 4)[0] = 4; }, true},
+        {"a back colour", [&] { levelEditor.main.Cell(9, 9)[5] = 2; }, true},
+        {"an object's colour", [&] { levelEditor.main.Placement(6, 6)->color = 3; }, true},
+        {"an object removed", [&] { levelEditor.main.SetPlacement(6, 6, nullptr); }, true},
+        {"the start", [&] { levelEditor.main.startPos = {5, 9}; }, true},
+        {"the background", [&] { levelEditor.main.background = 4; }, true},
+        {"a catalogue colour", [] { GameVar::items[4].thumbnailColor.g = 0.9f; }, true},
+        {"a catalogue colour change", [] { GameVar::items[4].colorChange = true; }, true},
+        {"a missing thumbnail", [&] { std::filesystem::remove(root / "Thumb_0000.png"); }, true},
+        {"a missing image", [&] { std::filesystem::remove(root / "Big_0000.png"); }, true},
+        {"a thumbnail written alone", [&] { SaveLoad::GenerateThumbnail(slot, levelEditor.main); }, true},
+        {"another data folder", [&] { SaveLoad::SetFolder(folder.get()); }, true},
+    };
+    for (const Case& c : cases) {
+        // Marks in place of the pictures show whether they are written again.
+        WriteRaw("/Thumb_0000.png", "mark");
+        WriteRaw("/Big_0000.png", "mark");
+        c.change();
+        GameVar::levelNumber = slot;
+        ASSERT_TRUE(SaveLoad::SaveLevel("Kept", false, levelEditor.main, levelEditor.sub)) << c.what;
+        EXPECT_EQ(Raw("/Thumb_0000.png") != "mark", c.redrawn) << c.what;
+        EXPECT_EQ(Raw("/Big_0000.png") != "mark", c.redrawn) << c.what;
+        EXPECT_TRUE(SaveLoad::LoadLevel(slot)) << c.what;
+    }
+    GameVar::items.clear();
+}

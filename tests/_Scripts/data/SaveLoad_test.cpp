@@ -403,3 +403,65 @@ TEST_F(SaveLoadTest, AnEmptyAreaReadBackEqualsTheOneWritten) {
     EXPECT_EQ(back->blocks->rows, 0u);
     EXPECT_TRUE(Json::Equal(stored, *back));
 }
+
+namespace {
+
+// Every cell of both areas filled with numbers of every length and sign, many objects
+// with options, modifiers, inner objects and texts: what the fast readers and writers
+// of the container take their short ways through.
+LevelFile DenseLevel() {
+    const int wide[] = {0, 7, -1, 42, 999, 1000, -1000, 65535, 123456789, 2147483647, -2147483647 - 1, -57};
+    auto area = [&](int seed) {
+        LevelData a = EmptyArea();
+        for (int x = 0; x < LevelData::kWidth; ++x)
+            for (int y = 0; y < LevelData::kHeight; ++y) {
+                if ((x * 31 + y * 17 + seed) % 23 == 0) continue;  // some cells stay empty
+                int* cell = a.Cell(x, y);
+                for (int l = 0; l < LevelData::kLayers; ++l)
+                    cell[l] = (x + y + l + seed) % 13 == 0 ? wide[(x * 3 + y + l) % 12] : (x * 7 + y * 3 + l + seed) % 300;
+            }
+        for (int i = 0; i < 1500; ++i) {
+            const int x = (i * 37 + seed) % LevelData::kWidth, y = (i * 53 + i / 250) % LevelData::kHeight;
+            auto p = std::make_unique<Placement>();
+            p->type = 100 + i % 200;
+            p->rotation = i % 4;
+            p->enemyHP = wide[i % 12];
+            p->optionData = {0.5f, static_cast<float>(i), 1.25f, -0.1f * static_cast<float>(i), 3e-7f, 1e9f};
+            if (i % 5 == 0) {
+                Placement pocket;
+                pocket.type = 61;
+                pocket.optionData = {static_cast<float>(i) / 7};
+                p->SetInner(&pocket);
+                p->AddModifier(210, i % 4, 1, std::make_unique<Placement>(pocket));
+            }
+            if (i % 9 == 0)
+                p->texts = std::vector<std::optional<std::string>>{std::string("Sign \xC3\xA9 \"") + std::to_string(i),
+                                                                   std::nullopt, std::string("tab\there\n")};
+            a.SetPlacement(x, y, std::move(p));
+        }
+        for (int i = 0; i < 50; ++i)
+            a.platforms.Add(std::to_string(i) + ",10," + std::to_string(i + 5) + ",12", Placement());
+        a.waterLevel = 12.75f;
+        a.startPos = {seed, 200};
+        return a;
+    };
+    return LevelFile("Dense \xE2\x80\xA8 level", "Maker", "guid", area(1), area(2));
+}
+
+} // namespace
+
+// The container of a large level is pinned: faster readers and writers must not change
+// one byte of what is saved, and what is read back writes the same bytes again.
+TEST_F(SaveLoadTest, DenseLevelBytesArePinned) {
+    const LevelFile file = DenseLevel();
+    const std::string text = SaveLoad::ToText(file);
+    EXPECT_EQ(kvx::Sha256::HexUpper(text), "1D3FA7B650C003D50A35BC23A4C61981ED550B59083FC3D63D2A89A46FC0C771");
+    auto back = SaveLoad::DeserializeLevelBytes(AsBytes(text));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(Json::Equal(file, *back));
+    EXPECT_EQ(SaveLoad::ToText(*back), text);
+    auto main = SaveLoad::DecompressLevelData(*back->mainData);
+    auto sub = SaveLoad::DecompressLevelData(*back->subData);
+    ASSERT_TRUE(main && sub);
+    EXPECT_EQ(SaveLoad::ToText(LevelFile("Dense \xE2\x80\xA8 level", "Maker", "guid", *main, *sub)), text);
+}
