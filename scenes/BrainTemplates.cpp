@@ -440,8 +440,8 @@ void FillBrainEffects(Game& g) {
     static Handle<GameObject> made;
     if (!made) {
         GameObject* t = GameObject::CreateTemplate("Flying Headphones");
-        GameObject* picture = Child(*t, "Picture");
-        Show(*picture, HeadphonesPicture(0), kEnemyOrder + 2);
+        GameObject* picture = DefaultLayerChild(*t, "Picture");
+        Renderer(*picture, HeadphonesPicture(0), kEnemyOrder + 2);
         picture->transform().SetLocalScale({0.5f, 0.5f, 1});
         auto* fx = t->AddComponent<VisualEffect>();
         fx->lifeSpan = 0.6f;
