@@ -355,6 +355,7 @@ void BuildPauseMenu(Transform* root, WorldEditor& e) {
     KVXText* question = Label(&box->transform(), "Question", {"LEAVE WITHOUT SAVING?", "セーブ しないで でる?", "¿SALIR SIN GUARDAR?"},
                               {0, 80}, {600, 80}, 36, palette::kWhite);
     AddEntry(*question, {"LEAVE THE EDITOR?", "エディターを でる?", "¿SALIR DEL EDITOR?"});
+    question->initText = false;  // the editor picks the entry each time the box opens
     e.exitQuestion = question;
     MakeButton(&box->transform(), "Yes", {"YES", "はい", "SÍ"}, {-140, -60}, {220, 100}, palette::kRed,
                On(e, [](WorldEditor& w) { w.ExitEditor(); }), 40);

@@ -255,6 +255,7 @@ TEST_F(WorldTest, TheExitQuestionWarnsOnlyOfUnsavedChanges) {
     WorldEditor& e = Open();
     auto asked = [&] {
         e.OpenExitMenu();
+        session->RunFrames(1);  // the box's text starts with it
         const std::string q = e.exitQuestion->text();
         e.OpenExitMenu();
         return q;
@@ -280,5 +281,6 @@ TEST_F(WorldTest, TheExitQuestionWarnsOnlyOfUnsavedChanges) {
     session.reset();
     WorldEditor& back = Open(3);
     back.OpenExitMenu();
+    session->RunFrames(1);
     EXPECT_EQ(back.exitQuestion->text(), plain) << "opened from its file";
 }
