@@ -352,8 +352,11 @@ void BuildPauseMenu(Transform* root, WorldEditor& e) {
 
     RectTransform* box = title::Rect("Exit Menu", m, {0, -20}, {640, 340});
     Panel(box->gameObject(), Color(0.3f, 0.1f, 0.12f, 0.98f))->SetRaycastTarget(true);
-    Label(&box->transform(), "Question", {"LEAVE WITHOUT SAVING?", "セーブ しないで でる?", "¿SALIR SIN GUARDAR?"}, {0, 80},
-          {600, 80}, 36, palette::kWhite);
+    KVXText* question = Label(&box->transform(), "Question", {"LEAVE WITHOUT SAVING?", "セーブ しないで でる?", "¿SALIR SIN GUARDAR?"},
+                              {0, 80}, {600, 80}, 36, palette::kWhite);
+    AddEntry(*question, {"LEAVE THE EDITOR?", "エディターを でる?", "¿SALIR DEL EDITOR?"});
+    question->initText = false;  // the editor picks the entry each time the box opens
+    e.exitQuestion = question;
     MakeButton(&box->transform(), "Yes", {"YES", "はい", "SÍ"}, {-140, -60}, {220, 100}, palette::kRed,
                On(e, [](WorldEditor& w) { w.ExitEditor(); }), 40);
     MakeButton(&box->transform(), "No", {"NO", "いいえ", "NO"}, {140, -60}, {220, 100}, palette::kGrey,

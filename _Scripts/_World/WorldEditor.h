@@ -135,6 +135,7 @@ public:
     kvx::Handle<kvx::GameObject> arrowButtons, topButtons, worldSelector;
     kvx::Handle<kvx::GameObject> levelPicker, levelDotInfo, levelDenyBox;
     std::vector<kvx::Handle<kvx::Selectable>> saveButtons;
+    kvx::Handle<KVXText> exitQuestion;  // entry 0 while changes are unsaved, entry 1 when nothing is lost
     kvx::Handle<KVXText> saveText, newSaveText, musicText, tmWorldText, tmNameText, tmDescText, tmEndingText;
     std::array<kvx::Handle<KVXText>, 2> liveText;
     std::array<kvx::Handle<ButtonFunction>, 4> arrows;  // up, down, left, right
@@ -260,6 +261,9 @@ public:
     bool TabOpen(int index) const;
     static std::string LivesText(int lives);
     // The description and ending as the text menu holds them.
+    // Whether leaving now loses anything: the world differs from its file (or, with no
+    // file yet, holds anything a new world does not).
+    bool Unsaved() const;
     std::string Description() const;
     std::string Ending() const;
 

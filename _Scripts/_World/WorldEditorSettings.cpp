@@ -30,6 +30,19 @@ void Show(const Handle<GameObject>& o, bool on) {
 }
 
 std::string TextOf(const Handle<KVXText>& t) { return t ? t->text() : std::string(); }
+
+// The world as its file would hold it, written out. An empty map past the first counts as
+// none, as the editor drops it when the player moves on.
+template <class Maps>
+std::string WorldState(const std::string& description, const std::string& ending, int lives, const Maps& maps) {
+    std::string out = description + '\n' + ending + '\n' + std::to_string(lives) + '\n';
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+        const WorldData* map = maps[i].get();
+        if (map && !(i > 0 && map->CheckIfEmpty())) out += Json::Write(*map);
+        out += '\n';
+    }
+    return out;
+}
 void SetText(const Handle<KVXText>& t, const std::string& s) {
     if (KVXText* k = t.get()) k->SetText(s);
 }
@@ -280,10 +293,25 @@ void WorldEditor::HandleEscape() {
     PauseButton();
 }
 
+bool WorldEditor::Unsaved() const {
+    const std::string now = WorldState(Description(), Ending(), lives, worldDatas);
+    std::optional<WorldFile> file;
+    if (GameVar::worldNumber >= 0) file = SaveLoad::LoadWorld(GameVar::worldNumber);
+    if (!file) {
+        std::array<std::unique_ptr<WorldData>, kMaps> fresh;
+        fresh[0] = std::make_unique<WorldData>();
+        return now != WorldState("", "", kDefaultLives, fresh);
+    }
+    static const WorldMaps none;
+    return now != WorldState(file->description.value_or(""), file->ending.value_or(""), std::clamp(file->lives, 1, 99),
+                             file->datas ? *file->datas : none);
+}
+
 void WorldEditor::OpenExitMenu() {
     GameObject* box = exitMenu.get();
     if (!box) return;
     const bool open = !box->activeSelf();
+    if (KVXText* q = exitQuestion.get(); q && open) q->SetText(Unsaved() ? 0 : 1);
     box->SetActive(open);
     GameVar::Sound(open ? 17 : 13);
 }

@@ -47,7 +47,11 @@ PlayerProfile SaveLoad::LoadProfile() {
     std::optional<PlayerProfile> profile = LoadFromFile<PlayerProfile>(kProfilePath);
     bool fromBackup = false;
     if (!profile) {
-        kvx::Log::Warning("loaded from autosave");
+        // Said before the backup is read: a turn to the backup, a damaged profile without
+        // one, or no profile yet (a new player), for whom a new one is made.
+        const bool backup = Folder().FileExists(kProfileBackupPath), damaged = Folder().FileExists(kProfilePath);
+        kvx::Log::Write(backup || damaged ? kvx::LogLevel::Warning : kvx::LogLevel::Info,
+                        backup ? "loaded from autosave" : damaged ? "profile unreadable and no backup; a new profile is made" : "no profile yet; a new profile is made");
         profile = LoadFromFile<PlayerProfile>(kProfileBackupPath);
         if (!profile) {
             // Neither loads: a new player. Whatever is unreadable is kept aside first, so

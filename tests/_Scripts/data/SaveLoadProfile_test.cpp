@@ -39,6 +39,7 @@ TEST_F(SaveLoadProfileTest, LoadFallsBackWithoutEverDestroyingTheOnlyGoodCopy) {
         std::string main, backup;  // file content; "" for no file
         std::string name;          // expected creator name ("new_user": a new profile)
         std::vector<std::string> aside;
+        const char* logged;  // the line that says which case it was; nullptr: none
     };
     const std::string goodA = ProfileText("alice", kGuidA);
     const std::string goodB = ProfileText("bella", kGuidB);
@@ -46,11 +47,12 @@ TEST_F(SaveLoadProfileTest, LoadFallsBackWithoutEverDestroyingTheOnlyGoodCopy) {
     brokenA[80] = brokenA[80] == 'A' ? 'B' : 'A';  // one damaged byte
     const std::string brokenB = goodB.substr(0, goodB.size() / 2);  // cut short
     const Case cases[] = {
-        {"main loads", goodA, goodB, "alice", {}},
-        {"main broken, backup loads", brokenA, goodB, "bella", {brokenA}},
-        {"main missing, backup loads", "", goodB, "bella", {}},
-        {"both broken", brokenA, brokenB, "new_user", {brokenA, brokenB}},
-        {"both missing", "", "", "new_user", {}},
+        {"main loads", goodA, goodB, "alice", {}, nullptr},
+        {"main broken, backup loads", brokenA, goodB, "bella", {brokenA}, "loaded from autosave"},
+        {"main missing, backup loads", "", goodB, "bella", {}, "loaded from autosave"},
+        {"both broken", brokenA, brokenB, "new_user", {brokenA, brokenB}, "loaded from autosave"},
+        {"main broken, no backup", brokenA, "", "new_user", {brokenA}, "profile unreadable and no backup; a new profile is made"},
+        {"both missing", "", "", "new_user", {}, "no profile yet; a new profile is made"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -60,7 +62,11 @@ TEST_F(SaveLoadProfileTest, LoadFallsBackWithoutEverDestroyingTheOnlyGoodCopy) {
         if (!c.main.empty()) WriteRaw(kMain, c.main);
         if (!c.backup.empty()) WriteRaw(kBackup, c.backup);
 
+        kvx::Log::Clear();
         const PlayerProfile p = SaveLoad::LoadProfile();
+        if (c.logged) EXPECT_TRUE(kvx::Log::Contains(c.logged));
+        if (!c.logged || std::string(c.logged) != "loaded from autosave")
+            EXPECT_FALSE(kvx::Log::Contains("loaded from autosave"));
         EXPECT_EQ(p.creatorName, c.name);
         ASSERT_TRUE(p.guid);
         EXPECT_EQ(p.guid->size(), 36u);

@@ -2,6 +2,8 @@
 // exactly as saved (or refused when their data is broken).
 #include "tests/_Scripts/world/WorldTestSupport.h"
 
+#include <functional>
+
 #include "_Scripts/_World/WorldEditMenu.h"
 #include "_Scripts/_World/WorldToolButton.h"
 #include "_Scripts/data/KVXText.h"
@@ -244,4 +246,41 @@ TEST_F(WorldTest, EscapeClosesATabThenTheVariationMenuThenPauses) {
     session->Key(kvx::KeyCode::Escape);
     EXPECT_FALSE(e.pauseMenu->activeSelf());
     EXPECT_TRUE(e.toolCanvas->activeSelf());
+}
+
+// The exit box warns of unsaved changes only while there are any: a save, or a world just
+// opened from its file, leaves nothing to lose.
+TEST_F(WorldTest, TheExitQuestionWarnsOnlyOfUnsavedChanges) {
+    const std::string warn = "LEAVE WITHOUT SAVING?", plain = "LEAVE THE EDITOR?";
+    WorldEditor& e = Open();
+    auto asked = [&] {
+        e.OpenExitMenu();
+        session->RunFrames(1);  // the box's text starts with it
+        const std::string q = e.exitQuestion->text();
+        e.OpenExitMenu();
+        return q;
+    };
+    EXPECT_EQ(asked(), plain) << "a new, untouched world";
+    Fill(3, 3, 6, 6, 0);
+    EXPECT_EQ(asked(), warn);
+    GameVar::worldNumber = 3;
+    e.PauseButton();
+    e.SaveWorld();
+    ASSERT_EQ(e.savingPhase, kSaved);
+    EXPECT_EQ(asked(), plain) << "just saved";
+    e.SetWorld(2);  // looking at an empty map changes nothing
+    e.SetWorld(0);
+    EXPECT_EQ(asked(), plain);
+    for (auto change : std::initializer_list<std::function<void()>>{
+             [&] { ++e.lives; }, [&] { e.tmEndingText->SetText("THE END"); }, [&] { G(8, 8, 0) = kDirtPath; }}) {
+        change();
+        EXPECT_EQ(asked(), warn);
+        e.SaveWorld();
+        EXPECT_EQ(asked(), plain);
+    }
+    session.reset();
+    WorldEditor& back = Open(3);
+    back.OpenExitMenu();
+    session->RunFrames(1);
+    EXPECT_EQ(back.exitQuestion->text(), plain) << "opened from its file";
 }

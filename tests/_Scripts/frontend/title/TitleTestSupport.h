@@ -14,6 +14,7 @@
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/editor/Keyboard.h"
 #include "_Scripts/frontend/LevelMenu.h"
+#include "_Scripts/frontend/ServerProtocol.h"
 #include "_Scripts/frontend/SettingMenu.h"
 #include "_Scripts/frontend/TitleScreen.h"
 #include "engine/assembly/StandardEngine.h"
@@ -27,6 +28,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "scenes/TitleScene.h"
+#include "tests/support/TestHttpServer.h"
 
 namespace titletest {
 
@@ -47,9 +49,14 @@ protected:
         GameVar::onlyPlay = GameVar::online = GameVar::playFromWorld = GameVar::worldPlay = false;
         GameVar::firstTime = false;
         GameVar::playCount = 0;
+        // The title resets the server address to the build's default, where a developer's
+        // own server may be listening: for this run it is a port where nothing answers, and
+        // a test with a server of its own sets that after the title started.
+        ServerProtocol::SetBaseAddressForRun("http://127.0.0.1:" + std::to_string(kvx::test::TestHttpServer::UnusedPort()));
     }
     void TearDown() override {
         engine.reset();
+        ServerProtocol::SetBaseAddressForRun("");
         SaveLoad::SetFolder(nullptr);
         folder.reset();
         kvx::Platform::Main().SetLanguageCode(savedLanguage);
