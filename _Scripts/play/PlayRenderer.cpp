@@ -70,18 +70,12 @@ const Item* PlayRenderer::ItemOf(int number, const char* what) {
     return item;
 }
 
-const TileBase* PlayRenderer::TileOf(int id) {
+const TileBase* PlayRenderer::LookUpTile(int id) {
     if (id < 0) return nullptr;
     const auto i = static_cast<std::size_t>(id);
-    if (i >= tileCache_.size()) {
-        tileCache_.resize(i + 1, nullptr);
-        tileCached_.resize(i + 1, false);
-    }
-    if (!tileCached_[i]) {
-        tileCached_[i] = true;
-        tileCache_[i] = AssetCatalogue::Tiles().MakeTile(id).get();
-    }
-    return tileCache_[i];
+    if (i >= tileCache_.size()) tileCache_.resize(i + 1);
+    if (!tileCache_[i].looked) tileCache_[i] = {AssetCatalogue::Tiles().MakeTile(id).get(), true};
+    return tileCache_[i].tile;
 }
 
 const TileBase* PlayRenderer::PassableCopy(const TileBase* tile) {
@@ -135,18 +129,19 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
                 for (int x = x0; x < std::min(kSize, x0 + kSquare); ++x)
                     for (int y = y0; y < std::min(kSize, y0 + kSquare); ++y) cell(x, y);
     };
+    Game* g = hub();
+    const std::span<const Color> colors = g ? std::span<const Color>(g->tileColors) : std::span<const Color>();
+    // A cell's tiles are final once SetMapTile returns (a replacement rewrites only its
+    // own cell), so its turns and colours follow in the same pass.
     bySquares([&](int x, int y) {
         SetMapTile(x, y);
+        PaintCell(x, y, colors);
         const ::Placement* placed = area.Placement(x, y);
         if (p && placed && placed->type == kLoadZone)
             for (int i = std::max(0, x - 3); i <= std::min(kSize - 1, x + 3); ++i)
                 for (int j = std::max(0, y - 3); j <= std::min(kSize - 1, y + 3); ++j)
                     p->loadZoned[static_cast<std::size_t>(i) * kSize + j] = true;
     });
-
-    Game* g = hub();
-    const std::span<const Color> colors = g ? std::span<const Color>(g->tileColors) : std::span<const Color>();
-    bySquares([&](int x, int y) { PaintCell(x, y, colors); });
 
     // One block write per layer (per chunk in the chunked ones), turns and colours included.
     ChunkMap* fronts[3] = {frontMap.get(), iceMap.get(), semiMap.get()};

@@ -117,7 +117,13 @@ private:
     void PaintColor(kvx::Tilemap::CellPaint& paint, int number, std::span<const kvx::Color> colors);
     std::uint16_t Turn(int quarterTurns);
     bool Changing(int item) const;
-    const kvx::TileBase* TileOf(int tileId);
+    // Every cell of a build looks its tile up here: the hit stays inline.
+    const kvx::TileBase* TileOf(int tileId) {
+        const auto i = static_cast<std::size_t>(tileId);
+        if (tileId >= 0 && i < tileCache_.size() && tileCache_[i].looked) return tileCache_[i].tile;
+        return LookUpTile(tileId);
+    }
+    const kvx::TileBase* LookUpTile(int tileId);
     const kvx::TileBase* PassableCopy(const kvx::TileBase* tile);
     const Item* ItemOf(int number, const char* what);
     void Unknown(const char* table, int number);
@@ -143,8 +149,11 @@ private:
     std::vector<kvx::Matrix4x4> turns_;  // by paint index - 1
     std::unordered_map<int, std::uint16_t> turnIndex_;
     std::vector<bool> replaced_ = std::vector<bool>(kCells, false);  // cells a rule rewrote in this build or stream
-    std::vector<const kvx::TileBase*> tileCache_;  // by tile id
-    std::vector<bool> tileCached_;
+    struct CachedTile {
+        const kvx::TileBase* tile = nullptr;
+        bool looked = false;
+    };
+    std::vector<CachedTile> tileCache_;  // by tile id
     std::unordered_map<const kvx::TileBase*, std::shared_ptr<kvx::TileBase>> passable_;
     std::unordered_map<std::string, int> reported_;  // "table:number" logged in this build
 };
