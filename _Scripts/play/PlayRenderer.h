@@ -138,6 +138,17 @@ private:
     void ApplySpawnRules(PlayObject& po, float size);
 
     bool building_ = false;
+    // What the cell writers look up, resolved once per build (handles are checked per
+    // call otherwise, several times a cell); nothing the build touches goes away during it.
+    struct BuildRefs {
+        PlayMode* pm = nullptr;
+        Game* hub = nullptr;
+        ChunkMap *front = nullptr, *ice = nullptr, *semi = nullptr, *back = nullptr, *icon = nullptr;
+    };
+    BuildRefs refs_;
+    PlayMode* Session() { return building_ ? refs_.pm : pm.get(); }
+    Game* Hub() const { return building_ ? refs_.hub : hub(); }
+    ChunkMap* Layer(const kvx::Handle<ChunkMap>& h, ChunkMap* during) const { return building_ ? during : h.get(); }
     std::array<int, 2> changingSpan_{0, -1};  // smallest and largest of changingTiles
     std::vector<const kvx::TileBase*> backData_, iconData_, floatData_;
     std::array<std::vector<const kvx::TileBase*>, 3> fluidData_;
