@@ -76,6 +76,14 @@ void BM_OpenDenseLevel(benchmark::State& state) {
     state.counters["field_ms"] = field / n;
     state.counters["colliders_ms"] = colliders / n;
     state.counters["draw_ms"] = draw / n;
+    int edges = 0, shapes = 0;
+    for (ChunkMap* layer : {pm.frontMap.get(), pm.iceMap.get(), pm.semiMap.get()})
+        if (kvx::TilemapCollider* c = layer->collider()) edges += c->edgeCount(), shapes += c->shapeCount();
+    for (auto& f : pm.fluidMaps)
+        if (auto* c = f->GetComponent<kvx::TilemapCollider>()) edges += c->edgeCount(), shapes += c->shapeCount();
+    if (auto* c = pm.floatMap->GetComponent<kvx::TilemapCollider>()) edges += c->edgeCount(), shapes += c->shapeCount();
+    state.counters["edges"] = edges;
+    state.counters["shapes"] = shapes;
 }
 BENCHMARK(BM_OpenDenseLevel)->Unit(benchmark::kMillisecond)->Iterations(10);
 

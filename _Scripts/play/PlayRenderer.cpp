@@ -70,18 +70,12 @@ const Item* PlayRenderer::ItemOf(int number, const char* what) {
     return item;
 }
 
-const TileBase* PlayRenderer::TileOf(int id) {
+const TileBase* PlayRenderer::LookUpTile(int id) {
     if (id < 0) return nullptr;
     const auto i = static_cast<std::size_t>(id);
-    if (i >= tileCache_.size()) {
-        tileCache_.resize(i + 1, nullptr);
-        tileCached_.resize(i + 1, false);
-    }
-    if (!tileCached_[i]) {
-        tileCached_[i] = true;
-        tileCache_[i] = AssetCatalogue::Tiles().MakeTile(id).get();
-    }
-    return tileCache_[i];
+    if (i >= tileCache_.size()) tileCache_.resize(i + 1);
+    if (!tileCache_[i].looked) tileCache_[i] = {AssetCatalogue::Tiles().MakeTile(id).get(), true};
+    return tileCache_[i].tile;
 }
 
 const TileBase* PlayRenderer::PassableCopy(const TileBase* tile) {
@@ -112,6 +106,7 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
     lastBuild = {};
     ++buildCount;
     reported_.clear();
+    refs_ = {pm.get(), hub(), frontMap.get(), iceMap.get(), semiMap.get(), backMap.get(), iconMap.get()};
     building_ = true;
     backData_.assign(kCells, nullptr);
     iconData_.assign(kCells, nullptr);
@@ -135,18 +130,19 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
                 for (int x = x0; x < std::min(kSize, x0 + kSquare); ++x)
                     for (int y = y0; y < std::min(kSize, y0 + kSquare); ++y) cell(x, y);
     };
+    Game* g = hub();
+    const std::span<const Color> colors = g ? std::span<const Color>(g->tileColors) : std::span<const Color>();
+    // A cell's tiles are final once SetMapTile returns (a replacement rewrites only its
+    // own cell), so its turns and colours follow in the same pass.
     bySquares([&](int x, int y) {
         SetMapTile(x, y);
+        PaintCell(x, y, colors);
         const ::Placement* placed = area.Placement(x, y);
         if (p && placed && placed->type == kLoadZone)
             for (int i = std::max(0, x - 3); i <= std::min(kSize - 1, x + 3); ++i)
                 for (int j = std::max(0, y - 3); j <= std::min(kSize - 1, y + 3); ++j)
                     p->loadZoned[static_cast<std::size_t>(i) * kSize + j] = true;
     });
-
-    Game* g = hub();
-    const std::span<const Color> colors = g ? std::span<const Color>(g->tileColors) : std::span<const Color>();
-    bySquares([&](int x, int y) { PaintCell(x, y, colors); });
 
     // One block write per layer (per chunk in the chunked ones), turns and colours included.
     ChunkMap* fronts[3] = {frontMap.get(), iceMap.get(), semiMap.get()};
@@ -159,6 +155,7 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
     if (Tilemap* m = floatMap.get()) m->SetTilesBlock(tileArea, std::span<const TileBase* const>(floatData_));
 
     building_ = false;
+    refs_ = {};
     // Emptied but kept: a restart or a change of area builds again soon, and fresh arrays
     // would cost their first touch of every page again.
     for (auto* v : {&backData_, &iconData_, &floatData_}) v->clear();
@@ -262,20 +259,20 @@ void PlayRenderer::PutFloat(int x, int y, const TileBase* tile) {
 void PlayRenderer::PlaceIcon(int x, int y) {
     int item = levelData->Cell(x, y)[6];
     if (item < 0) return;
-    const PlayMode* p = pm.get();
+    const PlayMode* p = Session();
     if (p && !p->redBlocks && item == 208) item = 210;
     if (p && !p->greenBlocks && item == 209) item = 211;
     if (Changing(item)) colorSwitch[Entry(x, y)] = true;
     const Item* it = ItemOf(item, "item");
     if (!it) return;
-    PutShell(x, y, iconMap.get(), iconData_, TileOf(it->tile));
+    PutShell(x, y, Layer(iconMap, refs_.icon), iconData_, TileOf(it->tile));
 }
 
 void PlayRenderer::PlaceTile(int x, int y, int offset) {
     const int* cell = levelData->Cell(x, y);
     int item = cell[offset];
     if (item < 0 || item == kStartBlock) return;
-    PlayMode* p = pm.get();
+    PlayMode* p = Session();
     if (p && !p->redBlocks) {
         if (item == 43) item = 132;
         else if (item == 44) item = 133;
@@ -314,17 +311,17 @@ void PlayRenderer::PlaceTile(int x, int y, int offset) {
     ++lastBuild.cells;
 
     if (offset == 3) {
-        PutShell(x, y, backMap.get(), backData_, tile);
+        PutShell(x, y, Layer(backMap, refs_.back), backData_, tile);
         return;
     }
     const MapType special = it->specialMap;
     if (special == MapType::Icon) {
-        PutShell(x, y, iconMap.get(), iconData_, tile);
+        PutShell(x, y, Layer(iconMap, refs_.icon), iconData_, tile);
         return;
     }
-    ChunkMap* layer = special == MapType::None ? frontMap.get()
-                      : special == MapType::Ice ? iceMap.get()
-                      : special == MapType::Semi ? semiMap.get()
+    ChunkMap* layer = special == MapType::None ? Layer(frontMap, refs_.front)
+                      : special == MapType::Ice ? Layer(iceMap, refs_.ice)
+                      : special == MapType::Semi ? Layer(semiMap, refs_.semi)
                                                  : nullptr;
     // Any other special map reaches no chunked layer and shows no tile.
     if (!layer) return;
@@ -343,7 +340,7 @@ void PlayRenderer::PlaceTile(int x, int y, int offset) {
 void PlayRenderer::PlaceFluid(int x, int y) {
     const int item = levelData->Cell(x, y)[8];
     if (item < 0) return;
-    PlayMode* p = pm.get();
+    PlayMode* p = Session();
     if (p && p->replaceBlocks && !replaced_[Entry(x, y)])
         if (const Placement* rule = p->GetReplacement(item, -1, -1)) {
             levelData->Cell(x, y)[8] = -1;
@@ -354,7 +351,7 @@ void PlayRenderer::PlaceFluid(int x, int y) {
     if (!it) return;
     const int map = it->specialMap == MapType::Lava ? 1 : it->specialMap == MapType::Sand ? 2 : 0;
     const bool inside = levelData->Block(x, y + 1, 8) == item;
-    Game* g = hub();
+    Game* g = Hub();
     PutFluid(x, y, map, TileOf(inside ? it->tileSet.fullMM : it->tileSet.fullTM));
     if (item != kQuicksand && g) PutFloat(x, y, inside ? g->blankTile.get() : g->blankTileTop.get());
 }

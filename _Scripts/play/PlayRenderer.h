@@ -117,7 +117,13 @@ private:
     void PaintColor(kvx::Tilemap::CellPaint& paint, int number, std::span<const kvx::Color> colors);
     std::uint16_t Turn(int quarterTurns);
     bool Changing(int item) const;
-    const kvx::TileBase* TileOf(int tileId);
+    // Every cell of a build looks its tile up here: the hit stays inline.
+    const kvx::TileBase* TileOf(int tileId) {
+        const auto i = static_cast<std::size_t>(tileId);
+        if (tileId >= 0 && i < tileCache_.size() && tileCache_[i].looked) return tileCache_[i].tile;
+        return LookUpTile(tileId);
+    }
+    const kvx::TileBase* LookUpTile(int tileId);
     const kvx::TileBase* PassableCopy(const kvx::TileBase* tile);
     const Item* ItemOf(int number, const char* what);
     void Unknown(const char* table, int number);
@@ -132,6 +138,17 @@ private:
     void ApplySpawnRules(PlayObject& po, float size);
 
     bool building_ = false;
+    // What the cell writers look up, resolved once per build (handles are checked per
+    // call otherwise, several times a cell); nothing the build touches goes away during it.
+    struct BuildRefs {
+        PlayMode* pm = nullptr;
+        Game* hub = nullptr;
+        ChunkMap *front = nullptr, *ice = nullptr, *semi = nullptr, *back = nullptr, *icon = nullptr;
+    };
+    BuildRefs refs_;
+    PlayMode* Session() { return building_ ? refs_.pm : pm.get(); }
+    Game* Hub() const { return building_ ? refs_.hub : hub(); }
+    ChunkMap* Layer(const kvx::Handle<ChunkMap>& h, ChunkMap* during) const { return building_ ? during : h.get(); }
     std::array<int, 2> changingSpan_{0, -1};  // smallest and largest of changingTiles
     std::vector<const kvx::TileBase*> backData_, iconData_, floatData_;
     std::array<std::vector<const kvx::TileBase*>, 3> fluidData_;
@@ -143,8 +160,11 @@ private:
     std::vector<kvx::Matrix4x4> turns_;  // by paint index - 1
     std::unordered_map<int, std::uint16_t> turnIndex_;
     std::vector<bool> replaced_ = std::vector<bool>(kCells, false);  // cells a rule rewrote in this build or stream
-    std::vector<const kvx::TileBase*> tileCache_;  // by tile id
-    std::vector<bool> tileCached_;
+    struct CachedTile {
+        const kvx::TileBase* tile = nullptr;
+        bool looked = false;
+    };
+    std::vector<CachedTile> tileCache_;  // by tile id
     std::unordered_map<const kvx::TileBase*, std::shared_ptr<kvx::TileBase>> passable_;
     std::unordered_map<std::string, int> reported_;  // "table:number" logged in this build
 };

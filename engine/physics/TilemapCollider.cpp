@@ -146,7 +146,10 @@ b2Body* TilemapCollider::ChunkBody(Chunk& c) {
 }
 
 void TilemapCollider::ClearChunk(Chunk& c) {
-    for (b2Fixture* f : c.fixtures) f->GetBody()->DestroyFixture(f);
+    // The chunk's own body takes its fixtures with it in one go (one by one, each would
+    // search the body's list of fixtures).
+    if (!c.body || !rt_.world)
+        for (b2Fixture* f : c.fixtures) f->GetBody()->DestroyFixture(f);
     c.fixtures.clear();
     if (c.body && rt_.world) rt_.world->b2world().DestroyBody(c.body);
     c.body = nullptr;

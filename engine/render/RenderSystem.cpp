@@ -744,6 +744,58 @@ bool RenderSystem::CopyClippedScaled(SDL_Texture* texture, const SDL_Rect& src, 
     SDL_Rect shown;
     const SDL_Rect target{0, 0, tw, th};
     if (!SDL_IntersectRect(&clip, &target, &clip) || !SDL_IntersectRect(&dst, &clip, &shown)) return true;
+    const Uint32 incx = (static_cast<Uint32>(src.w) << 16) / static_cast<Uint32>(dst.w);
+    const Uint32 incy = (static_cast<Uint32>(src.h) << 16) / static_cast<Uint32>(dst.h);
+    const int i0 = shown.x - dst.x, j0 = shown.y - dst.y;
+    const Uint32* from = pixels->second.data();
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(texture, &r, &g, &b);
+    SDL_GetTextureAlphaMod(texture, &a);
+    SDL_GetTextureBlendMode(texture, &blend);
+    // Unblended into the offscreen target, the second step copies each scaled pixel with
+    // its colour times the tint over 255 (as CopyOpaqueInView): the scaled pixels go
+    // there straight, without the pass through the scratch texture.
+    if (blend == SDL_BLENDMODE_NONE && a == 255 && surface_ && !window_ && SDL_GetRenderTarget(renderer_) == nullptr &&
+        !SDL_MUSTLOCK(surface_) && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 && shown.x >= 0 && shown.y >= 0 &&
+        shown.x + shown.w <= surface_->w && shown.y + shown.h <= surface_->h) {
+        SDL_RenderFlush(renderer_);  // what the renderer has queued lands first
+        const bool tinted = r != 255 || g != 255 || b != 255;
+        auto* targetPixels = static_cast<Uint8*>(surface_->pixels);
+        const std::ptrdiff_t targetPitch = surface_->pitch;
+        tintedRow_.resize(static_cast<std::size_t>(src.w));
+        const Uint32* previous = nullptr;
+        Uint32 previousRow = 0xFFFFFFFFu;
+        for (int j = 0; j < shown.h; ++j) {
+            auto* out = reinterpret_cast<Uint32*>(targetPixels + (shown.y + j) * targetPitch) + shown.x;
+            const Uint32 sy = (incy / 2 + incy * static_cast<Uint32>(j0 + j)) >> 16;
+            if (sy == previousRow) {
+                std::memcpy(out, previous, static_cast<std::size_t>(shown.w) * 4);
+                continue;
+            }
+            const Uint32* row = from + static_cast<std::size_t>(src.y + static_cast<int>(sy)) * w + src.x;
+            if (tinted) {
+                for (int i = 0; i < src.w; ++i) {
+                    const Uint32 p = row[i];
+                    tintedRow_[static_cast<std::size_t>(i)] = (p & 0xFF000000u) | ((((p >> 16) & 0xFF) * r / 255u) << 16) |
+                                                              ((((p >> 8) & 0xFF) * g / 255u) << 8) | ((p & 0xFF) * b / 255u);
+                }
+                row = tintedRow_.data();
+            }
+            Uint32 posx = incx / 2 + incx * static_cast<Uint32>(i0);
+            for (int i = 0; i < shown.w;) {
+                const Uint32 sx = posx >> 16;
+                const Uint32 room = ((sx + 1) << 16) - posx;
+                const int run = std::min<int>(shown.w - i, static_cast<int>((room + incx - 1) / incx));
+                std::fill_n(out + i, run, row[sx]);
+                i += run;
+                posx += incx * static_cast<Uint32>(run);
+            }
+            previous = out;
+            previousRow = sy;
+        }
+        return true;
+    }
     if (shown.w > scaledWidth_ || shown.h > scaledHeight_) {
         if (scaled_) SDL_DestroyTexture(scaled_);
         scaledWidth_ = std::max(shown.w, scaledWidth_);
@@ -755,14 +807,10 @@ bool RenderSystem::CopyClippedScaled(SDL_Texture* texture, const SDL_Rect& src, 
             return false;
         }
     }
-    const Uint32 incx = (static_cast<Uint32>(src.w) << 16) / static_cast<Uint32>(dst.w);
-    const Uint32 incy = (static_cast<Uint32>(src.h) << 16) / static_cast<Uint32>(dst.h);
-    const int i0 = shown.x - dst.x, j0 = shown.y - dst.y;
     const SDL_Rect part{0, 0, shown.w, shown.h};
     void* locked = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(scaled_, &part, &locked, &pitch) != 0) return false;
-    const Uint32* from = pixels->second.data();
     // Stretched a long way, neighbouring rows come from one source row and a row is runs
     // of one source pixel: such rows are copied whole and runs filled.
     const Uint32* previous = nullptr;
@@ -789,11 +837,6 @@ bool RenderSystem::CopyClippedScaled(SDL_Texture* texture, const SDL_Rect& src, 
         previousRow = sy;
     }
     SDL_UnlockTexture(scaled_);
-    Uint8 r = 255, g = 255, b = 255, a = 255;
-    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-    SDL_GetTextureColorMod(texture, &r, &g, &b);
-    SDL_GetTextureAlphaMod(texture, &a);
-    SDL_GetTextureBlendMode(texture, &blend);
     SDL_SetTextureColorMod(scaled_, r, g, b);
     SDL_SetTextureAlphaMod(scaled_, a);
     SDL_SetTextureBlendMode(scaled_, blend);

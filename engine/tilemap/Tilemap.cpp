@@ -109,6 +109,17 @@ Tilemap::Chunk::Chunk(const Chunk& o) : base(o.base), count(o.count), version(o.
         if (o.upper[z]) upper[z] = std::make_unique<Layer>(*o.upper[z]);
 }
 
+void Tilemap::Chunk::Reset() {
+    base.tile.fill(0);
+    base.color.fill(0);
+    base.matrix.fill(0);
+    base.flags.fill(TileFlags::None);
+    count = 0;
+    version = geometryVersion = 0;
+    for (auto& l : upper) l.reset();
+    log.reset();
+}
+
 Tilemap::Tilemap() : palette_(1), colliderKeys_(1, kNoCollider) {}
 
 Tilemap::Tilemap(const Tilemap& o)
@@ -151,7 +162,15 @@ Tilemap::Chunk* Tilemap::GetChunk(Vector2Int c, bool create) {
         y = c.y - dirOrigin_.y;
     }
     auto& slot = chunks_[static_cast<std::size_t>(y) * dirWidth_ + x];
-    if (!slot && create) slot = std::make_unique<Chunk>();
+    if (!slot && create) {
+        if (spare_.empty()) {
+            slot = std::make_unique<Chunk>();
+        } else {
+            slot = std::move(spare_.back());
+            spare_.pop_back();
+            slot->Reset();
+        }
+    }
     if (slot) {
         lastCoord_ = c;
         lastChunk_ = slot.get();
@@ -186,6 +205,16 @@ bool Tilemap::Grow(Vector2Int c) {
     mx.x = std::min(mx.x, mn.x + kMaxChunkSpan - 1);
     mx.y = std::min(mx.y, mn.y + kMaxChunkSpan - 1);
     const int w = mx.x - mn.x + 1, h = mx.y - mn.y + 1;
+    if (dirWidth_ == 0) {
+        // Nothing to move: the directory a ClearAllTiles emptied keeps its memory.
+        chunks_.clear();
+        chunks_.resize(static_cast<std::size_t>(w) * h);
+        dirOrigin_ = mn;
+        dirWidth_ = w;
+        dirHeight_ = h;
+        MarkAllColliderCells();
+        return true;
+    }
     std::vector<std::unique_ptr<Chunk>> next(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < dirHeight_; ++y)
         for (int x = 0; x < dirWidth_; ++x) {
@@ -792,6 +821,8 @@ void Tilemap::SetTiles(std::span<const Vector3Int> cells, std::span<const std::s
 void Tilemap::ClearAllTiles() {
     if (cellCount_ == 0 && chunks_.empty()) return;
     lastChunk_ = nullptr;
+    for (auto& c : chunks_)
+        if (c) spare_.push_back(std::move(c));
     chunks_.clear();
     dirOrigin_ = {};
     dirWidth_ = dirHeight_ = 0;
@@ -977,27 +1008,54 @@ void Tilemap::GetColliderTypes(int x0, int y0, int w, int h, TileColliderType* o
 }
 
 // As GetColliderTypes, with sprite tiles whose one outline, turned, fills the cell as Grid.
+// One pass; the answer for a tile and transform is worked out once per call (a field
+// holds a few of each, over and over).
 void Tilemap::GetOutlineTypes(int x0, int y0, int w, int h, TileColliderType* out, int stride) const {
-    GetColliderTypes(x0, y0, w, h, out, stride);
     const Vector3 cs = cellSize();
+    constexpr std::size_t kMemo = 64;
+    std::array<std::uint32_t, kMemo> memoKey;  // tile << 16 | matrix (tile 0 never asks); 0: unused
+    std::array<TileColliderType, kMemo> memoType;
+    memoKey.fill(0);
+    std::uint32_t lastKey = 0;
+    TileColliderType lastType = TileColliderType::None;
+    const auto spriteType = [&](std::uint16_t tile, std::uint16_t matrix) {
+        const std::uint32_t key = static_cast<std::uint32_t>(tile) << 16 | matrix;
+        if (key == lastKey) return lastType;  // runs of one tile and turn
+        lastKey = key;
+        const std::size_t slot = (key * 0x9E3779B1u) >> 26;
+        if (memoKey[slot] == key) return lastType = memoType[slot];
+        TileColliderType t = TileColliderType::Sprite;
+        const auto& shapes = ColliderShapes(palette_[tile]);
+        if (shapes.size() == 1) {
+            Matrix4x4 m = matrices_[matrix];  // in cell units, as GetCellTransform gives it
+            m.m(0, 3) /= cs.x;
+            m.m(1, 3) /= cs.y;
+            if (IsWholeCellOutline(shapes[0], m)) t = TileColliderType::Grid;
+        }
+        memoKey[slot] = key;
+        memoType[slot] = t;
+        return lastType = t;
+    };
     for (int y = y0; y < y0 + h;) {
         const int yEnd = std::min(y0 + h, ((y >> kChunkShift) + 1) << kChunkShift);
         for (int x = x0; x < x0 + w;) {
             const int xEnd = std::min(x0 + w, ((x >> kChunkShift) + 1) << kChunkShift);
-            if (const Layer* l = FindLayer({x, y, 0}))
-                for (int cy = y; cy < yEnd; ++cy) {
-                    TileColliderType* row = out + static_cast<std::ptrdiff_t>(cy - y0) * stride - x0;
-                    for (int cx = x; cx < xEnd; ++cx) {
-                        if (row[cx] != TileColliderType::Sprite) continue;
-                        const auto i = static_cast<std::size_t>(CellIndex({cx, cy, 0}));
-                        const auto& shapes = ColliderShapes(palette_[l->tile[i]]);
-                        if (shapes.size() != 1) continue;
-                        Matrix4x4 m = matrices_[l->matrix[i]];  // in cell units, as GetCellTransform gives it
-                        m.m(0, 3) /= cs.x;
-                        m.m(1, 3) /= cs.y;
-                        if (IsWholeCellOutline(shapes[0], m)) row[cx] = TileColliderType::Grid;
-                    }
+            const Layer* l = FindLayer({x, y, 0});
+            for (int cy = y; cy < yEnd; ++cy) {
+                TileColliderType* row = out + static_cast<std::ptrdiff_t>(cy - y0) * stride - x0;
+                if (!l) {
+                    std::fill(row + x, row + xEnd, TileColliderType::None);
+                    continue;
                 }
+                const std::size_t base = static_cast<std::size_t>(CellIndex({x, cy, 0}));
+                for (int cx = x; cx < xEnd; ++cx) {
+                    const std::size_t i = base + static_cast<std::size_t>(cx - x);
+                    const std::uint16_t t = l->tile[i];
+                    TileColliderType type = t ? palette_[t].data.colliderType : TileColliderType::None;
+                    if (type == TileColliderType::Sprite) type = spriteType(t, l->matrix[i]);
+                    row[cx] = type;
+                }
+            }
             x = xEnd;
         }
         y = yEnd;

@@ -89,6 +89,9 @@ public:
         // Made when a renderer first caches the chunk; until then nobody needs the cells.
         mutable std::unique_ptr<ChangeLog> log;
 
+        // Back to a chunk never written.
+        void Reset();
+
         const Layer* layer(int z) const { return z == 0 ? &base : upper[static_cast<std::size_t>(z - 1)].get(); }
         Layer* layer(int z) { return z == 0 ? &base : upper[static_cast<std::size_t>(z - 1)].get(); }
     };
@@ -327,6 +330,9 @@ private:
     }
 
     std::vector<std::unique_ptr<Chunk>> chunks_; // dirWidth_ x dirHeight_ directory
+    // Chunks of the map before its last ClearAllTiles, emptied on reuse: a map that is
+    // cleared and filled again (a play field rebuilt) takes no new memory.
+    std::vector<std::unique_ptr<Chunk>> spare_;
     // The chunk of the last cell looked up: per-cell calls come in runs on one cell or chunk.
     mutable Vector2Int lastCoord_;
     mutable Chunk* lastChunk_ = nullptr;

@@ -179,17 +179,20 @@ private:
         const int w = x1 - x0;
         types_.resize(static_cast<std::size_t>(w) * (y1 - y0));
         src_.GetOutlineTypes(x0, y0, w, y1 - y0, types_.data(), w);
-        for (int y = y0; y < y1; ++y)
+        for (int y = y0; y < y1; ++y) {
+            const TileColliderType* from = types_.data() + static_cast<std::size_t>((y - y0) * w);
+            std::uint8_t* to = kinds_.data() + static_cast<std::size_t>((y - wy0_ + 1) * W() + (x0 - wx0_ + 1));
             for (int x = x0; x < x1; ++x) {
-                const TileColliderType t = types_[static_cast<std::size_t>((y - y0) * w + (x - x0))];
+                const TileColliderType t = from[x - x0];
                 Kind k = Empty;
                 if (t == TileColliderType::Grid) k = Full;
                 else if (t == TileColliderType::Sprite) {
                     const int count = src_.GetSpriteShapeCount(x, y);
                     if (count > 0) k = count == 1 && IsSquareSprite(x, y) ? Full : ReadShape(x, y);
                 }
-                kinds_[static_cast<std::size_t>((y - wy0_ + 1) * W() + (x - wx0_ + 1))] = k;
+                to[x - x0] = k;
             }
+        }
     }
 
     // Snaps a sprite cell's outlines into shapePoints_; a cell whose one outline is its

@@ -21,6 +21,8 @@ public:
     std::size_t size() const { return values_.size(); }
 
     void Reset(const T& first) {
+        // A table that holds only `first` already (a map cleared again) keeps its index.
+        if (values_.size() == 1 && index_.size() == 1 && KeyOf(values_[0]) == KeyOf(first)) return;
         values_.assign(1, first);
         index_.clear();
         index_.emplace(KeyOf(first), 0);

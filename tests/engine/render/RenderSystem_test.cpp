@@ -225,6 +225,54 @@ TEST_F(RenderTest, StretchedPastTheFrameDrawsAsTheRendererDoes) {
     EXPECT_EQ(DifferingPixels(*frame, expected, "", 5), 0);
 }
 
+// Opaque pictures stretched past the frame (skies) are written straight into it; the
+// pixels must still be those of SDL's own copy, tinted or not, past one edge or all.
+TEST_F(RenderTest, OpaquePicturesStretchedPastTheFrameDrawAsTheRendererDoes) {
+    constexpr int kW = 7, kH = 5;
+    auto tex = Texture::Create(kW, kH);
+    std::vector<Uint32> argb(kW * kH);  // top row first, as SDL keeps textures
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const Color32 c{static_cast<std::uint8_t>(37 * x + 11 * y), static_cast<std::uint8_t>(90 + 23 * y),
+                            static_cast<std::uint8_t>(200 - 19 * x), 255};
+            tex->SetPixel32(x, y, c);
+            argb[static_cast<std::size_t>((kH - 1 - y) * kW + x)] =
+                (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+        }
+    tex->Apply();
+    struct Case {
+        const char* what;
+        Color32 tint;
+        float ppu;
+    };
+    const Case cases[] = {
+        {"untinted, past every edge", {255, 255, 255, 255}, 0.27f},
+        {"tinted, past every edge", {200, 17, 255, 255}, 0.25f},
+        {"tinted, past the top and bottom", {9, 130, 66, 255}, 0.42f},
+        {"tinted, past the top only", {255, 0, 128, 255}, 0.5f},
+    };
+    for (const Case& c : cases) {
+        SpriteRenderer* r = AddSprite(Sprite::Create(tex, {0.5f, 0.5f}, c.ppu), {1.3f, 0.7f, 0});
+        r->SetColor(Color(c.tint));
+        const std::shared_ptr<Texture> frame = Frame();
+        r->gameObject().SetActive(false);
+        const Color32 tint = Color32(Color(c.tint));
+
+        const float cx = 113, cy = 43, hw = kW / c.ppu * 5, hh = kH / c.ppu * 5;
+        const SDL_FRect dst{std::round(cx - hw), std::round(cy - hh), std::round(cx + hw) - std::round(cx - hw),
+                            std::round(cy + hh) - std::round(cy - hh)};
+        ASSERT_TRUE(dst.x < 0 || dst.y < 0 || dst.x + dst.w > 200 || dst.y + dst.h > 100) << c.what;
+        const std::vector<Uint32> expected = SoftwareCopy([&](SDL_Renderer* sdl) {
+            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+            SDL_RenderClear(sdl);
+            SDL_Texture* t = Upload(sdl, argb.data(), kW, kH, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+            SDL_RenderCopyF(sdl, t, nullptr, &dst);
+        });
+        EXPECT_EQ(DifferingPixels(*frame, expected, std::string(c.what) + ": ", 3), 0) << c.what;
+    }
+}
+
 // One-colour textures (veils, fades) are drawn as fills; the pixels must be those of the
 // software renderer's own copy with the same tint and blending, over a varied background.
 TEST_F(RenderTest, OneColourTexturesDrawAsTheRenderersCopy) {

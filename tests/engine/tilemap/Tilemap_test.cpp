@@ -366,6 +366,47 @@ TEST(TilemapColliderTest, CollidersFollowTheCells) {
 
 // Each cell holds a few stacked slots, each with its own tile, colour, transform and flags;
 // the forms without a z are slot 0.
+// A cleared map takes its old chunks for new writes: refilled, it must read as a map
+// that never held anything, cell for cell (colour, turn, flags and upper slots included),
+// and the chunks it writes again must carry versions a renderer has not seen.
+TEST_F(TilemapTest, AClearedMapRefilledReadsAsANewOne) {
+    unsigned seed = 99;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int y = -20; y < 40; ++y)
+        for (int x = -20; x < 40; ++x) {
+            const Vector3Int cell{x, y, static_cast<int>(next() % 3)};
+            map->SetTile(cell, next() % 2 ? a : b);
+            map->SetColor(cell, Color{0.1f * static_cast<float>(next() % 10), 0.5f, 0.5f, 1});
+            map->SetTransformMatrix(cell, Turn(90.0f * static_cast<float>(next() % 4)));
+            map->AddTileFlags(cell, TileFlags::LockColor);
+        }
+    const std::uint64_t before = map->ChunkVersion({1, 1});
+    map->ClearAllTiles();
+
+    Tilemap* fresh = GameObject::Create("Fresh", &gridObject->transform())->AddComponent<Tilemap>();
+    const Vector3Int writes[] = {{3, 4, 0}, {20, 20, 0}, {-35, 7, 0}, {21, 20, 2}, {60, -30, 0}};
+    for (Tilemap* m : {map, fresh})
+        for (const Vector3Int& w : writes) {
+            m->SetTile(w, b);
+            m->SetColor(w, Color::red());
+        }
+    EXPECT_EQ(map->cellCount(), fresh->cellCount());
+    EXPECT_EQ(map->cellBounds(), fresh->cellBounds());
+    EXPECT_EQ(map->colliderCellMin(), fresh->colliderCellMin());
+    EXPECT_EQ(map->colliderCellCount(), fresh->colliderCellCount());
+    EXPECT_EQ(map->ChunkCoords(), fresh->ChunkCoords());
+    for (int z = 0; z < Tilemap::kZSlots; ++z)
+        for (int y = -40; y < 70; ++y)
+            for (int x = -40; x < 70; ++x) {
+                const Vector3Int cell{x, y, z};
+                ASSERT_EQ(map->GetTile(cell), fresh->GetTile(cell)) << x << "," << y << "," << z;
+                ASSERT_EQ(map->GetColor(cell), fresh->GetColor(cell)) << x << "," << y << "," << z;
+                ASSERT_EQ(map->GetTransformMatrix(cell), fresh->GetTransformMatrix(cell)) << x << "," << y << "," << z;
+                ASSERT_EQ(map->GetTileFlags(cell), fresh->GetTileFlags(cell)) << x << "," << y << "," << z;
+            }
+    EXPECT_GT(map->ChunkVersion({1, 1}), before);
+}
+
 TEST_F(TilemapTest, StackedSlotsAreKeptApart) {
     const Vector3Int cell{7, 9, 0};
     auto c = Tile::Create(UnitSprite());
