@@ -102,10 +102,20 @@ TEST_F(EditorPanelsTest, LevelMenuColumnFitsTakesTapsAndTheExitQuestionLeavesItC
         while (hit && hit != &b->transform()) hit = hit->parent();
         EXPECT_NE(hit, nullptr) << "nothing lies over the button";
     }
+    e.WaterMenuButton();
     e.OpenExitMenu();
     session->RunFrames(2);
     const Rect question = e.exitMenu->GetComponent<RectTransform>()->worldRect();
     for (GameObject* b : column) EXPECT_FALSE(question.Overlaps(b->GetComponent<RectTransform>()->worldRect())) << b->name();
+    // An open sub-menu lies wholly under the question: none of its controls shows or takes a tap.
+    ASSERT_TRUE(e.waterMenu->activeInHierarchy());
+    for (Button* b : e.waterMenu->GetComponentsInChildren<Button>()) {
+        const auto hits = EventSystem::current()->RaycastAll(b->GetComponent<RectTransform>()->worldRect().center());
+        ASSERT_FALSE(hits.empty());
+        const Transform* hit = hits.front().gameObject ? &hits.front().gameObject->transform() : nullptr;
+        while (hit && hit != &e.exitMenu->transform()) hit = hit->parent();
+        EXPECT_NE(hit, nullptr) << b->gameObject().name() << " under " << hits.front().gameObject->name();
+    }
 }
 
 // Whatever the window's shape, nothing of the editing screen shows over the open level
