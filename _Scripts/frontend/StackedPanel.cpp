@@ -6,12 +6,21 @@
 void StackedPanel::Fit() {
     auto* panel = GetComponent<kvx::RectTransform>();
     if (!panel) return;
-    // The controls hang from the panel's top edge by their own top edge (top anchors and pivot).
+    std::vector<kvx::GameObject*> controls;
+    if (column.empty())
+        for (kvx::Transform* child : transform().children()) controls.push_back(&child->gameObject());
+    else
+        for (const auto& h : column)
+            if (kvx::GameObject* o = h.get()) controls.push_back(o);
     float y = -top, foot = -top;
-    for (kvx::Transform* child : transform().children()) {
-        if (!child->gameObject().activeSelf()) continue;
-        auto* control = child->gameObject().GetComponent<kvx::RectTransform>();
+    for (kvx::GameObject* o : controls) {
+        if (!o->activeSelf()) continue;
+        auto* control = o->GetComponent<kvx::RectTransform>();
         if (!control) continue;
+        if (control->pivot() != kvx::Vector2{0.5f, 1}) {
+            control->SetAnchors({0.5f, 1}, {0.5f, 1});
+            control->SetPivot({0.5f, 1});
+        }
         const kvx::Vector2 at = control->anchoredPosition();
         if (at.y != y) control->SetAnchoredPosition({at.x, y});
         foot = y - control->sizeDelta().y;
