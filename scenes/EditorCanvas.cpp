@@ -126,7 +126,9 @@ void BuildEditorCanvas(LevelEditor& editor) {
     editor.pasteButton = &tb.GetChild(tb.childCount() - 1)->gameObject();
 
     // Tool name and save status, under the tool column: the bar has no room left at 4:3.
-    RectTransform* status = Box(top, "Status", {1, 1}, {1, 1}, {-10, -520}, {420, 60}, panel);
+    // The tool name belongs to the command buttons and hides with them (the level menu,
+    // copy and paste), so at 4:3 it never lies over the open level menu.
+    RectTransform* status = Box(commands->transform(), "Status", {1, 1}, {1, 1}, {-10, -520}, {420, 60}, panel);
     status->SetPivot({1, 1});
     status->gameObject().GetComponent<Image>()->SetRaycastTarget(false);  // shows only; touches go through
     editor.toolText = Label(status->transform(), "", 26);

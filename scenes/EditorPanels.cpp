@@ -489,6 +489,9 @@ void BuildSettingsMenus(LevelEditor& editor, Transform& canvas) {
     exitMenu->SetAnchoredPosition({200, 0});
     exitMenu->gameObject().GetComponent<Image>()->SetColor({0.18f, 0.2f, 0.28f, 1});
     editor.exitMenu = &exitMenu->gameObject();
+    // Behind the question, a cover over the whole sub-menu side: an open sub-menu neither
+    // peeks out under the question nor takes taps while it is asked.
+    Box(exitMenu->transform(), "Cover", {0, 150}, {800, 740}, {0.18f, 0.2f, 0.28f, 1});
     Label(Box(exitMenu->transform(), "Question", {0, -30}, {800, 120}, {0, 0, 0, 0}),
           Say({"Leave the editor?", "エディターを おわる？", "¿Salir del editor?"}), 40);
     Press(exitMenu->transform(), "Yes", {80, -210}, {280, 110}, Say({"YES", "はい", "SÍ"}), kWarn,

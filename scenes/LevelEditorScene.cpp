@@ -129,6 +129,7 @@ LevelEditor* AddLevelEditor(Game& game, PlayMode& playMode) {
     GameObject* hidden = GameObject::Create("Sign Entry");
     hidden->AddComponent<Text>();
     editor->hiddenEntryText = hidden->AddComponent<KVXText>();
+    editor->hiddenEntryText->initText = false;  // starts empty; the keyboard writes it
     BuildEditorCanvas(*editor);
     (void)playMode;
     return editor;

@@ -194,10 +194,18 @@ LevelMenu* BuildLibrary(kvx::Transform* canvas, kvx::Transform* overlayCanvas, T
 
     // Header: the two tabs, refresh and back.
     kvx::RectTransform* header = EdgeBar("Header", t, 110);
-    MakeButton(&header->transform(), "Levels Tab", {"LEVELS", "レベル", "NIVELES"}, {-620, 0}, {260, 84},
-               palette::kButton, On(*m, &LevelMenu::SetTabLevel), 34);
-    MakeButton(&header->transform(), "Worlds Tab", {"WORLDS", "ワールド", "MUNDOS"}, {-340, 0}, {260, 84},
-               palette::kBlue, On(*m, &LevelMenu::SetTabWorld), 34);
+    // The lit face of the open tab covers its plain button, as on the online screen.
+    const auto tab = [&](const std::string& name, const Words& caption, Vector2 pos, void (LevelMenu::*open)()) {
+        kvx::Button* button = MakeButton(&header->transform(), name, caption, pos, {260, 84}, palette::kGrey,
+                                         On(*m, open), 34);
+        kvx::RectTransform* lit = Fill("Lit", &button->transform());
+        Panel(lit->gameObject(), palette::kButton)->SetRaycastTarget(false);
+        Label(&lit->transform(), "Caption", caption, {0, 0}, {244, 76}, 34);
+        lit->gameObject().SetActive(false);
+        return kvx::Handle<kvx::GameObject>(&lit->gameObject());
+    };
+    m->levelTabLit = tab("Levels Tab", {"LEVELS", "レベル", "NIVELES"}, {-620, 0}, &LevelMenu::SetTabLevel);
+    m->worldTabLit = tab("Worlds Tab", {"WORLDS", "ワールド", "MUNDOS"}, {-340, 0}, &LevelMenu::SetTabWorld);
     MakeButton(&header->transform(), "Refresh", {"REFRESH", "リロード", "RECARGAR"}, {400, 0}, {250, 84},
                palette::kGrey, On(*m, &LevelMenu::RefreshLevels), 32);
     MakeButton(&header->transform(), "Back", {"BACK", "もどる", "ATRÁS"}, {660, 0}, {220, 84}, palette::kGrey,

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "_Scripts/data/KVXText.h"
+#include "_Scripts/frontend/StackedPanel.h"
 #include "_Scripts/play/BorderControl.h"
 #include "_Scripts/play/Game.h"
 #include "_Scripts/play/PlayMode.h"
@@ -515,6 +516,8 @@ void BuildPauseMenu(PlayMode& playMode, Canvas& canvas) {
     RectTransform* panel = RectTransform::Create("Panel", &menu->gameObject().transform());
     panel->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     panel->SetSizeDelta({520, 560});
+    // The panel follows the controls the session shows: three to five of them.
+    panel->gameObject().AddComponent<StackedPanel>();
     auto* back = panel->gameObject().AddComponent<Image>();
     back->SetSprite(Fill());
     back->SetColor({0.15f, 0.17f, 0.21f, 0.97f});

@@ -98,8 +98,8 @@ WinMenu* BuildWinPanel(PlayMode& playMode, Canvas& canvas) {
     menu->menuButton = &MakeButton(p, "Menu", {"Main menu", "タイトルへ", "Menú principal"}, {-320, -245}, buttonSize,
                                    palette::kButton, [h] { if (WinMenu* m = h.get()) m->MenuButton(); }, 30)
                             ->gameObject();
-    MakeButton(p, "Replay", {"Play again", "もういちど", "Jugar de nuevo"}, {0, -245}, buttonSize, palette::kBlue,
-               [h] { if (WinMenu* m = h.get()) m->ReplayButton(); }, 30);
+    Button* replay = MakeButton(p, "Replay", {"Play again", "もういちど", "Jugar de nuevo"}, {0, -245}, buttonSize,
+                                palette::kBlue, [h] { if (WinMenu* m = h.get()) m->ReplayButton(); }, 30);
     // The next level and the world map never show together: they share a place.
     Button* next = MakeButton(p, "Next", {"Another level", "ほかのコース", "Otro nivel"}, {320, -245}, buttonSize,
                               palette::kGreen, [h] { if (WinMenu* m = h.get()) m->NextButton(); }, 30);
@@ -111,6 +111,7 @@ WinMenu* BuildWinPanel(PlayMode& playMode, Canvas& canvas) {
     menu->mapButton = &MakeButton(p, "Map", {"World map", "ワールドマップ", "Mapa del mundo"}, {320, -245}, buttonSize,
                                   palette::kGreen, [h] { if (WinMenu* m = h.get()) m->MapButton(); }, 30)
                            ->gameObject();
+    menu->rowButtons = {menu->menuButton, &replay->gameObject(), menu->nextButton, menu->mapButton};
 
     // Another level is the play session's random online level, fetched for this screen.
     NextLevelFetch::Connect([](kvx::GameObject& caller) {

@@ -9,6 +9,7 @@
 #include "_Scripts/_World/WorldToolbar.h"
 #include "_Scripts/data/AssetCatalogue.h"
 #include "_Scripts/data/KVXText.h"
+#include "_Scripts/frontend/StackedPanel.h"
 #include "_Scripts/data/WorldItem.h"
 #include "_Scripts/play/ButtonFunction.h"
 #include "_Scripts/play/ButtonListener.h"
@@ -332,15 +333,15 @@ void BuildPauseMenu(Transform* root, WorldEditor& e) {
     RectTransform* menu = title::Rect("Pause Menu", root, {0, 0}, {720, 700});
     Panel(menu->gameObject(), kBar)->SetRaycastTarget(true);
     Transform* m = &menu->transform();
-    Label(m, "Title", {"PAUSED", "ポーズ", "PAUSA"}, {0, 280}, {600, 80}, 54, palette::kButton);
+    KVXText* heading = Label(m, "Title", {"PAUSED", "ポーズ", "PAUSA"}, {0, 280}, {600, 80}, 54, palette::kButton);
     Button* save = MakeButton(m, "Save", {"SAVE", "セーブ", "GUARDAR"}, {0, 160}, {420, 100}, palette::kGreen,
                               On(e, [](WorldEditor& w) { w.SaveWorld(); }), 40);
     Button* rename = MakeButton(m, "Rename", {"RENAME", "なまえを かえる", "RENOMBRAR"}, {0, 45}, {420, 100}, palette::kBlue,
                                 On(e, [](WorldEditor& w) { w.RenameButton(); }), 36);
     Button* exit = MakeButton(m, "Exit", {"EXIT", "でる", "SALIR"}, {0, -70}, {420, 100}, palette::kRed,
                               On(e, [](WorldEditor& w) { w.OpenExitMenu(); }), 40);
-    MakeButton(m, "Back", {"BACK", "もどる", "VOLVER"}, {0, -185}, {420, 100}, palette::kGrey,
-               On(e, [](WorldEditor& w) { w.PauseButton(); }), 40);
+    Button* back = MakeButton(m, "Back", {"BACK", "もどる", "VOLVER"}, {0, -185}, {420, 100}, palette::kGrey,
+                              On(e, [](WorldEditor& w) { w.PauseButton(); }), 40);
     KVXText* saveText = Label(m, "Save Text", {"SAVING...", "セーブちゅう...", "GUARDANDO..."}, {0, -285}, {600, 60}, 34,
                               palette::kWhite);
     AddEntry(*saveText, {"SAVED!", "セーブ した!", "¡GUARDADO!"});
@@ -349,6 +350,14 @@ void BuildPauseMenu(Transform* root, WorldEditor& e) {
     e.saveText = saveText;
     e.saveButtons = {save, rename, exit};
     e.renameButton = &rename->gameObject();
+    // The column closes up when the rename is hidden (a world without a file yet); the
+    // save status keeps its line at the foot.
+    auto* stack = menu->gameObject().AddComponent<StackedPanel>();
+    stack->top = 30;
+    stack->step = 115;
+    stack->bottom = 30;
+    stack->column = {&heading->gameObject(), &save->gameObject(), &rename->gameObject(), &exit->gameObject(),
+                     &back->gameObject(), &saveText->gameObject()};
 
     RectTransform* box = title::Rect("Exit Menu", m, {0, -20}, {640, 340});
     Panel(box->gameObject(), Color(0.3f, 0.1f, 0.12f, 0.98f))->SetRaycastTarget(true);

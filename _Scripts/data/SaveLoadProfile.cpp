@@ -44,7 +44,11 @@ bool SaveLoad::SetAside(std::string_view path) {
 }
 
 PlayerProfile SaveLoad::LoadProfile() {
-    std::optional<PlayerProfile> profile = LoadFromFile<PlayerProfile>(kProfilePath);
+    // A new player has neither file yet, which is no error: only a file that is there is read.
+    const auto loadIfThere = [](std::string_view path) {
+        return Folder().FileExists(path) ? LoadFromFile<PlayerProfile>(path) : std::nullopt;
+    };
+    std::optional<PlayerProfile> profile = loadIfThere(kProfilePath);
     bool fromBackup = false;
     if (!profile) {
         // Said before the backup is read: a turn to the backup, a damaged profile without
@@ -52,7 +56,7 @@ PlayerProfile SaveLoad::LoadProfile() {
         const bool backup = Folder().FileExists(kProfileBackupPath), damaged = Folder().FileExists(kProfilePath);
         kvx::Log::Write(backup || damaged ? kvx::LogLevel::Warning : kvx::LogLevel::Info,
                         backup ? "loaded from autosave" : damaged ? "profile unreadable and no backup; a new profile is made" : "no profile yet; a new profile is made");
-        profile = LoadFromFile<PlayerProfile>(kProfileBackupPath);
+        profile = loadIfThere(kProfileBackupPath);
         if (!profile) {
             // Neither loads: a new player. Whatever is unreadable is kept aside first, so
             // the old creator guid is not lost to one damaged byte.

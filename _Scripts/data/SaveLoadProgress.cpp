@@ -7,6 +7,7 @@
 #include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
 #include "_Scripts/data/WorldProgress.h"
+#include "engine/core/Log.h"
 #include "engine/io/Storage.h"
 
 std::string SaveLoad::WorldProgressPath(int number, bool online) {
@@ -33,7 +34,13 @@ bool SaveLoad::SaveWorldProgress(WorldProgress& progress, bool online) {
 }
 
 std::optional<WorldProgress> SaveLoad::LoadWorldProgress(int /*slot*/, bool online) {
-    return LoadFromFile<WorldProgress>(WorldProgressPath(CurrentWorldNumber(online), online));
+    // A world not played yet has no progress file: said, but not as an error.
+    const std::string path = WorldProgressPath(CurrentWorldNumber(online), online);
+    if (!Folder().FileExists(path)) {
+        kvx::Log::Info("File doesn't exist");
+        return std::nullopt;
+    }
+    return LoadFromFile<WorldProgress>(path);
 }
 
 void SaveLoad::ResetWorldProgress() {
@@ -54,7 +61,9 @@ bool SaveLoad::SaveChallengeProgress(const ChallengeProgress& progress) {
 
 ChallengeProgress SaveLoad::LoadChallengeProgress(int index) {
     const std::string path = ChallengeProgressPath(index);
-    if (std::optional<ChallengeProgress> stored = LoadFromFile<ChallengeProgress>(path)) return *stored;
+    // A challenge not started yet has no file: a fresh run, said but not as an error.
+    if (!Folder().FileExists(path)) kvx::Log::Info("File doesn't exist");
+    else if (std::optional<ChallengeProgress> stored = LoadFromFile<ChallengeProgress>(path)) return *stored;
     ChallengeProgress fresh;
     fresh.challengeID = -1;
     SaveToFile(fresh, path);

@@ -454,6 +454,10 @@ private:
     std::vector<bool> tileCached_;
     std::shared_ptr<kvx::TileBase> none_;
     std::array<int, 4> lastDrawn_{0, 0, -1, -1};
-    mutable bool physicsDirty_ = true;
-    bool pressOnGrid_ = false;  // the press or touch held now began on the editing area  // the grid or a proxy moved since the last collider sync  // the window last drawn in full
+    mutable bool physicsDirty_ = true;  // the grid or a proxy moved since the last collider sync
+    bool pressOnGrid_ = false;  // the press or touch held now began on the editing area
+    // Scroll keys that were held when test play handed back: they scroll nothing until let
+    // go, so the editor starts with no key held.
+    std::vector<int> keysHeldFromPlay_;
+    bool ScrollKey(int code);
 };

@@ -165,12 +165,22 @@ void LevelEditor::UpdateZoom() {
 
 // ---- keys ----------------------------------------------------------------------------------
 
+bool LevelEditor::ScrollKey(int code) {
+    const bool held = Input::GetKey(Key(code));
+    const auto stale = std::find(keysHeldFromPlay_.begin(), keysHeldFromPlay_.end(), code);
+    if (stale == keysHeldFromPlay_.end()) return held;
+    if (!held) keysHeldFromPlay_.erase(stale);
+    return false;
+}
+
 void LevelEditor::UpdateKeyInput() {
     if (keyboard || freeKeyboard.get()) return;
-    if (Input::GetKey(Key(C_Up_1)) || Input::GetKey(Key(C_Up_2))) Scroll({0, -1});
-    if (Input::GetKey(Key(C_Down_1)) || Input::GetKey(Key(C_Down_2))) Scroll({0, 1});
-    if (Input::GetKey(Key(C_Left_1)) || Input::GetKey(Key(C_Left_2))) Scroll({1, 0});
-    if (Input::GetKey(Key(C_Right_1)) || Input::GetKey(Key(C_Right_2))) Scroll({-1, 0});
+    // Both bindings are asked every frame, so a key held from play is forgotten once let go.
+    const auto either = [this](int a, int b) { return ScrollKey(a) | ScrollKey(b); };
+    if (either(C_Up_1, C_Up_2)) Scroll({0, -1});
+    if (either(C_Down_1, C_Down_2)) Scroll({0, 1});
+    if (either(C_Left_1, C_Left_2)) Scroll({1, 0});
+    if (either(C_Right_1, C_Right_2)) Scroll({-1, 0});
     if (Input::GetKeyDown(Key(C_Start_1))) PlayModeAtStart();
     else if (Input::GetKeyDown(Key(C_Here_1))) SwitchToPlayMode();
     if (Input::GetKeyDown(Key(C_Undo_1))) Undo();

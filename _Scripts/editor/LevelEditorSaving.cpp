@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/io/Storage.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -253,6 +254,12 @@ void LevelEditor::SwitchToPlayMode() {
 void LevelEditor::ContinueEditor() {
     Engine::Current().SetTargetFrameRate(GameVar::maxRefresh);
     switchDelay = 5;
+    // Nothing held in play carries over: a move key still down scrolls nothing until it is
+    // let go, and a press that began in play never becomes a tool press.
+    keysHeldFromPlay_.clear();
+    for (int code : {C_Up_1, C_Up_2, C_Down_1, C_Down_2, C_Left_1, C_Left_2, C_Right_1, C_Right_2})
+        if (Input::GetKey(static_cast<KeyCode>(code))) keysHeldFromPlay_.push_back(code);
+    pressOnGrid_ = false;
     GameVar::paused = false;
     gameObject().SetActive(true);
     if (PlayMode* pm = playMode()) {

@@ -136,6 +136,8 @@ void LevelMenu::SetTabLevel() {
     PlayOn(selectSound.get());
     if (auto* o = levelTab.get()) o->SetActive(true);
     if (auto* o = worldTab.get()) o->SetActive(false);
+    if (auto* o = levelTabLit.get()) o->SetActive(true);
+    if (auto* o = worldTabLit.get()) o->SetActive(false);
     levelTabActive = true;
 }
 
@@ -143,6 +145,8 @@ void LevelMenu::SetTabWorld() {
     PlayOn(selectSound.get());
     if (auto* o = levelTab.get()) o->SetActive(false);
     if (auto* o = worldTab.get()) o->SetActive(true);
+    if (auto* o = levelTabLit.get()) o->SetActive(false);
+    if (auto* o = worldTabLit.get()) o->SetActive(true);
     levelTabActive = false;
     if (WorldMenu* w = worldMenu.get()) {
         w->DestroySquares();

@@ -59,6 +59,7 @@ public:
     kvx::Handle<TitleScreen> titleScreen;
     bool hasAutoSave = false;
     kvx::Handle<kvx::GameObject> levelTab, worldTab;
+    kvx::Handle<kvx::GameObject> levelTabLit, worldTabLit;  // each tab button's face while its tab is open
     kvx::Handle<WorldMenu> worldMenu;  // the world tab's own component
     kvx::Handle<kvx::GameObject> loadCanvas, loadMeter, loadingIcon, loadingBackground;
     kvx::Handle<kvx::GameObject> levelSquare;  // the square template

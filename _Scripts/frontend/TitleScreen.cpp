@@ -140,12 +140,7 @@ void TitleScreen::FinishStart() {
     Show(startButton, true);
 
     PlayerProfile profile = SaveLoad::LoadProfile();
-    if (profile.creatorName != "new_user") {
-        // The name is the player's own text: the labels draw it as plain text.
-        const std::string name = profile.creatorName.value_or("");
-        if (KVXText* t = userText1.get()) t->SetText(name);
-        if (KVXText* t = userText2.get()) t->SetText(name);
-    }
+    if (profile.creatorName != "new_user") ShowName(profile.creatorName.value_or(""));
     if (profile.buttonScale < 0.5f) profile.buttonScale = 1;
     if (!profile.fixedHats) {
         profile = SaveLoad::FixHats();
@@ -193,6 +188,12 @@ void TitleScreen::FinishStart() {
         break;
     }
     GameVar::returnType = ReturnType::None;
+}
+
+void TitleScreen::ShowName(const std::string& name) {
+    // The name is the player's own text: the labels draw it as plain text.
+    if (KVXText* t = userText1.get()) t->SetText(name);
+    if (KVXText* t = userText2.get()) t->SetText(name);
 }
 
 void TitleScreen::SetSoundVolume() {
@@ -390,6 +391,8 @@ void TitleScreen::HandleNameKeyboard() {
     PlayerProfile profile = SaveLoad::LoadProfile();
     profile.creatorName = k->currentString;
     SaveLoad::SaveProfile(profile);
+    // The name plate shows the new name at once, not only after the next start-up.
+    ShowName(k->currentString);
     if (openSet)
         if (SettingMenu* s = settingMenu.get()) s->OpenMenu();
     CloseNameMenu();

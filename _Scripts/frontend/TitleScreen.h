@@ -113,6 +113,7 @@ public:
 private:
     void Glide();
     void HandleNameKeyboard();
+    void ShowName(const std::string& name);  // on both title labels
     void ShowTitleMenu();
     void SetMainButtonsHome(bool atOnce);
     static void PlayOn(kvx::AudioSourceComponent* source);

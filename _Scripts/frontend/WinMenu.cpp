@@ -62,6 +62,15 @@ void WinMenu::Layout(float heroX, bool star, bool next, bool map, int title) {
     Show(mapButton, map);
     Show(menuButton, true);
     Entry(titleText, title);
+    // Two buttons or three, the row stays centred.
+    std::vector<RectTransform*> shown;
+    for (const auto& h : rowButtons)
+        if (GameObject* o = h.get(); o && o->activeSelf())
+            if (auto* r = o->GetComponent<RectTransform>()) shown.push_back(r);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const float x = (static_cast<float>(i) - static_cast<float>(shown.size() - 1) / 2) * rowStep;
+        shown[i]->SetAnchoredPosition({x, shown[i]->anchoredPosition().y});
+    }
 }
 
 void WinMenu::OpenOffline() {

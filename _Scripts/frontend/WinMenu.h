@@ -1,4 +1,5 @@
 #pragma once
+#include <vector>
 // The end-of-level screen of "Editor Scene": opened by the play session when the hero
 // reaches the exit of a level played only (or in a challenge), it stops play, shows the
 // hero with the worn hat and offers the ways on; the last level of a challenge run ends
@@ -27,6 +28,9 @@ public:
     static constexpr float kLikeDelay = 2;
 
     kvx::Handle<kvx::GameObject> nextButton, menuButton, starButton, starText, mapButton;
+    // The bottom row, left to right; the shown ones are centred under the panel, rowStep apart.
+    std::vector<kvx::Handle<kvx::GameObject>> rowButtons;
+    float rowStep = 320;
     kvx::Handle<kvx::RectTransform> zelmoRect;
     std::array<kvx::Handle<kvx::Image>, 2> hatImages;
     kvx::Handle<KVXText> titleText;   // 0 level cleared, 1 challenge completed

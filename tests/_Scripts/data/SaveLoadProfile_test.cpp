@@ -67,6 +67,7 @@ TEST_F(SaveLoadProfileTest, LoadFallsBackWithoutEverDestroyingTheOnlyGoodCopy) {
         if (c.logged) EXPECT_TRUE(kvx::Log::Contains(c.logged));
         if (!c.logged || std::string(c.logged) != "loaded from autosave")
             EXPECT_FALSE(kvx::Log::Contains("loaded from autosave"));
+        EXPECT_FALSE(kvx::Log::Contains("doesn't exist"));  // a file not there yet is no error
         EXPECT_EQ(p.creatorName, c.name);
         ASSERT_TRUE(p.guid);
         EXPECT_EQ(p.guid->size(), 36u);

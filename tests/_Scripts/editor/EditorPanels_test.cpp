@@ -8,7 +8,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -100,10 +102,41 @@ TEST_F(EditorPanelsTest, LevelMenuColumnFitsTakesTapsAndTheExitQuestionLeavesItC
         while (hit && hit != &b->transform()) hit = hit->parent();
         EXPECT_NE(hit, nullptr) << "nothing lies over the button";
     }
+    e.WaterMenuButton();
     e.OpenExitMenu();
     session->RunFrames(2);
     const Rect question = e.exitMenu->GetComponent<RectTransform>()->worldRect();
     for (GameObject* b : column) EXPECT_FALSE(question.Overlaps(b->GetComponent<RectTransform>()->worldRect())) << b->name();
+    // An open sub-menu lies wholly under the question: none of its controls shows or takes a tap.
+    ASSERT_TRUE(e.waterMenu->activeInHierarchy());
+    for (Button* b : e.waterMenu->GetComponentsInChildren<Button>()) {
+        const auto hits = EventSystem::current()->RaycastAll(b->GetComponent<RectTransform>()->worldRect().center());
+        ASSERT_FALSE(hits.empty());
+        const Transform* hit = hits.front().gameObject ? &hits.front().gameObject->transform() : nullptr;
+        while (hit && hit != &e.exitMenu->transform()) hit = hit->parent();
+        EXPECT_NE(hit, nullptr) << b->gameObject().name() << " under " << hits.front().gameObject->name();
+    }
+}
+
+// Whatever the window's shape, nothing of the editing screen shows over the open level
+// menu (at 4:3 the tool-name box reached into it).
+TEST_F(EditorPanelsTest, NothingLiesOverTheOpenLevelMenu) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(w);
+        session.reset();
+        LevelEditor& e = Open(-1, false, w, h);
+        e.OpenMainMenu();
+        session->RunFrames(2);
+        const Rect menu = e.mainMenu->GetComponent<RectTransform>()->worldRect();
+        for (Graphic* g : e.canvas->GetComponentsInChildren<Graphic>()) {
+            if (!g->gameObject().activeInHierarchy()) continue;
+            const Transform* t = &g->transform();
+            while (t && t != &e.mainMenu->transform()) t = t->parent();
+            if (t) continue;  // the menu's own
+            if (const auto* text = g->gameObject().GetComponent<Text>(); text && text->text().empty()) continue;
+            EXPECT_FALSE(g->GetComponent<RectTransform>()->worldRect().Overlaps(menu)) << g->gameObject().name();
+        }
+    }
 }
 
 // A rename from the level menu types into the name box over the menu, not behind it.

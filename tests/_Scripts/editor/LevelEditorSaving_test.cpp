@@ -135,6 +135,31 @@ TEST_F(EditorSavingTest, TestPlayAndBackToTheSameView) {
     session->Screenshot("/tmp/editor_back.png");
 }
 
+// A move key still held when test play hands back scrolls nothing: the editor starts with
+// no key held, and the key scrolls again once it is let go and pressed anew.
+TEST_F(EditorSavingTest, AMoveKeyHeldAcrossTheReturnFromTestPlayScrollsNothing) {
+    LevelEditor& e = Open();
+    e.SwitchToPlayMode();
+    session->RunFrames(20);
+    PlayMode& pm = *session->playMode();
+    ASSERT_TRUE(pm.playTesting);
+    const auto right = static_cast<KeyCode>(LevelEditor::C_Right_1);
+    session->script().At(session->script().frame()).Press(right);
+    session->RunFrames(5);
+    pm.SwitchToEditor();
+    session->RunFrames(10);
+    ASSERT_TRUE(e.gameObject().activeSelf());
+    const Vector3 back = e.mainGrid->position();
+    session->RunFrames(20);
+    EXPECT_EQ(e.mainGrid->position(), back) << "held from play: no scroll";
+    session->script().At(session->script().frame()).Release(right);
+    session->RunFrames(2);
+    EXPECT_EQ(e.mainGrid->position(), back);
+    session->script().At(session->script().frame()).Press(right);
+    session->RunFrames(10);
+    EXPECT_LT(e.mainGrid->position().x, back.x) << "pressed anew in the editor: it scrolls";
+}
+
 TEST_F(EditorSavingTest, TestPlayFromTheViewStartsInTheShownArea) {
     LevelEditor& e = Open();
     e.SwitchWorld();

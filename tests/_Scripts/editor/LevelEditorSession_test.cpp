@@ -13,6 +13,9 @@ class EditorSessionTest : public EditorTest {};
 
 TEST_F(EditorSessionTest, NewLevelHasItsDefaults) {
     LevelEditor& e = Open();
+    // A new level opens quietly: no missing file and no missing text is reported.
+    EXPECT_FALSE(kvx::Log::Contains("doesn't exist"));
+    EXPECT_FALSE(kvx::Log::Contains("has no text"));
     ASSERT_TRUE(e.mainData && e.subData);
     EXPECT_EQ(e.startPoint, Vector2Int(3, 3));
     EXPECT_EQ(e.mainData->background, 2);

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace worldtest;
 using kvx::Vector2Int;
@@ -254,6 +255,31 @@ TEST_F(WorldTest, HeldArrowScrollsAndThePauseMenuLeaves) {
     e.ExitEditor();
     session->RunFrames(2);
     EXPECT_TRUE(session->titleReached());
+}
+
+// The pause menu closes up over a hidden rename (a world without a file) and keeps a foot
+// as deep as its head, whether the rename shows or not.
+TEST_F(WorldTest, ThePauseMenuFitsItsShownControls) {
+    WorldEditor& e = Open();
+    for (const bool withFile : {false, true}) {
+        SCOPED_TRACE(withFile);
+        GameVar::worldNumber = withFile ? 3 : -1;
+        e.PauseButton();
+        session->RunFrames(1);
+        ASSERT_TRUE(e.pauseMenu->activeSelf());
+        EXPECT_EQ(e.renameButton->activeSelf(), withFile);
+        const kvx::Rect panel = e.pauseMenu->GetComponent<kvx::RectTransform>()->worldRect();
+        std::vector<kvx::Rect> shown;
+        for (kvx::Transform* t : e.pauseMenu->transform().children())
+            if (t->gameObject().activeSelf()) shown.push_back(t->gameObject().GetComponent<kvx::RectTransform>()->worldRect());
+        ASSERT_EQ(shown.size(), withFile ? 6u : 5u) << "heading, save, [rename,] exit, back, save status";
+        const float head = panel.yMax() - shown.front().yMax(), foot = shown.back().yMin() - panel.yMin();
+        EXPECT_NEAR(foot, head, 0.5f);
+        for (std::size_t i = 2; i < shown.size(); ++i)
+            EXPECT_NEAR(shown[i - 1].yMax() - shown[i].yMax(), shown[1].yMax() - shown[2].yMax(), 0.5f) << i;
+        e.PauseButton();
+    }
+    GameVar::worldNumber = -1;
 }
 
 TEST_F(WorldTest, RocketsToMissingMapsLeaveOnlyInPlay) {

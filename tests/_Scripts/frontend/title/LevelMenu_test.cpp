@@ -380,6 +380,27 @@ TEST_F(LibraryUploadTest, CancellingTheOfferKeepsTheToggleAsDefault) {
     EXPECT_FALSE(SaveLoad::LoadLevel(0)->uploaded);
 }
 
+TEST_F(LevelMenuTest, TheOpenTabIsLit) {
+    SaveName("Rosa");
+    StartTitle();
+    LevelMenu& menu = Library();
+    const auto lit = [&] { return std::pair(menu.levelTabLit->activeInHierarchy(), menu.worldTabLit->activeInHierarchy()); };
+    EXPECT_EQ(lit(), std::pair(true, false));
+    // The tabs' own buttons switch the light with the tab; the face lets the tap through.
+    Tap(menu.worldTabLit->transform().parent()->gameObject());
+    EXPECT_TRUE(menu.worldTab->activeSelf());
+    EXPECT_EQ(lit(), std::pair(false, true));
+    Tap(menu.levelTabLit->transform().parent()->gameObject());
+    EXPECT_TRUE(menu.levelTab->activeSelf());
+    EXPECT_EQ(lit(), std::pair(true, false));
+    // Coming back to the world tab from another scene lights it too.
+    engine.reset();
+    GameVar::returnType = ReturnType::LocalWorlds;
+    StartTitle();
+    EXPECT_EQ(std::pair(title->levelMenu->levelTabLit->activeInHierarchy(), title->levelMenu->worldTabLit->activeInHierarchy()),
+              std::pair(false, true));
+}
+
 TEST_F(LevelMenuTest, Screenshot) {
     SaveName("Rosa");
     const char* names[] = {"Cave Run", "Sky Castle", "Lava Lake", "Frog Pond", "Ice Tower", "Desert", "Night Woods"};

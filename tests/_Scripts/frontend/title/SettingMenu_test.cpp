@@ -125,6 +125,7 @@ TEST_F(SettingMenuTest, NameFromSettingsReopensThem) {
     Frames();
     EXPECT_TRUE(s.gameObject().activeSelf());
     EXPECT_EQ(s.nameText->text(), "Nico");
+    EXPECT_EQ(title->userText1->text(), "Nico");  // a new name replaces the old one on the plate
 }
 
 }  // namespace

@@ -51,7 +51,9 @@ TEST_F(TitleStartTest, NewPlayerMustTypeANameBeforeAnythingElse) {
     EXPECT_FALSE(title->nameMenu->activeSelf());
     EXPECT_TRUE(title->canCancel);
     EXPECT_EQ(SaveLoad::LoadProfile().creatorName, "Rosa");
-    EXPECT_EQ(title->userText1->text(), "");  // the title's labels are filled at start-up only
+    // The name plate and the start prompt show the name at once.
+    EXPECT_EQ(title->userText1->text(), "Rosa");
+    EXPECT_EQ(title->userText2->text(), "Rosa");
     // The next forwards start no longer asks for a name.
     title->StartButton(false);
     title->StartButton(true);

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/_Scripts/play/PlayTestSupport.h"
 
 namespace {
@@ -55,6 +57,40 @@ TEST_F(PauseMenuTest, VariantsOfferTheirControls) {
         pm().ClosePauseMenu();
         EXPECT_FALSE(GameVar::paused);
         EXPECT_FALSE(pm().pauseMenu->activeSelf());
+    }
+}
+
+// The panel fits the controls each variant shows: evenly spaced from the top, with a foot
+// as deep as the head and no blank strip below the last control.
+TEST_F(PauseMenuTest, ThePanelFitsTheControlsShown) {
+    struct Case {
+        bool online, challenge, fromWorld;
+        int controls;
+    };
+    const Case cases[] = {{false, false, false, 3}, {true, false, false, 4}, {true, true, false, 5}, {false, false, true, 4}};
+    ASSERT_TRUE(Open(kFlatField));
+    play->RunSeconds(0.3f);
+    for (const Case& c : cases) {
+        GameVar::online = c.online;
+        GameVar::challengeMode = c.challenge;
+        GameVar::playFromWorld = c.fromWorld;
+        pm().PauseButton();
+        play->RunFrames(1);
+        const RectTransform* panel = nullptr;
+        for (Transform* t : pm().pauseMenu->transform().children())
+            if (t->gameObject().name() == "Panel") panel = t->gameObject().GetComponent<RectTransform>();
+        ASSERT_NE(panel, nullptr);
+        const Rect box = panel->worldRect();
+        std::vector<Rect> shown;
+        for (Transform* t : panel->transform().children())
+            if (t->gameObject().activeSelf()) shown.push_back(t->gameObject().GetComponent<RectTransform>()->worldRect());
+        ASSERT_EQ(static_cast<int>(shown.size()), c.controls) << c.online << c.challenge << c.fromWorld;
+        const float head = box.yMax() - shown.front().yMax(), foot = shown.back().yMin() - box.yMin();
+        EXPECT_GT(head, 0);
+        EXPECT_NEAR(foot, head, 0.5f) << c.controls << " controls";
+        for (std::size_t i = 1; i < shown.size(); ++i)
+            EXPECT_NEAR(shown[i - 1].yMin() - shown[i].yMax(), shown[0].yMin() - shown[1].yMax(), 0.5f) << i;
+        pm().ClosePauseMenu();
     }
 }
 
