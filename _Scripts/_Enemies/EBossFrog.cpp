@@ -43,6 +43,11 @@ bool EBossFrog::Running() const {
     return g && g->playing && !minecart;
 }
 
+void EBossFrog::FixedUpdate() {
+    ReleaseClearedBubbles();
+    Enemy::FixedUpdate();
+}
+
 void EBossFrog::EnemyStart() {
     ac = GetComponent<AnimationController>();
     transform().SetEulerAngles({0, 0, 0});
@@ -326,7 +331,30 @@ PlayObject* EBossFrog::SpawnObject(const GameObject& templ) {
         }
     }
     if (Game* g = Hub()) g->AddToObjects(made);
+    IgnoreWhileInside(*made, true);
+    leaving_.emplace_back(made);
     return p;
+}
+
+void EBossFrog::IgnoreWhileInside(GameObject& bubble, bool ignore) {
+    for (Collider* mine : gameObject().GetComponentsInChildren<Collider>(true)) {
+        if (mine->isTrigger()) continue;
+        for (Collider* theirs : bubble.GetComponentsInChildren<Collider>(true)) Physics::IgnoreCollision(*mine, *theirs, ignore);
+    }
+}
+
+void EBossFrog::ReleaseClearedBubbles() {
+    std::erase_if(leaving_, [this](const Handle<GameObject>& h) {
+        GameObject* bubble = h.get();
+        if (!bubble || bubble->destroyed()) return true;
+        for (const Collider* mine : gameObject().GetComponentsInChildren<Collider>(true)) {
+            if (mine->isTrigger() || !mine->simulated()) continue;
+            for (const Collider* theirs : bubble->GetComponentsInChildren<Collider>(true))
+                if (theirs->simulated() && mine->bounds().Overlaps(theirs->bounds())) return false;
+        }
+        IgnoreWhileInside(*bubble, false);
+        return true;
+    });
 }
 
 PlayObject* EBossFrog::SpawnBubble() {

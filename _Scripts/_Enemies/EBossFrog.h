@@ -8,6 +8,7 @@
 // It shares the tongue parts (a middle stretched along its own y axis and a tip) with the
 // small frog, but not its hunting: this tongue only reaches for the wall ahead.
 #include <cstdint>
+#include <vector>
 
 #include "_Scripts/_Enemies/Enemy.h"
 #include "_Scripts/play/ObjectHooks.h"
@@ -43,6 +44,7 @@ public:
     int tempDir = 1;         // the facing when the tongue went out
     kvx::Handle<AnimationController> ac;
 
+    void FixedUpdate() override;
     void EnemyStart() override;
     void EnemyUpdate() override;
     void OnTakeDamage(int amount, float delay, bool squish) override;
@@ -77,4 +79,9 @@ private:
     // One of the bubbles it spat, or a part of one.
     bool Spat(const kvx::GameObject& o) const;
     PlayObject* SpawnObject(const kvx::GameObject& templ);
+    // A bubble starts inside the frog's body: the two ignore each other until they are
+    // apart, so that the spit does not shove the frog back.
+    void IgnoreWhileInside(kvx::GameObject& bubble, bool ignore);
+    void ReleaseClearedBubbles();
+    std::vector<kvx::Handle<kvx::GameObject>> leaving_;  // spat bubbles still inside the frog
 };

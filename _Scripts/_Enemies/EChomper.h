@@ -43,7 +43,10 @@ public:
     void Freeze() override;
     // Its own contact test replaces the base one: the mouth grabs moving bodies.
     void OnCollisionStay(const kvx::Collision& contact) override;
-    void OnDisable() override { StopGrab(); }
+    void OnDisable() override {
+        StopGrab();
+        Enemy::OnDisable();
+    }
     void OnDestroy() override { StopGrab(); }
 
     void ChomperGrab(kvx::GameObject& grabObject);

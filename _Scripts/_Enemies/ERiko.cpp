@@ -130,6 +130,7 @@ void ERiko::MakeInvisible() {
 }
 
 void ERiko::OnDisable() {
+    Enemy::OnDisable();
     for (const Handle<Follower>& h : tailChunks)
         if (Follower* f = h.get()) f->gameObject().SetActive(false);
 }

@@ -108,6 +108,7 @@ void Enemy::Start() {
     sa = GetComponent<SpriteAnimation>();
     if (!sr) sr = GetComponent<SpriteRenderer>();
     objects.clear();
+    heroContacts_.clear();  // a copy of a live enemy is not in its touches
     if (RigidBody* body = rb.get()) body->SetCenterOfMass(com);
 
     direction = FacingTowardsHero();

@@ -145,6 +145,8 @@ public:
     void FixedUpdate() override;
     void OnCollisionEnter(const kvx::Collision& contact) override;
     void OnCollisionStay(const kvx::Collision& contact) override;
+    void OnCollisionExit(const kvx::Collision& contact) override;
+    void OnDisable() override;
 
     // ---- hook operations, in their fixed order ----
     virtual void UpdateMass();
@@ -245,5 +247,14 @@ protected:
     virtual bool RefusesHit() const { return false; }
 
 private:
+    // Whether this contact continues a touch of the same hero already under way (another of
+    // its colliders still touching); the contact is remembered until its end.
+    bool ContinuesHeroTouch(const kvx::Collision& contact, PlayerController& hero);
+
     bool duplicateBoss_ = false;  // a second boss: leaves before it starts
+    struct HeroContact {
+        kvx::Handle<kvx::Collider> own, heros;
+        kvx::Handle<PlayerController> hero;
+    };
+    std::vector<HeroContact> heroContacts_;
 };

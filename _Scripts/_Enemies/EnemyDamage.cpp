@@ -85,6 +85,8 @@ void Enemy::OnCollisionEnter(const Collision& contact) {
         ExtraCollisionEnter(contact, false);
         return;
     }
+    // The hero's body and feet start contacts of their own: one touch gets one reaction.
+    if (ContinuesHeroTouch(contact, *hero)) return;
     if (hero->cookieTime > 0) {
         cookieDeath = true;
         TakeDamage(1, 1, 0, true);
@@ -130,6 +132,28 @@ void Enemy::OnCollisionEnter(const Collision& contact) {
     }
     ExtraCollisionEnter(contact, true);
 }
+
+bool Enemy::ContinuesHeroTouch(const Collision& contact, PlayerController& hero) {
+    // A touch lasts while any of the hero's colliders still touches one of the enemy's. A
+    // start of a pair already remembered means its end went unheard: it is a new touch.
+    std::erase_if(heroContacts_, [&contact](const HeroContact& c) {
+        return !c.own.get() || !c.heros.get() || !c.hero.get() ||
+               (c.own.get() == contact.otherCollider && c.heros.get() == contact.collider);
+    });
+    const bool under = std::any_of(heroContacts_.begin(), heroContacts_.end(),
+                                   [&hero](const HeroContact& c) { return c.hero.get() == &hero; });
+    heroContacts_.push_back({contact.otherCollider, contact.collider, &hero});
+    return under;
+}
+
+void Enemy::OnCollisionExit(const Collision& contact) {
+    std::erase_if(heroContacts_, [&contact](const HeroContact& c) {
+        return c.own.get() == contact.otherCollider && c.heros.get() == contact.collider;
+    });
+}
+
+// A switched-off enemy hears no contact end.
+void Enemy::OnDisable() { heroContacts_.clear(); }
 
 void Enemy::DamagePlayer(PlayerController& player) {
     if (hasCookie) {

@@ -317,4 +317,34 @@ TEST_F(BossFrogTest, ASpatBubbleDriftsAtThreeUnitsASecond) {
     }
 }
 
+// Spitting leaves the frog where it sits, though the bubble starts inside its body; once the
+// bubble has left the mouth the frog touches it like any other body again, and pops it.
+TEST_F(BossFrogTest, SpittingLeavesTheFrogWhereItSits) {
+    Random::InitState(5);
+    Handle<EBossFrog> frog = Frog(12);
+    ASSERT_TRUE(frog);
+    Settle(*frog);
+    const Vector3 sat = frog->transform().position();
+    std::vector<Handle<GameObject>> spat;
+    for (int i = 0; i < 6; ++i) {
+        frog->direction = i % 2 ? 1 : -1;
+        PlayObject* bubble = frog->SpawnBubble();
+        ASSERT_NE(bubble, nullptr);
+        spat.emplace_back(&bubble->gameObject());
+        play->RunSeconds(0.4f);
+        EXPECT_NEAR(frog->transform().position().x, sat.x, 0.02f) << "after spit " << i;
+    }
+    // The last bubble, clear of the mouth by now, brought back against the frog's side.
+    GameObject* last = spat.back().get();
+    ASSERT_NE(last, nullptr);
+    const Bubble* b = last->GetComponent<Bubble>();
+    ASSERT_TRUE(b && !b->popped);
+    play->RunSeconds(0.6f);
+    const Vector3 side = frog->transform().position() + Vector3(1.6f, 0.15f, 0);
+    last->transform().SetPosition(side);
+    last->GetComponent<RigidBody>()->SetPosition({side.x, side.y});
+    play->RunFrames(3);
+    EXPECT_TRUE(!spat.back() || b->popped) << "the frog pops its own bubble";
+}
+
 } // namespace

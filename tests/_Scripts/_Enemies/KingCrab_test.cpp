@@ -195,6 +195,7 @@ TEST_F(KingCrabTest, OnlyTheShellOffWindowLetsStompsThrough) {
     const int health = crab->health;
     Touch(*crab, 90);
     EXPECT_EQ(crab->health, health) << "no stomp with the shell on";
+    HoldHeroAway();  // off the crab, so that the next touch is a touch of its own
 
     crab->tossTime = 13;
     After(*crab, std::make_shared<Rec>(P::Walking));
