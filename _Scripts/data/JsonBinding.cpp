@@ -523,7 +523,7 @@ bool NonFiniteFromText(const std::string& text, F& v) {
 namespace {
 // A short decimal without exponent, as the writer leaves most floats ("0.5", "120.0"):
 // its digits m and fraction length k give m / 10^k, one correctly rounded float
-// division of two exact floats (m below 2^24, k at most 10), the same value a full
+// division of two exact floats (m at most 2^24, k at most 10), the same value a full
 // conversion gives. False for any other number text.
 bool QuickFloat(const char* p, const char* end, float& out) {
     static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
