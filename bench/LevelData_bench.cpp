@@ -167,7 +167,9 @@ BENCHMARK_CAPTURE(BM_SaveLevel, Cold, true, false)->Unit(benchmark::kMillisecond
 BENCHMARK_CAPTURE(BM_SaveLevel, WarmEdited, false, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SaveLevel, ColdEdited, true, true)->Unit(benchmark::kMillisecond);
 
-void BM_LoadLevel(benchmark::State& state, bool cold) {
+// The editor opens a level and drops the file, so its areas take the stored objects;
+// "Kept" is the play session's way, which keeps the file (GameVar::level) and copies them.
+void BM_LoadLevel(benchmark::State& state, bool cold, bool kept) {
     DataFolder folder;
     for (auto _ : state) {
         ColdAllocator(state, cold);
@@ -176,13 +178,21 @@ void BM_LoadLevel(benchmark::State& state, bool cold) {
             state.SkipWithError("not loaded");
             break;
         }
-        auto main = SaveLoad::DecompressLevelData(*file->mainData);
-        auto sub = SaveLoad::DecompressLevelData(*file->subData);
+        std::optional<LevelData> main, sub;
+        if (kept) {
+            main = SaveLoad::DecompressLevelData(*file->mainData);
+            sub = SaveLoad::DecompressLevelData(*file->subData);
+        } else {
+            main = SaveLoad::DecompressLevelData(std::move(*file->mainData));
+            sub = SaveLoad::DecompressLevelData(std::move(*file->subData));
+        }
         benchmark::DoNotOptimize(main->blocks.data());
         benchmark::DoNotOptimize(sub->blocks.data());
     }
 }
-BENCHMARK_CAPTURE(BM_LoadLevel, Warm, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LoadLevel, Cold, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadLevel, Warm, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadLevel, Cold, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadLevel, WarmKept, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoadLevel, ColdKept, true, true)->Unit(benchmark::kMillisecond);
 
 } // namespace

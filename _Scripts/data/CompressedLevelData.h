@@ -3,7 +3,8 @@
 // layers, then x and y; ascending x, then y), the objects with their cells in the
 // same order, the two-point objects by key, and the area's settings.
 //
-// It owns its objects; a conversion from or to the working form copies them.
+// It owns its objects; a conversion from or to the working form copies them, except
+// DecompressLevelData of a stored form its caller gives up, which takes them.
 // Move-only: a plain copy would silently drop the `linked` flags (see Placement).
 #include <optional>
 #include <string>

@@ -155,10 +155,7 @@ void Reader::Enter(char open, const char* what) {
     if (++depth_ > kMaxDepth) Fail("objects and arrays nested deeper than " + std::to_string(kMaxDepth) + " levels");
 }
 
-void Reader::Expect(char c) {
-    if (p_ >= end_ || *p_ != c) Fail(std::string("expected '") + c + "'");
-    ++p_;
-}
+void Reader::ExpectFailed(char c) const { Fail(std::string("expected '") + c + "'"); }
 
 bool Reader::TryNull() {
     SkipWs();
@@ -281,36 +278,65 @@ int Reader::ReadInt32() {
 
 namespace {
 
+// One number of a compact row and the separator after it (',' or, after the last, ']').
+// kMayEnd: the text may end here; without it the caller has checked that the most a row
+// can read (MaxRowBytes) lies before the end, so the hot loop makes no end checks.
+template <bool kMayEnd>
+[[gnu::always_inline]] inline bool CompactInt(const char*& q, const char* end, bool last, int& out) {
+    auto more = [&] { return !kMayEnd || q < end; };
+    const bool negative = more() && *q == '-';
+    if (negative) ++q;
+    if (!more()) return false;
+    unsigned d = static_cast<unsigned>(*q - '0');
+    if (d > 9) return false;
+    std::int64_t v = d;
+    ++q;
+    if (v == 0) {
+        if (more() && static_cast<unsigned>(*q - '0') <= 9) return false;
+    } else {
+        const char* first = q;
+        while (more() && (d = static_cast<unsigned>(*q - '0')) <= 9) {
+            v = v * 10 + d;
+            ++q;
+            if (q - first >= 10) return false;  // an eleventh digit
+        }
+    }
+    if (negative) v = -v;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(v);
+    if (!more() || *q != (last ? ']' : ',')) return false;
+    ++q;
+    return true;
+}
+
+constexpr std::size_t MaxRowBytes(std::size_t cols) { return 1 + cols * 12; }  // '-', 10 digits and one more byte each
+
 // One compact row of `cols` integers, "[n,n,...,n]", as the writer leaves it; false
 // (and `q` of no use) on anything else, which the general reader then takes up.
+template <bool kMayEnd>
 bool CompactIntRow(const char*& q, const char* end, std::size_t cols, int* row) {
-    if (q >= end || *q != '[') return false;
+    if ((kMayEnd && q >= end) || *q != '[') return false;
     ++q;
-    for (std::size_t c = 0; c < cols; ++c) {
-        const bool negative = q < end && *q == '-';
-        if (negative) ++q;
-        if (q >= end) return false;
-        unsigned d = static_cast<unsigned>(*q - '0');
-        if (d > 9) return false;
-        std::int64_t v = d;
-        ++q;
-        if (v == 0) {
-            if (q < end && static_cast<unsigned>(*q - '0') <= 9) return false;
-        } else {
-            int digits = 1;
-            while (q < end && (d = static_cast<unsigned>(*q - '0')) <= 9) {
-                if (++digits > 10) return false;
-                v = v * 10 + d;
-                ++q;
-            }
-        }
-        if (negative) v = -v;
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
-        row[c] = static_cast<int>(v);
-        if (q >= end || *q != (c + 1 == cols ? ']' : ',')) return false;
-        ++q;
-    }
+    for (std::size_t c = 0; c < cols; ++c)
+        if (!CompactInt<kMayEnd>(q, end, c + 1 == cols, row[c])) return false;
     return true;
+}
+
+// The same for a row of kCols numbers (a level's block rows), its columns unrolled: each
+// column's branches are its own, so the lengths of its numbers are predicted by column.
+template <std::size_t kCols, bool kMayEnd, std::size_t... C>
+bool FixedIntRow(const char*& q, const char* end, int* row, std::index_sequence<C...>) {
+    if ((kMayEnd && q >= end) || *q != '[') return false;
+    ++q;
+    return (CompactInt<kMayEnd>(q, end, C + 1 == kCols, row[C]) && ...);
+}
+
+template <bool kMayEnd>
+bool AnyIntRow(const char*& q, const char* end, std::size_t cols, int* row) {
+    constexpr std::size_t kLevelCols = 14;
+    if (cols == kLevelCols)
+        return FixedIntRow<kLevelCols, kMayEnd>(q, end, row, std::make_index_sequence<kLevelCols>{});
+    return CompactIntRow<kMayEnd>(q, end, cols, row);
 }
 
 } // namespace
@@ -350,7 +376,10 @@ void Reader::ReadIntTable(std::vector<int>& data, std::size_t& rows, std::size_t
                 if (data.size() < filled + cols)
                     data.resize(std::max(filled + cols, std::min(filled + cols * 1024, data.capacity())));
                 const char* q = p;
-                if (!CompactIntRow(q, end, cols, data.data() + filled)) break;
+                const bool ok = static_cast<std::size_t>(end - p) >= MaxRowBytes(cols)
+                                    ? AnyIntRow<false>(q, end, cols, data.data() + filled)
+                                    : AnyIntRow<true>(q, end, cols, data.data() + filled);
+                if (!ok) break;
                 filled += cols;
                 p = q;
                 ++rows;
@@ -491,6 +520,34 @@ bool NonFiniteFromText(const std::string& text, F& v) {
 }
 } // namespace
 
+namespace {
+// A short decimal without exponent, as the writer leaves most floats ("0.5", "120.0"):
+// its digits m and fraction length k give m / 10^k, one correctly rounded float
+// division of two exact floats (m at most 2^24, k at most 10), the same value a full
+// conversion gives. False for any other number text.
+bool QuickFloat(const char* p, const char* end, float& out) {
+    static constexpr float kPow10[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    std::uint32_t m = 0;
+    int digits = 0, fraction = -1;
+    for (; p < end; ++p) {
+        if (*p == '.') {
+            fraction = 0;
+            continue;
+        }
+        const unsigned d = static_cast<unsigned>(*p - '0');
+        if (d > 9 || ++digits > 8) return false;  // an exponent, or more digits than checked below
+        m = m * 10 + d;
+        if (fraction >= 0) ++fraction;
+    }
+    if (m > (1u << 24) || fraction > 10) return false;
+    const float v = static_cast<float>(m) / kPow10[fraction < 0 ? 0 : fraction];
+    out = negative ? -v : v;
+    return true;
+}
+} // namespace
+
 float Reader::ReadFloat() {
     if (TryNull()) Fail("null is not a valid number");
     if (p_ < end_ && *p_ == '"') {
@@ -503,6 +560,7 @@ float Reader::ReadFloat() {
     const char* start = p_;
     bool integral;
     ScanNumber(integral);
+    if (float quick; QuickFloat(start, p_, quick)) return quick;
     float v = 0;
     auto res = std::from_chars(start, p_, v);
     if (res.ec == std::errc::result_out_of_range) {
@@ -675,9 +733,24 @@ void Reader::ReadString(std::string& out) {
 std::string_view Reader::ReadKey() {
     if (p_ >= end_ || *p_ != '"') Fail("expected a member name");
     ++p_;
-    // Plain ASCII names need no copy.
+    // Plain ASCII names need no copy. Eight bytes at a time up to the first quote,
+    // backslash or byte of 0x80 and above.
     const char* start = p_;
     const char* q = p_;
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101u, kHigh = 0x8080808080808080u;
+        auto zeroByte = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+        while (end_ - q >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, q, 8);
+            const std::uint64_t special = (w & kHigh) | zeroByte(w ^ (kOnes * '"')) | zeroByte(w ^ (kOnes * '\\'));
+            if (special) {
+                q += std::countr_zero(special) / 8;
+                break;
+            }
+            q += 8;
+        }
+    }
     while (q < end_) {
         const auto c = static_cast<unsigned char>(*q);
         if (c == '"' || c == '\\' || c >= 0x80) break;

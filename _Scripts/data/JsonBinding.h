@@ -261,7 +261,11 @@ public:
 
 private:
     void Enter(char open, const char* what);
-    void Expect(char c);
+    void Expect(char c) {
+        if (p_ >= end_ || *p_ != c) ExpectFailed(c);
+        ++p_;
+    }
+    [[noreturn]] void ExpectFailed(char c) const;
     std::string_view ReadKey();
     void ScanNumber(bool& integral);
     int ReadInt32();
@@ -469,9 +473,17 @@ K ReadKeyAs(Reader& r, std::string_view text) {
     }
 }
 
+// Exact comparison of member names, short enough to compare in line.
+inline bool NameEquals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 template <class Obj, class D>
 bool TryReadMember(Reader& r, Obj& obj, const D& d, std::string_view key, bool exact) {
-    if (exact ? d.name != key : !NameEqualsIgnoreCase(d.name, key)) return false;
+    if (exact ? !NameEquals(d.name, key) : !NameEqualsIgnoreCase(d.name, key)) return false;
     if constexpr (requires { obj.*(d.member); }) {
         ReadValue(r, obj.*(d.member));
     } else if constexpr (requires { d.set; }) {
@@ -514,6 +526,17 @@ void ReadRecordMembers(Reader& r, T& obj) {
     });
 }
 
+// ReadValue of a value just made by its default constructor: a record is not made anew.
+template <class T>
+void ReadNewValue(Reader& r, T& v) {
+    if constexpr (Record<T>) {
+        if (r.TryNull()) r.Fail("null is not a valid record here");
+        ReadRecordMembers(r, v);
+    } else {
+        ReadValue(r, v);
+    }
+}
+
 template <class T>
 void ReadValue(Reader& r, T& v) {
     if constexpr (IsOptional<T>::value) {
@@ -522,16 +545,24 @@ void ReadValue(Reader& r, T& v) {
             v.reset();
             return;
         }
-        if (!v || !kFillsInPlace<U>) v.emplace();
-        ReadValue(r, *v);
+        if (!v || !kFillsInPlace<U>) {
+            v.emplace();
+            ReadNewValue(r, *v);
+        } else {
+            ReadValue(r, *v);
+        }
     } else if constexpr (IsUniquePtr<T>::value) {
         using U = typename T::element_type;
         if (r.TryNull()) {
             v.reset();
             return;
         }
-        if (!v || !kFillsInPlace<U>) v = std::make_unique<U>();
-        ReadValue(r, *v);
+        if (!v || !kFillsInPlace<U>) {
+            v = std::make_unique<U>();
+            ReadNewValue(r, *v);
+        } else {
+            ReadValue(r, *v);
+        }
     } else if constexpr (std::is_same_v<T, bool>) {
         v = r.ReadBool();
     } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
@@ -581,7 +612,7 @@ void ReadValue(Reader& r, T& v) {
             });
             v.insert(v.end(), buffer, buffer + n);
         } else {
-            r.ReadArray([&] { ReadValue(r, v.emplace_back()); });
+            r.ReadArray([&] { ReadNewValue(r, v.emplace_back()); });
         }
     } else if constexpr (IsStdArray<T>::value) {
         if (r.TryNull()) r.Fail("null is not a valid array here");

@@ -1,5 +1,7 @@
 #include "_Scripts/data/SaveLoad.h"
 
+#include <cstring>
+
 #include "Challenge Generation/Challenge.h"
 #include "engine/io/Base64.h"
 #include "engine/io/Sha256.h"
@@ -21,32 +23,46 @@ std::size_t CountChars(std::string_view text, std::size_t limit) {
 // ascending order, each once), made in one pass that writes every value once; none for
 // any other table.
 std::optional<std::vector<int>> LayersInOrder(const Json::Table<int>& blocks) {
-    const std::size_t cols = blocks.cols;
-    std::size_t last = 0;
-    for (std::size_t r = 0; r < blocks.rows; ++r) {
-        const int x = blocks.data[r * cols + 12], y = blocks.data[r * cols + 13];
-        if (!LevelData::OnGrid(x, y)) return std::nullopt;
-        const std::size_t cell = LevelData::CellIndex(x, y);
-        if (r > 0 && cell <= last) return std::nullopt;
-        last = cell;
-    }
     constexpr int L = LevelData::kLayers;
     static constexpr int kEmpty[L] = {-1, 0, 0, -1, 0, 0, -1, 0, -1, 0, 0, 0};
-    // Appended into a kept buffer's room: nothing is cleared first only to be overwritten.
+    // Appended into a kept buffer's room, through a small staging block: nothing is
+    // cleared first only to be overwritten, and the vector is grown a few times per area.
     std::vector<int> layers = BufferPool<int>::Take(LevelData::kCells * L);
     layers.reserve(LevelData::kCells * L);
+    constexpr std::size_t kBlockCells = 256;
+    int block[kBlockCells * L];
+    std::size_t staged = 0;
+    auto put = [&](const int* cell) {
+        std::memcpy(block + staged * L, cell, sizeof(int) * L);
+        if (++staged == kBlockCells) {
+            layers.insert(layers.end(), block, block + staged * L);
+            staged = 0;
+        }
+    };
+    const std::size_t cols = blocks.cols;
     const int* row = blocks.data.data();
-    std::size_t next = blocks.rows > 0 ? LevelData::CellIndex(row[12], row[13]) : LevelData::kCells;
-    for (std::size_t r = 0, c = 0; c < LevelData::kCells;) {
-        // The empty cells up to the next row, then the row.
-        for (; c < next; ++c) layers.insert(layers.end(), kEmpty, kEmpty + L);
-        if (c == LevelData::kCells) break;
-        layers.insert(layers.end(), row, row + L);
-        row += cols;
+    std::size_t c = 0;  // the next cell to write
+    for (std::size_t r = 0; r < blocks.rows; ++r, row += cols) {
+        const int x = row[12], y = row[13];
+        if (!LevelData::OnGrid(x, y)) break;
+        const std::size_t cell = LevelData::CellIndex(x, y);
+        if (cell < c) break;  // out of order or repeated
+        for (; c < cell; ++c) put(kEmpty);
+        put(row);
         ++c;
-        next = ++r < blocks.rows ? LevelData::CellIndex(row[12], row[13]) : LevelData::kCells;
+        if (r + 1 == blocks.rows) {
+            for (; c < LevelData::kCells; ++c) put(kEmpty);
+            layers.insert(layers.end(), block, block + staged * L);
+            return layers;
+        }
     }
-    return layers;
+    if (blocks.rows == 0) {
+        for (; c < LevelData::kCells; ++c) put(kEmpty);
+        layers.insert(layers.end(), block, block + staged * L);
+        return layers;
+    }
+    BufferPool<int>::Give(std::move(layers));
+    return std::nullopt;
 }
 
 } // namespace
@@ -167,6 +183,12 @@ CompressedLevelData SaveLoad::CompressLevelData(const LevelData& data) {
 }
 
 std::optional<LevelData> SaveLoad::DecompressLevelData(const CompressedLevelData& data) {
+    return Decompress(data, nullptr);
+}
+
+std::optional<LevelData> SaveLoad::DecompressLevelData(CompressedLevelData&& data) { return Decompress(data, &data); }
+
+std::optional<LevelData> SaveLoad::Decompress(const CompressedLevelData& data, CompressedLevelData* owned) {
     auto fail = [](const std::string& why) {
         kvx::Log::Error("Stored area not valid: " + why);
         return std::nullopt;
@@ -177,7 +199,6 @@ std::optional<LevelData> SaveLoad::DecompressLevelData(const CompressedLevelData
     // An empty table has no rows to check (it is written as []).
     if (blocks.rows > 0 && blocks.cols < CompressedLevelData::kColumns)
         return fail("blocks have " + std::to_string(blocks.cols) + " columns");
-
     std::optional<std::vector<int>> inOrder = LayersInOrder(blocks);
     LevelData area = inOrder ? LevelData(std::move(*inOrder)) : LevelData();
     if (!inOrder) {
@@ -191,15 +212,22 @@ std::optional<LevelData> SaveLoad::DecompressLevelData(const CompressedLevelData
             std::copy(row, row + LevelData::kLayers, area.Cell(x, y));
         }
     }
+    // The objects are checked before any is taken, so a broken stored form stays whole.
     for (const auto& entry : *data.placements) {
         if (!entry) return fail("missing object entry");
         if (!LevelData::OnGrid(entry->x, entry->y))
             return fail("object for cell (" + std::to_string(entry->x) + ", " + std::to_string(entry->y) + ")");
-        area.SetPlacement(entry->x, entry->y,
-                          entry->placement ? std::make_unique<Placement>(entry->placement->Clone()) : nullptr);
     }
-    if (data.platforms)
-        for (const auto& [key, p] : *data.platforms) area.platforms.Add(key, p.Clone());
+    if (owned) {
+        for (auto& entry : *owned->placements) area.SetPlacement(entry->x, entry->y, std::move(entry->placement));
+        if (owned->platforms) area.platforms = std::move(*owned->platforms);
+    } else {
+        for (const auto& entry : *data.placements)
+            area.SetPlacement(entry->x, entry->y,
+                              entry->placement ? std::make_unique<Placement>(entry->placement->Clone()) : nullptr);
+        if (data.platforms)
+            for (const auto& [key, p] : *data.platforms) area.platforms.Add(key, p.Clone());
+    }
 
     area.waterLevel = data.waterLevel;
     area.waterType = data.waterType;

@@ -94,6 +94,9 @@ public:
     // stored form is broken: a missing table, a row of fewer than 14 columns, a cell or
     // object off the grid, a missing object entry.
     static std::optional<LevelData> DecompressLevelData(const CompressedLevelData& data);
+    // The same for a stored form the caller drops: the area takes its objects instead of
+    // copies (the stored form keeps its table and settings, and no objects).
+    static std::optional<LevelData> DecompressLevelData(CompressedLevelData&& data);
 
     // Steps 1-4 of reading: on success `json` holds the decoded bytes and, when asked,
     // `hash` the stored hash text.
@@ -365,6 +368,8 @@ private:
     // The level file, then the previews of `main` when given, with one data flush and
     // one folder flush for all of them; false when the level file is not written.
     static bool WriteLevelFileAndPreviews(int slot, const LevelFile& file, const LevelData* main);
+    // DecompressLevelData; with `owned` (the same stored form) its objects are taken, not copied.
+    static std::optional<LevelData> Decompress(const CompressedLevelData& data, CompressedLevelData* owned);
     static bool WriteWorldFile(int slot, const WorldFile& file);
     // The encoded PNG files of a level's thumbnail and level image (empty when not encoded).
     struct LevelPreviews {

@@ -442,7 +442,7 @@ public:
 
 private:
     kvx::Routine AutoSaveCo();
-    void TakeLoadedFile(const LevelFile& file);
+    void TakeLoadedFile(LevelFile&& file);  // takes the file's objects
     void DrawRect(int x0, int y0, int x1, int y1);
     void EraseRect(int x0, int y0, int x1, int y1);
 public:

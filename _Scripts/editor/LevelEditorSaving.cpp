@@ -58,11 +58,11 @@ void LevelEditor::InitializeLevelData() {
         for (int y = 1; y <= 2; ++y) RefreshGround(x, y, 0);
 }
 
-void LevelEditor::TakeLoadedFile(const LevelFile& file) {
+void LevelEditor::TakeLoadedFile(LevelFile&& file) {
     std::optional<LevelData> m, s;
     if (file.mainData && file.subData) {
-        m = SaveLoad::DecompressLevelData(*file.mainData);
-        s = SaveLoad::DecompressLevelData(*file.subData);
+        m = SaveLoad::DecompressLevelData(std::move(*file.mainData));
+        s = SaveLoad::DecompressLevelData(std::move(*file.subData));
     }
     if (!m || !s) {
         Log::Warning("Editor: the level does not open; a new level is made instead");
@@ -93,7 +93,7 @@ void LevelEditor::LoadLevelData(int number) {
         InitializeLevelData();
         return;
     }
-    TakeLoadedFile(*file);
+    TakeLoadedFile(std::move(*file));
 }
 
 void LevelEditor::LoadLevelData(const std::string& path) {
@@ -102,7 +102,7 @@ void LevelEditor::LoadLevelData(const std::string& path) {
         InitializeLevelData();
         return;
     }
-    TakeLoadedFile(*file);
+    TakeLoadedFile(std::move(*file));
     // An autosave of a level whose file is gone has no slot left to save into.
     if (GameVar::levelNumber >= 0 && !SaveLoad::Folder().FileExists(SaveLoad::LevelPath(GameVar::levelNumber))) {
         Log::Info("Editor: the autosave's level file is gone; saving will ask for a name");

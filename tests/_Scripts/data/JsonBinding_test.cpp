@@ -6,6 +6,7 @@
 
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -138,6 +139,29 @@ TEST(JsonBinding, FloatsAreShortestTextThatReadsBackToTheSameFloat) {
     ReadError<F>("{\"f\":1e39}");
 }
 
+// Short decimals take a quicker conversion than the general one; both give the same float.
+TEST(JsonBinding, ShortDecimalsReadAsTheFullConversionReadsThem) {
+    std::vector<std::string> texts = {"0.1",       "0.05",       "-0.0",      "0.0",         "7",
+                                      "16777216.0", "16777217.0", "1677721.7", "0.0000000001", "0.00000000001",
+                                      "99999999.0", "3.4028235",  "-2.5",      "123.456",     "0.33333334"};
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const std::string digits = std::to_string(seed % 20000000u);
+        const std::size_t point = (seed >> 25) % (digits.size() + 1);
+        texts.push_back((point == digits.size() ? digits : digits.substr(0, point) + "." + digits.substr(point)) +
+                        (point == digits.size() ? ".0" : ""));
+        if (texts.back()[0] == '.') texts.back().insert(0, "0");
+    }
+    for (const std::string& text : texts) {
+        float expected = 0;
+        std::from_chars(text.data(), text.data() + text.size(), expected);
+        auto back = ReadOk<F>("{\"f\":" + text + "}");
+        ASSERT_TRUE(back) << text;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(back->f), std::bit_cast<std::uint32_t>(expected)) << text;
+    }
+}
+
 TEST(JsonBinding, StringsEscapeOnlyQuoteBackslashControlsAndLineSeparators) {
     const std::pair<std::string, std::string> cases[] = {
         {"a\"b\\c", "a\\\"b\\\\c"},
@@ -225,6 +249,18 @@ TEST(JsonBinding, NullIsKeptForNullablesAndRefusedForValues) {
         "{\"grid\":null}",     "{\"Pos\":null}",
     };
     for (const char* json : refused) EXPECT_FALSE(ReadError<Sample>(json).empty()) << json;
+    // The same faults far from the end of the text, where rows are read without end checks.
+    std::string rows;
+    for (int i = 0; i < 40; ++i) rows += ",[7,8]";
+    for (const char* bad : {"[3,4.5]", "[3,04]", "[3,2147483648]", "[3,-2147483649]", "[3,12345678901]", "[3,4,]",
+                            "[3,\"4\"]", "[3]", "[3,4,5]", "[3,-]", "[3 4]"})
+        EXPECT_FALSE(ReadError<Sample>("{\"table\":[[1,2]," + std::string(bad) + rows + "]}").empty()) << bad;
+    auto far = ReadOk<Sample>("{\"table\":[[1,2],[-2147483648,2147483647],[ 3 ,4]" + rows + "]}");
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->table.rows, 43u);
+    EXPECT_EQ(far->table(1, 0), INT_MIN);
+    EXPECT_EQ(far->table(2, 0), 3);
+    EXPECT_EQ(far->table(42, 1), 8);
 
     // The literal null as the whole text is no record and no error.
     std::optional<Sample> out;
@@ -251,6 +287,18 @@ TEST(JsonBinding, ArraysMustHaveTheirShape) {
         "{\"table\":[[1,2],[3,\"4\"]]}",     "{\"table\":[[1,2],[3,4]}",
     };
     for (const char* json : refused) EXPECT_FALSE(ReadError<Sample>(json).empty()) << json;
+    // The same faults far from the end of the text, where rows are read without end checks.
+    std::string rows;
+    for (int i = 0; i < 40; ++i) rows += ",[7,8]";
+    for (const char* bad : {"[3,4.5]", "[3,04]", "[3,2147483648]", "[3,-2147483649]", "[3,12345678901]", "[3,4,]",
+                            "[3,\"4\"]", "[3]", "[3,4,5]", "[3,-]", "[3 4]"})
+        EXPECT_FALSE(ReadError<Sample>("{\"table\":[[1,2]," + std::string(bad) + rows + "]}").empty()) << bad;
+    auto far = ReadOk<Sample>("{\"table\":[[1,2],[-2147483648,2147483647],[ 3 ,4]" + rows + "]}");
+    ASSERT_TRUE(far);
+    EXPECT_EQ(far->table.rows, 43u);
+    EXPECT_EQ(far->table(1, 0), INT_MIN);
+    EXPECT_EQ(far->table(2, 0), 3);
+    EXPECT_EQ(far->table(42, 1), 8);
 
     auto spaced = ReadOk<Sample>("{\"table\":[[1,2],[ -3 , 4 ],[-2147483648,2147483647],[0,-0]]}");
     ASSERT_TRUE(spaced);

@@ -465,3 +465,25 @@ TEST_F(SaveLoadTest, DenseLevelBytesArePinned) {
     ASSERT_TRUE(main && sub);
     EXPECT_EQ(SaveLoad::ToText(LevelFile("Dense \xE2\x80\xA8 level", "Maker", "guid", *main, *sub)), text);
 }
+
+// The editor drops the file it opens: its areas take the stored objects instead of
+// copies and come out the same; a broken stored form fails before anything is taken.
+TEST_F(SaveLoadTest, ADroppedStoredFormGivesItsObjectsToTheArea) {
+    const std::string text = SaveLoad::ToText(DenseLevel());
+    auto file = SaveLoad::DeserializeLevelBytes(AsBytes(text));
+    ASSERT_TRUE(file);
+    auto main = SaveLoad::DecompressLevelData(std::move(*file->mainData));
+    auto sub = SaveLoad::DecompressLevelData(std::move(*file->subData));
+    ASSERT_TRUE(main && sub);
+    EXPECT_EQ(SaveLoad::ToText(LevelFile("Dense \xE2\x80\xA8 level", "Maker", "guid", *main, *sub)), text);
+    EXPECT_FALSE(file->mainData->placements->front()->placement);
+    EXPECT_EQ(file->mainData->platforms->Count(), 0u);
+
+    std::optional<CompressedLevelData> broken;
+    std::string error;
+    ASSERT_TRUE(Json::Read("{\"blocks\":[],\"placements\":[{\"placement\":{\"type\":5},\"x\":1,\"y\":1},null]}", broken,
+                           error));
+    EXPECT_FALSE(SaveLoad::DecompressLevelData(std::move(*broken)));
+    ASSERT_TRUE(broken->placements->front()->placement);
+    EXPECT_EQ(broken->placements->front()->placement->type, 5);
+}
