@@ -2,6 +2,7 @@
 
 #include "_Scripts/data/BufferPool.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -12,42 +13,63 @@ namespace Json {
 
 // ---- Writer -----------------------------------------------------------------------
 
+Writer::Writer(std::string buffer) : buf_(std::move(buffer)) {
+    // The whole capacity is usable room; resizing into it clears only what the last
+    // text did not reach.
+    buf_.resize(buf_.capacity());
+    p_ = buf_.data();
+    end_ = p_ + buf_.size();
+}
+
+std::string Writer::Finish() {
+    buf_.resize(static_cast<std::size_t>(p_ - buf_.data()));
+    std::string text = std::move(buf_);
+    buf_.clear();
+    p_ = end_ = buf_.data();
+    return text;
+}
+
+void Writer::Grow(std::size_t n) {
+    const std::size_t used = static_cast<std::size_t>(p_ - buf_.data());
+    buf_.resize(std::max({used + n, 2 * buf_.size(), std::size_t{256}}));
+    p_ = buf_.data() + used;
+    end_ = buf_.data() + buf_.size();
+}
+
 void Writer::Int(std::int64_t v) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, res.ptr);
+    char* o = Room(20);
+    p_ = std::to_chars(o, o + 20, v).ptr;
 }
 
 void Writer::UInt(std::uint64_t v) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, res.ptr);
+    char* o = Room(20);
+    p_ = std::to_chars(o, o + 20, v).ptr;
 }
 
 namespace {
 
 template <class F>
-void WriteFloating(std::string& out, F v) {
+char* WriteFloating(char* o, F v) {
     if (!std::isfinite(v)) {
-        out.append(std::isnan(v) ? "\"NaN\"" : v > 0 ? "\"Infinity\"" : "\"-Infinity\"");
-        return;
+        const std::string_view text = std::isnan(v) ? "\"NaN\"" : v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+        std::memcpy(o, text.data(), text.size());
+        return o + text.size();
     }
-    char buf[40];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);  // shortest text that reads back exactly
-    out.append(buf, res.ptr);
-    for (const char* c = buf; c != res.ptr; ++c)
-        if (*c == '.' || *c == 'e') return;
-    out.append(".0");
+    char* const end = std::to_chars(o, o + 38, v).ptr;  // shortest text that reads back exactly
+    for (const char* c = o; c != end; ++c)
+        if (*c == '.' || *c == 'e') return end;
+    std::memcpy(end, ".0", 2);
+    return end + 2;
 }
 
 } // namespace
 
-void Writer::Float(float v) { WriteFloating(out, v); }
-void Writer::Double(double v) { WriteFloating(out, v); }
+void Writer::Float(float v) { p_ = WriteFloating(Room(40), v); }
+void Writer::Double(double v) { p_ = WriteFloating(Room(40), v); }
 
 void Writer::String(std::string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out.push_back('"');
+    Raw('"');
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
     const auto* run = p;
@@ -82,17 +104,18 @@ void Writer::String(std::string_view s) {
             ++p;
             continue;
         }
-        out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
-        out.append(esc);
+        Raw(std::string_view(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run)));
+        Raw(esc);
         p += skip;
         run = p;
     }
-    out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
-    out.push_back('"');
+    Raw(std::string_view(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run)));
+    Raw('"');
 }
 
 namespace {
-// Text of the small numbers that fill most cells (-1 for empty, items, shapes, colours).
+// Text of the small numbers that fill most cells (-1 for empty, items, shapes, colours),
+// each padded to four characters so that it is copied in one move.
 struct SmallInts {
     static constexpr int kMin = -1, kMax = 999;
     char text[kMax - kMin + 1][4];
@@ -113,33 +136,30 @@ struct SmallInts {
 constexpr SmallInts kSmallInts;
 } // namespace
 
-void Writer::IntTable(const int* data, std::size_t rows, std::size_t cols) {
-    // Room for about four characters a number, doubled so that a second table (the
-    // other area of a level) fits as well; reserved pages never written cost nothing.
-    const std::size_t need = out.size() + rows * (cols * 4 + 3) + 2;
-    if (out.capacity() < need) out.reserve(2 * need);
-    out.push_back('[');
-    std::string row;
-    row.resize(cols * 12 + 3);
-    for (std::size_t r = 0; r < rows; ++r) {
-        char* o = row.data();
-        char* const end = o + row.size();
-        if (r) *o++ = ',';
-        *o++ = '[';
-        for (std::size_t c = 0; c < cols; ++c) {
-            if (c) *o++ = ',';
-            const int v = data[r * cols + c];
-            if (v >= SmallInts::kMin && v <= SmallInts::kMax) {
-                std::memcpy(o, kSmallInts.text[v - SmallInts::kMin], 4);  // row has slack past the end
-                o += kSmallInts.len[v - SmallInts::kMin];
-            } else {
-                o = std::to_chars(o, end, v).ptr;
-            }
+void Writer::IntRow(const int* row, std::size_t cols, bool first) {
+    // At most 11 characters and a comma a number, the brackets and comma of the row, and
+    // the slack of a padded small number past the last one.
+    char* o = Room(cols * 12 + 3 + 4);
+    if (!first) *o++ = ',';
+    *o++ = '[';
+    for (std::size_t c = 0; c < cols; ++c) {
+        if (c) *o++ = ',';
+        const int v = row[c];
+        if (v >= SmallInts::kMin && v <= SmallInts::kMax) {
+            std::memcpy(o, kSmallInts.text[v - SmallInts::kMin], 4);
+            o += kSmallInts.len[v - SmallInts::kMin];
+        } else {
+            o = std::to_chars(o, o + 11, v).ptr;
         }
-        *o++ = ']';
-        out.append(row.data(), static_cast<std::size_t>(o - row.data()));
     }
-    out.push_back(']');
+    *o++ = ']';
+    p_ = o;
+}
+
+void Writer::IntTable(const int* data, std::size_t rows, std::size_t cols) {
+    Raw('[');
+    for (std::size_t r = 0; r < rows; ++r) IntRow(data + r * cols, cols, r == 0);
+    Raw(']');
 }
 
 // ---- Reader -----------------------------------------------------------------------

@@ -29,7 +29,7 @@ void NoFlush(png_structp) {}
 // The fast encoding: no row filters, entropy coding only. libpng reports errors
 // by longjmp, so this function holds nothing that needs destroying besides the
 // libpng structures themselves, and every C++ object it uses belongs to the caller.
-bool EncodeFast(int width, int height, png_bytepp rowPointers, std::vector<std::uint8_t>* out) {
+bool EncodeFast(int width, int height, png_bytepp rowPointers, bool opaque, std::vector<std::uint8_t>* out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -43,12 +43,16 @@ bool EncodeFast(int width, int height, png_bytepp rowPointers, std::vector<std::
     }
     png_set_write_fn(png, out, AppendData, NoFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     // Speckled pictures hold few repeats: entropy coding alone is as small and far faster.
     png_set_filter(png, 0, PNG_FILTER_NONE);
     png_set_compression_level(png, 1);
     png_set_compression_strategy(png, Z_HUFFMAN_ONLY);
     png_write_info(png, info);
+    // An opaque picture is stored without its alpha bytes: a quarter less to encode, and
+    // a reader gives the same pixels back (alpha 255).
+    if (opaque) png_set_filler(png, 0, PNG_FILLER_AFTER);
     png_write_image(png, rowPointers);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -76,9 +80,11 @@ std::vector<std::uint8_t> Png::Encode(const PngImage& image, PngRows rows, bool 
             const std::size_t source = rows == PngRows::BottomFirst ? rowPointers.size() - 1 - r : r;
             rowPointers[r] = const_cast<png_bytep>(image.pixels.data() + source * stride);
         }
+        bool opaque = true;
+        for (std::size_t i = 3; i < image.pixels.size() && opaque; i += 4) opaque = image.pixels[i] == 255;
         std::vector<std::uint8_t> out;
         out.reserve(image.pixels.size() / 2);
-        if (!EncodeFast(image.width, image.height, rowPointers.data(), &out)) {
+        if (!EncodeFast(image.width, image.height, rowPointers.data(), opaque, &out)) {
             Log::Error("PNG encode: libpng failed");
             return {};
         }

@@ -465,3 +465,46 @@ TEST_F(SaveLoadTest, DenseLevelBytesArePinned) {
     ASSERT_TRUE(main && sub);
     EXPECT_EQ(SaveLoad::ToText(LevelFile("Dense \xE2\x80\xA8 level", "Maker", "guid", *main, *sub)), text);
 }
+
+// Saves write the areas straight from their working form: the text must be the one of
+// the stored form, whatever the areas hold and whatever else the record carries.
+TEST_F(SaveLoadTest, LevelJsonFromTheWorkingFormMatchesTheStoredForm) {
+    const LevelFile dense = DenseLevel();
+    const std::optional<LevelData> main = SaveLoad::DecompressLevelData(*dense.mainData);
+    const std::optional<LevelData> sub = SaveLoad::DecompressLevelData(*dense.subData);
+    ASSERT_TRUE(main && sub);
+    LevelData bare;  // no cells filled, no objects, no statuses
+    bare.FillEmptyMarks();
+    LevelData settled = EmptyArea();
+    settled.defaultStatus.reset();
+    settled.playerStatus.reset();
+    settled.timer = 90;
+    settled.Cell(249, 249)[8] = 3;  // filled by its fourth marked layer alone
+    auto marked = [](LevelFile file) {
+        file.uploaded = true;
+        file.onlineId = 12;
+        file.autoId = 3;
+        file.dateStamp = "2026-12-28";
+        file.bugInfo = BugInfo();
+        file.bugInfo->description = "falls \"through\"";
+        return file;
+    };
+    struct Case {
+        const char* name;
+        const LevelData& main;
+        const LevelData& sub;
+    };
+    const Case cases[] = {{"dense", *main, *sub}, {"bare", bare, bare}, {"settled", settled, *main}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string expected = Json::Write(marked(LevelFile("Name \xE2\x80\xA9", "Maker", "guid", c.main, c.sub)));
+        LevelFile head = marked(LevelFile());
+        head.levelName = "Name \xE2\x80\xA9";
+        head.creator = "Maker";
+        head.creatorGuid = "guid";
+        head.mainData = SaveLoad::CompressLevelData(settled);  // the record's own areas are not written
+        std::string json = "text of an earlier save, longer than nothing";
+        SaveLoad::WriteLevelJson(json, head, c.main, c.sub);
+        EXPECT_EQ(json, expected);
+    }
+}

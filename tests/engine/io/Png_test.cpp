@@ -62,11 +62,17 @@ protected:
     void TearDown() override { kvx::Log::SetEcho(true); }
 };
 
+// Opaque pictures (previews) may be stored without alpha; one translucent pixel keeps it.
 TEST_F(PngTest, RoundTripKeepsEveryPixel) {
+    enum Alpha { Varied, Opaque, OneTranslucent };
+    for (Alpha alpha : {Varied, Opaque, OneTranslucent})
     for (bool fast : {false, true})
     for (auto [w, h] : {std::pair{15, 10}, std::pair{1, 1}, std::pair{250, 3}}) {
-        SCOPED_TRACE(testing::Message() << w << (fast ? " fast" : ""));
-        const PngImage image = Pattern(w, h);
+        SCOPED_TRACE(testing::Message() << w << (fast ? " fast" : "") << " alpha " << alpha);
+        PngImage image = Pattern(w, h);
+        if (alpha != Varied)
+            for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+        if (alpha == OneTranslucent) image.pixels.back() = 254;
         const auto bytes = Png::Encode(image, PngRows::TopFirst, fast);
         ASSERT_GT(bytes.size(), 8u);
         EXPECT_EQ(bytes[1], 'P');
