@@ -29,6 +29,14 @@ std::string Writer::Finish() {
     return text;
 }
 
+std::size_t Writer::Keep(std::string& buffer) {
+    const std::size_t n = static_cast<std::size_t>(p_ - buf_.data());
+    buffer = std::move(buf_);
+    buf_.clear();
+    p_ = end_ = buf_.data();
+    return n;
+}
+
 void Writer::Grow(std::size_t n) {
     const std::size_t used = static_cast<std::size_t>(p_ - buf_.data());
     buf_.resize(std::max({used + n, 2 * buf_.size(), std::size_t{256}}));
@@ -115,15 +123,16 @@ void Writer::String(std::string_view s) {
 
 namespace {
 // Text of the small numbers that fill most cells (-1 for empty, items, shapes, colours),
-// each padded to four characters so that it is copied in one move.
+// each after a comma and padded to eight characters, so that a number is one move.
 struct SmallInts {
     static constexpr int kMin = -1, kMax = 999;
-    char text[kMax - kMin + 1][4];
+    char text[kMax - kMin + 1][8];
     unsigned char len[kMax - kMin + 1];
     constexpr SmallInts() : text(), len() {
         for (int v = kMin; v <= kMax; ++v) {
             char* t = text[v - kMin];
             int n = 0;
+            t[n++] = ',';
             if (v < 0) t[n++] = '-';
             const int a = v < 0 ? -v : v;
             if (a >= 100) t[n++] = static_cast<char>('0' + a / 100);
@@ -137,21 +146,24 @@ constexpr SmallInts kSmallInts;
 } // namespace
 
 void Writer::IntRow(const int* row, std::size_t cols, bool first) {
-    // At most 11 characters and a comma a number, the brackets and comma of the row, and
+    // A comma and at most 11 characters a number, the comma and brackets of the row, and
     // the slack of a padded small number past the last one.
-    char* o = Room(cols * 12 + 3 + 4);
+    char* o = Room(cols * 12 + 3 + 8);
     if (!first) *o++ = ',';
-    *o++ = '[';
+    char* const open = o;
     for (std::size_t c = 0; c < cols; ++c) {
-        if (c) *o++ = ',';
         const int v = row[c];
         if (v >= SmallInts::kMin && v <= SmallInts::kMax) {
-            std::memcpy(o, kSmallInts.text[v - SmallInts::kMin], 4);
+            std::memcpy(o, kSmallInts.text[v - SmallInts::kMin], 8);
             o += kSmallInts.len[v - SmallInts::kMin];
         } else {
+            *o++ = ',';
             o = std::to_chars(o, o + 11, v).ptr;
         }
     }
+    // The first number's comma becomes the opening bracket; an empty row is "[]".
+    if (cols == 0) *o++ = '[';
+    *open = '[';
     *o++ = ']';
     p_ = o;
 }

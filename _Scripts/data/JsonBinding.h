@@ -167,6 +167,10 @@ public:
     Writer& operator=(const Writer&) = delete;
     // The text written so far; the writer is empty afterwards.
     std::string Finish();
+    // Hands the buffer back at its full size, the text being its first characters (their
+    // count is returned): a buffer kept between calls then gives its room to the next
+    // writer without being cleared. The writer is empty afterwards.
+    std::size_t Keep(std::string& buffer);
 
     void Raw(char c) {
         *Room(1) = c;

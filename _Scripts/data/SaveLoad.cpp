@@ -168,7 +168,7 @@ void WriteStoredArea(Json::Writer& w, const LevelData& data) {
             bool first = true;
             for (int x = 0; x < W; ++x) {
                 for (int y = 0; y < H; ++y) {
-                    const Placement* p = data.Placement(x, y);
+                    const Placement* p = data.placements[LevelData::CellIndex(x, y)].get();
                     if (!p) continue;
                     if (!first) w.Raw(',');
                     first = false;
@@ -192,14 +192,16 @@ void WriteStoredArea(Json::Writer& w, const LevelData& data) {
 
 } // namespace
 
-void SaveLoad::WriteLevelJson(std::string& json, const LevelFile& file, const LevelData& main, const LevelData& sub) {
-    Json::Writer w(std::move(json));
+std::string_view SaveLoad::WriteLevelJson(std::string& buffer, const LevelFile& file, const LevelData& main,
+                                          const LevelData& sub) {
+    Json::Writer w(std::move(buffer));
     Json::WriteRecordWith(w, file, [&](Json::Writer& w, std::string_view member) {
         if (member != "mainData" && member != "subData") return false;
         WriteStoredArea(w, member == "mainData" ? main : sub);
         return true;
     });
-    json = w.Finish();
+    const std::size_t length = w.Keep(buffer);
+    return std::string_view(buffer).substr(0, length);
 }
 
 CompressedLevelData SaveLoad::CompressLevelData(const LevelData& data) {

@@ -92,8 +92,10 @@ public:
     static CompressedLevelData CompressLevelData(const LevelData& data);
     // The JSON of `file` with its two areas written straight from their working form:
     // the text of LevelFile(..., main, sub) with file's other members, without the copy
-    // into the stored form (file's own areas are not written).
-    static void WriteLevelJson(std::string& json, const LevelFile& file, const LevelData& main, const LevelData& sub);
+    // into the stored form (file's own areas are not written). The text is the start of
+    // `buffer`, which keeps its full size as room for the next save.
+    static std::string_view WriteLevelJson(std::string& buffer, const LevelFile& file, const LevelData& main,
+                                           const LevelData& sub);
     // An area that owns copies of the stored objects; none (with a log line) when the
     // stored form is broken: a missing table, a row of fewer than 14 columns, a cell or
     // object off the grid, a missing object entry.

@@ -252,9 +252,10 @@ bool SaveLoad::WriteLevelFileAndPreviews(int slot, const LevelFile& file, const 
 }
 
 bool SaveLoad::WriteLevelFileAndPreviews(int slot, const LevelFile& file, const LevelData& main, const LevelData& sub) {
-    std::string& json = ScratchJson();
-    WriteLevelJson(json, file, main, sub);
-    return WriteLevelJsonAndPreviews(slot, json, &main);
+    // A buffer of its own, kept at its full size: the loads that share the scratch buffer
+    // would shrink it, and each save would then clear its room again.
+    static std::string buffer;
+    return WriteLevelJsonAndPreviews(slot, WriteLevelJson(buffer, file, main, sub), &main);
 }
 
 bool SaveLoad::WriteLevelJsonAndPreviews(int slot, std::string_view json, const LevelData* main) {

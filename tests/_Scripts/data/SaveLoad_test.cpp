@@ -495,6 +495,8 @@ TEST_F(SaveLoadTest, LevelJsonFromTheWorkingFormMatchesTheStoredForm) {
         const LevelData& sub;
     };
     const Case cases[] = {{"dense", *main, *sub}, {"bare", bare, bare}, {"settled", settled, *main}};
+    // One buffer for all, as saves keep it: a short text after a long one ends where it ends.
+    std::string buffer = "text of an earlier save";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string expected = Json::Write(marked(LevelFile("Name \xE2\x80\xA9", "Maker", "guid", c.main, c.sub)));
@@ -503,8 +505,6 @@ TEST_F(SaveLoadTest, LevelJsonFromTheWorkingFormMatchesTheStoredForm) {
         head.creator = "Maker";
         head.creatorGuid = "guid";
         head.mainData = SaveLoad::CompressLevelData(settled);  // the record's own areas are not written
-        std::string json = "text of an earlier save, longer than nothing";
-        SaveLoad::WriteLevelJson(json, head, c.main, c.sub);
-        EXPECT_EQ(json, expected);
+        EXPECT_EQ(SaveLoad::WriteLevelJson(buffer, head, c.main, c.sub), expected);
     }
 }
