@@ -180,6 +180,28 @@ Color SpeckleByDraw(Color color, int variance, int draw) {
     return Speckle(color, steps);
 }
 
+// Colour's conversion of a channel to a byte, rounding half to even like Mathf::RoundToInt
+// (adding 2^23 leaves no fraction bits: the default rounding of floats does the rest).
+std::uint8_t ChannelByte(float f) {
+    if (!(f > 0.0f)) return 0;
+    if (f >= 1.0f) return 255;
+    return static_cast<std::uint8_t>((f * 255.0f + 8388608.0f) - 8388608.0f);
+}
+
+// The pixel of MutateColor(color, kSpeckle) for one of its draws, without a division per
+// channel: the steps / 100 come from a table of the same floats.
+kvx::Color32 SpecklePixel(Color color, int draw) {
+    constexpr int kVariance = SaveLoad::kSpeckle, kSpan = 2 * kVariance;
+    static constexpr auto kShift = [] {
+        std::array<float, kSpan> shift{};
+        for (int i = 0; i < kSpan; ++i) shift[i] = static_cast<float>(i - kVariance) / 100.0f;
+        return shift;
+    }();
+    auto channel = [](float c, int digit) { return ChannelByte(kvx::Mathf::Clamp01(c + kShift[digit])); };
+    return {channel(color.r, draw % kSpan), channel(color.g, draw / kSpan % kSpan),
+            channel(color.b, draw / (kSpan * kSpan) % kSpan), 255};
+}
+
 
 // The colour of cell c (row y): the back item darkened, the front item, the object, then
 // the shadow of a filled cell above.
@@ -275,7 +297,7 @@ void SaveLoad::GenerateLevelImage(kvx::Texture& texture, const LevelData& data, 
     for (int x = 0; x < W; ++x) {
         for (int y = 0; y < H; ++y, ++d) {
             const Color color = CellColor(data, LevelData::CellIndex(x, y), y, back, kTileColors, items);
-            const kvx::Color32 pixel = SpeckleByDraw(color, kSpeckle, draws[d]);
+            const kvx::Color32 pixel = SpecklePixel(color, draws[d]);
             if (whole) pixels[static_cast<std::size_t>(y) * W + x] = pixel;
             else texture.SetPixel32(x, y, pixel);
         }
