@@ -38,8 +38,12 @@ std::size_t Writer::Keep(std::string& buffer) {
 }
 
 void Writer::Grow(std::size_t n) {
+    // The room grows by a share of the text within a capacity that doubles: only room about
+    // to be written is cleared, and a move to new memory copies little beyond the text.
     const std::size_t used = static_cast<std::size_t>(p_ - buf_.data());
-    buf_.resize(std::max({used + n, 2 * buf_.size(), std::size_t{256}}));
+    const std::size_t size = used + std::max({n, used / 4, std::size_t{256}});
+    if (size > buf_.capacity()) buf_.reserve(std::max(size, 2 * buf_.capacity()));
+    buf_.resize(size);
     p_ = buf_.data() + used;
     end_ = buf_.data() + buf_.size();
 }
@@ -169,6 +173,15 @@ void Writer::IntRow(const int* row, std::size_t cols, bool first) {
 }
 
 void Writer::IntTable(const int* data, std::size_t rows, std::size_t cols) {
+    // Memory for about four characters a number, twice, so that a second table (the other
+    // area of a level) fits as well; reserved memory that is never written costs nothing.
+    const std::size_t used = static_cast<std::size_t>(p_ - buf_.data());
+    const std::size_t want = used + 2 * (rows * (cols * 4 + 3) + 2);
+    if (buf_.capacity() < want) {
+        buf_.reserve(want);
+        p_ = buf_.data() + used;
+        end_ = buf_.data() + buf_.size();
+    }
     Raw('[');
     for (std::size_t r = 0; r < rows; ++r) IntRow(data + r * cols, cols, r == 0);
     Raw(']');
