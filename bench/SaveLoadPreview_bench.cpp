@@ -36,6 +36,26 @@ const LevelData& DenseArea() {
     return area;
 }
 
+// A level as most are: a ground of a few rows and scattered objects over the background.
+const LevelData& SparseArea() {
+    static const LevelData area = [] {
+        LevelData a;
+        a.FillEmptyMarks();
+        a.background = 1;
+        a.startPos = {20, 12};
+        for (int x = 0; x < LevelData::kWidth; ++x) {
+            for (int y = 0; y < 10; ++y) a.Cell(x, y)[0] = 1 + (x / 10) % 5;
+            if (x % 13 == 0) {
+                auto p = std::make_unique<Placement>();
+                p->type = 100 + x % 50;
+                a.SetPlacement(x, 10, std::move(p));
+            }
+        }
+        return a;
+    }();
+    return area;
+}
+
 const PreviewPalette& Palette() {
     static const PreviewPalette palette = [] {
         std::vector<PreviewPalette::Entry> entries(300);
@@ -55,10 +75,10 @@ void BM_LevelImage(benchmark::State& state) {
 }
 BENCHMARK(BM_LevelImage)->Unit(benchmark::kMillisecond);
 
-// The encoding the preview files use.
-void BM_LevelImagePng(benchmark::State& state) {
+// The encoding the preview files use, of the dense area and of a sparse one.
+void BM_LevelImagePng(benchmark::State& state, bool dense) {
     auto texture = kvx::Texture::Create(SaveLoad::kImageSize, SaveLoad::kImageSize);
-    SaveLoad::GenerateLevelImage(*texture, DenseArea(), Palette());
+    SaveLoad::GenerateLevelImage(*texture, dense ? DenseArea() : SparseArea(), Palette());
     kvx::PngImage image{texture->width(), texture->height(), {}};
     image.pixels.resize(texture->GetPixels32().size() * 4);
     std::memcpy(image.pixels.data(), texture->GetPixels32().data(), image.pixels.size());
@@ -70,7 +90,8 @@ void BM_LevelImagePng(benchmark::State& state) {
     }
     state.counters["png_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_LevelImagePng)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelImagePng, Dense, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LevelImagePng, Sparse, false)->Unit(benchmark::kMillisecond);
 
 void BM_ThumbnailText(benchmark::State& state) {
     for (auto _ : state)

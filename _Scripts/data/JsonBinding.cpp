@@ -2,6 +2,7 @@
 
 #include "_Scripts/data/BufferPool.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -12,42 +13,75 @@ namespace Json {
 
 // ---- Writer -----------------------------------------------------------------------
 
+Writer::Writer(std::string buffer) : buf_(std::move(buffer)) {
+    // The whole capacity is usable room; resizing into it clears only what the last
+    // text did not reach.
+    buf_.resize(buf_.capacity());
+    p_ = buf_.data();
+    end_ = p_ + buf_.size();
+}
+
+std::string Writer::Finish() {
+    buf_.resize(static_cast<std::size_t>(p_ - buf_.data()));
+    std::string text = std::move(buf_);
+    buf_.clear();
+    p_ = end_ = buf_.data();
+    return text;
+}
+
+std::size_t Writer::Keep(std::string& buffer) {
+    const std::size_t n = static_cast<std::size_t>(p_ - buf_.data());
+    buffer = std::move(buf_);
+    buf_.clear();
+    p_ = end_ = buf_.data();
+    return n;
+}
+
+void Writer::Grow(std::size_t n) {
+    // The room grows by a share of the text within a capacity that doubles: only room about
+    // to be written is cleared, and a move to new memory copies little beyond the text.
+    const std::size_t used = static_cast<std::size_t>(p_ - buf_.data());
+    const std::size_t size = used + std::max({n, used / 4, std::size_t{256}});
+    if (size > buf_.capacity()) buf_.reserve(std::max(size, 2 * buf_.capacity()));
+    buf_.resize(size);
+    p_ = buf_.data() + used;
+    end_ = buf_.data() + buf_.size();
+}
+
 void Writer::Int(std::int64_t v) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, res.ptr);
+    char* o = Room(20);
+    p_ = std::to_chars(o, o + 20, v).ptr;
 }
 
 void Writer::UInt(std::uint64_t v) {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, res.ptr);
+    char* o = Room(20);
+    p_ = std::to_chars(o, o + 20, v).ptr;
 }
 
 namespace {
 
 template <class F>
-void WriteFloating(std::string& out, F v) {
+char* WriteFloating(char* o, F v) {
     if (!std::isfinite(v)) {
-        out.append(std::isnan(v) ? "\"NaN\"" : v > 0 ? "\"Infinity\"" : "\"-Infinity\"");
-        return;
+        const std::string_view text = std::isnan(v) ? "\"NaN\"" : v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+        std::memcpy(o, text.data(), text.size());
+        return o + text.size();
     }
-    char buf[40];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);  // shortest text that reads back exactly
-    out.append(buf, res.ptr);
-    for (const char* c = buf; c != res.ptr; ++c)
-        if (*c == '.' || *c == 'e') return;
-    out.append(".0");
+    char* const end = std::to_chars(o, o + 38, v).ptr;  // shortest text that reads back exactly
+    for (const char* c = o; c != end; ++c)
+        if (*c == '.' || *c == 'e') return end;
+    std::memcpy(end, ".0", 2);
+    return end + 2;
 }
 
 } // namespace
 
-void Writer::Float(float v) { WriteFloating(out, v); }
-void Writer::Double(double v) { WriteFloating(out, v); }
+void Writer::Float(float v) { p_ = WriteFloating(Room(40), v); }
+void Writer::Double(double v) { p_ = WriteFloating(Room(40), v); }
 
 void Writer::String(std::string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
-    out.push_back('"');
+    Raw('"');
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     const auto* end = p + s.size();
     const auto* run = p;
@@ -82,25 +116,27 @@ void Writer::String(std::string_view s) {
             ++p;
             continue;
         }
-        out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
-        out.append(esc);
+        Raw(std::string_view(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run)));
+        Raw(esc);
         p += skip;
         run = p;
     }
-    out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
-    out.push_back('"');
+    Raw(std::string_view(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run)));
+    Raw('"');
 }
 
 namespace {
-// Text of the small numbers that fill most cells (-1 for empty, items, shapes, colours).
+// Text of the small numbers that fill most cells (-1 for empty, items, shapes, colours),
+// each after a comma and padded to eight characters, so that a number is one move.
 struct SmallInts {
     static constexpr int kMin = -1, kMax = 999;
-    char text[kMax - kMin + 1][4];
+    char text[kMax - kMin + 1][8];
     unsigned char len[kMax - kMin + 1];
     constexpr SmallInts() : text(), len() {
         for (int v = kMin; v <= kMax; ++v) {
             char* t = text[v - kMin];
             int n = 0;
+            t[n++] = ',';
             if (v < 0) t[n++] = '-';
             const int a = v < 0 ? -v : v;
             if (a >= 100) t[n++] = static_cast<char>('0' + a / 100);
@@ -113,33 +149,42 @@ struct SmallInts {
 constexpr SmallInts kSmallInts;
 } // namespace
 
-void Writer::IntTable(const int* data, std::size_t rows, std::size_t cols) {
-    // Room for about four characters a number, doubled so that a second table (the
-    // other area of a level) fits as well; reserved pages never written cost nothing.
-    const std::size_t need = out.size() + rows * (cols * 4 + 3) + 2;
-    if (out.capacity() < need) out.reserve(2 * need);
-    out.push_back('[');
-    std::string row;
-    row.resize(cols * 12 + 3);
-    for (std::size_t r = 0; r < rows; ++r) {
-        char* o = row.data();
-        char* const end = o + row.size();
-        if (r) *o++ = ',';
-        *o++ = '[';
-        for (std::size_t c = 0; c < cols; ++c) {
-            if (c) *o++ = ',';
-            const int v = data[r * cols + c];
-            if (v >= SmallInts::kMin && v <= SmallInts::kMax) {
-                std::memcpy(o, kSmallInts.text[v - SmallInts::kMin], 4);  // row has slack past the end
-                o += kSmallInts.len[v - SmallInts::kMin];
-            } else {
-                o = std::to_chars(o, end, v).ptr;
-            }
+void Writer::IntRow(const int* row, std::size_t cols, bool first) {
+    // A comma and at most 11 characters a number, the comma and brackets of the row, and
+    // the slack of a padded small number past the last one.
+    char* o = Room(cols * 12 + 3 + 8);
+    if (!first) *o++ = ',';
+    char* const open = o;
+    for (std::size_t c = 0; c < cols; ++c) {
+        const int v = row[c];
+        if (v >= SmallInts::kMin && v <= SmallInts::kMax) {
+            std::memcpy(o, kSmallInts.text[v - SmallInts::kMin], 8);
+            o += kSmallInts.len[v - SmallInts::kMin];
+        } else {
+            *o++ = ',';
+            o = std::to_chars(o, o + 11, v).ptr;
         }
-        *o++ = ']';
-        out.append(row.data(), static_cast<std::size_t>(o - row.data()));
     }
-    out.push_back(']');
+    // The first number's comma becomes the opening bracket; an empty row is "[]".
+    if (cols == 0) *o++ = '[';
+    *open = '[';
+    *o++ = ']';
+    p_ = o;
+}
+
+void Writer::IntTable(const int* data, std::size_t rows, std::size_t cols) {
+    // Memory for about four characters a number, twice, so that a second table (the other
+    // area of a level) fits as well; reserved memory that is never written costs nothing.
+    const std::size_t used = static_cast<std::size_t>(p_ - buf_.data());
+    const std::size_t want = used + 2 * (rows * (cols * 4 + 3) + 2);
+    if (buf_.capacity() < want) {
+        buf_.reserve(want);
+        p_ = buf_.data() + used;
+        end_ = buf_.data() + buf_.size();
+    }
+    Raw('[');
+    for (std::size_t r = 0; r < rows; ++r) IntRow(data + r * cols, cols, r == 0);
+    Raw(']');
 }
 
 // ---- Reader -----------------------------------------------------------------------

@@ -158,10 +158,40 @@ concept NamedEnum = std::is_enum_v<E> && requires(E e) { JsonEnumNames(e); };
 
 class Writer {
 public:
-    std::string out;
+    Writer() : Writer(std::string()) {}
+    // Writes over the memory of `buffer` (its old text is dropped), so that a buffer kept
+    // between calls lends its room to the next text.
+    explicit Writer(std::string buffer);
+    // The write position points into the buffer (a short one lies inside the writer).
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+    // The text written so far; the writer is empty afterwards.
+    std::string Finish();
+    // Hands the buffer back at its full size, the text being its first characters (their
+    // count is returned): a buffer kept between calls then gives its room to the next
+    // writer without being cleared. The writer is empty afterwards.
+    std::size_t Keep(std::string& buffer);
 
-    void Raw(char c) { out.push_back(c); }
-    void Raw(std::string_view s) { out.append(s); }
+    void Raw(char c) {
+        *Room(1) = c;
+        ++p_;
+    }
+    void Raw(std::string_view s) {
+        char* o = Room(s.size());
+        std::memcpy(o, s.data(), s.size());
+        p_ = o + s.size();
+    }
+    // The name of a record member with its quotes and colon, after a comma unless first.
+    void Key(std::string_view name, bool first) {
+        char* o = Room(name.size() + 4);
+        if (!first) *o++ = ',';
+        *o++ = '"';
+        std::memcpy(o, name.data(), name.size());
+        o += name.size();
+        *o++ = '"';
+        *o++ = ':';
+        p_ = o;
+    }
     void Int(std::int64_t v);
     void UInt(std::uint64_t v);
     void Float(float v);
@@ -171,6 +201,21 @@ public:
     void String(std::string_view s);
     // A two-dimensional integer array (the bulk of a level), written row by row.
     void IntTable(const int* data, std::size_t rows, std::size_t cols);
+    // One row of such an array, after a comma unless first.
+    void IntRow(const int* row, std::size_t cols, bool first);
+
+private:
+    // Room for `n` more characters at the write position.
+    char* Room(std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p_) < n) Grow(n);
+        return p_;
+    }
+    void Grow(std::size_t n);
+
+    // Kept at its full size while writing; the text is [data, p_).
+    std::string buf_;
+    char* p_;
+    char* end_;
 };
 
 class ReadError : public std::runtime_error {
@@ -348,12 +393,7 @@ void WriteKey(Writer& w, const K& key) {
 }
 
 template <class Obj, class D>
-void WriteMember(Writer& w, const Obj& obj, const D& d, bool& first) {
-    if (!first) w.Raw(',');
-    first = false;
-    w.Raw('"');
-    w.Raw(d.name);
-    w.Raw("\":");
+void WriteMemberValue(Writer& w, const Obj& obj, const D& d) {
     if constexpr (requires { obj.*(d.member); }) {
         WriteValue(w, obj.*(d.member));
     } else {
@@ -365,7 +405,26 @@ template <class T>
 void WriteRecord(Writer& w, const T& obj) {
     w.Raw('{');
     bool first = true;
-    std::apply([&](const auto&... d) { (WriteMember(w, obj, d, first), ...); }, Binding<T>::Members());
+    std::apply(
+        [&](const auto&... d) {
+            ((w.Key(d.name, first), first = false, WriteMemberValue(w, obj, d)), ...);
+        },
+        Binding<T>::Members());
+    w.Raw('}');
+}
+
+// A record by its member list, except that `own(w, name)` may write the value of the
+// member `name` itself and return true: for a value the record does not hold, such as
+// one written straight from another form of the data.
+template <class T, class F>
+void WriteRecordWith(Writer& w, const T& obj, F&& own) {
+    w.Raw('{');
+    bool first = true;
+    std::apply(
+        [&](const auto&... d) {
+            ((w.Key(d.name, first), first = false, (void)(own(w, d.name) || (WriteMemberValue(w, obj, d), true))), ...);
+        },
+        Binding<T>::Members());
     w.Raw('}');
 }
 
@@ -719,16 +778,14 @@ template <Record T>
 std::string Write(const T& record) {
     Writer w;
     WriteRecord(w, record);
-    return std::move(w.out);
+    return w.Finish();
 }
 
 template <Record T>
 void WriteTo(std::string& out, const T& record) {
-    Writer w;
-    w.out = std::move(out);
-    w.out.clear();
+    Writer w(std::move(out));
     WriteRecord(w, record);
-    out = std::move(w.out);
+    out = w.Finish();
 }
 
 // Reads a record. Returns false with `error` set on a read error; the JSON literal

@@ -137,40 +137,10 @@ std::optional<Challenge> SaveLoad::DeserializeChallengeBytes(std::span<const std
     return LoadFromBytes<Challenge>(data);
 }
 
-CompressedLevelData SaveLoad::CompressLevelData(const LevelData& data) {
-    constexpr int W = LevelData::kWidth, H = LevelData::kHeight, L = LevelData::kLayers;
-    std::size_t filled = 0, objects = 0;
-    for (std::size_t c = 0; c < LevelData::kCells; ++c) {
-        const int* cell = &data.blocks[c * L];
-        if (cell[0] >= 0 || cell[3] >= 0 || cell[6] >= 0 || cell[8] >= 0) ++filled;
-        if (data.placements[c]) ++objects;
-    }
+namespace {
 
-    Json::Table<int> blocks;
-    blocks.rows = filled;
-    blocks.cols = CompressedLevelData::kColumns;
-    blocks.data = BufferPool<int>::Filled(filled * CompressedLevelData::kColumns, 0);
-    std::vector<std::optional<LocatedPlacement>> placements;
-    placements.reserve(objects);
-    int* row = blocks.data.data();
-    for (int x = 0; x < W; ++x) {
-        for (int y = 0; y < H; ++y) {
-            const int* cell = data.Cell(x, y);
-            if (cell[0] >= 0 || cell[3] >= 0 || cell[6] >= 0 || cell[8] >= 0) {
-                std::copy(cell, cell + L, row);
-                row[12] = x;
-                row[13] = y;
-                row += CompressedLevelData::kColumns;
-            }
-            if (const Placement* p = data.Placement(x, y))
-                placements.emplace_back(LocatedPlacement(std::make_unique<Placement>(p->Clone()), x, y));
-        }
-    }
-
-    OrderedDictionary<std::string, Placement> platforms;
-    for (const auto& [key, p] : data.platforms) platforms.Add(key, p.Clone());
-
-    CompressedLevelData out(std::move(blocks), std::move(placements), std::move(platforms));
+// The settings of an area's stored form, without its cells and objects.
+void CopySettings(const LevelData& data, CompressedLevelData& out) {
     out.waterLevel = data.waterLevel;
     out.waterType = data.waterType;
     out.background = data.background;
@@ -179,6 +149,114 @@ CompressedLevelData SaveLoad::CompressLevelData(const LevelData& data) {
     out.startY = data.startPos.y;
     out.defaultStatus = EnvironmentStatus::CopyOf(data.defaultStatus ? &*data.defaultStatus : nullptr);
     out.playerStatus = PlayerStatus::CopyOf(data.playerStatus ? &*data.playerStatus : nullptr);
+}
+
+bool Filled(const int* cell) { return cell[0] >= 0 || cell[3] >= 0 || cell[6] >= 0 || cell[8] >= 0; }
+
+// The stored form of an area written straight from the working form: the JSON of
+// CompressLevelData(data), without copying the cells and objects into it first.
+void WriteStoredArea(Json::Writer& w, const LevelData& data) {
+    constexpr int W = LevelData::kWidth, H = LevelData::kHeight, L = LevelData::kLayers;
+    constexpr std::size_t C = CompressedLevelData::kColumns;
+    CompressedLevelData settings;
+    CopySettings(data, settings);
+    Json::WriteRecordWith(w, settings, [&](Json::Writer& w, std::string_view member) {
+        if (member == "blocks") {
+            w.Raw('[');
+            bool first = true;
+            int row[C];
+            for (int x = 0; x < W; ++x) {
+                for (int y = 0; y < H; ++y) {
+                    const int* cell = data.Cell(x, y);
+                    if (!Filled(cell)) continue;
+                    std::copy(cell, cell + L, row);
+                    row[L] = x;
+                    row[L + 1] = y;
+                    w.IntRow(row, C, first);
+                    first = false;
+                }
+            }
+            w.Raw(']');
+            return true;
+        }
+        if (member == "placements") {
+            w.Raw('[');
+            bool first = true;
+            for (int x = 0; x < W; ++x) {
+                for (int y = 0; y < H; ++y) {
+                    const Placement* p = data.placements[LevelData::CellIndex(x, y)].get();
+                    if (!p) continue;
+                    if (!first) w.Raw(',');
+                    first = false;
+                    Json::WriteRecordWith(w, LocatedPlacement(nullptr, x, y), [&](Json::Writer& w, std::string_view m) {
+                        if (m != "placement") return false;
+                        Json::WriteValue(w, *p);
+                        return true;
+                    });
+                }
+            }
+            w.Raw(']');
+            return true;
+        }
+        if (member == "platforms") {
+            Json::WriteValue(w, data.platforms);
+            return true;
+        }
+        return false;
+    });
+}
+
+} // namespace
+
+std::string_view SaveLoad::WriteLevelJson(std::string& buffer, const LevelFile& file, const LevelData& main,
+                                          const LevelData& sub) {
+    Json::Writer w(std::move(buffer));
+    Json::WriteRecordWith(w, file, [&](Json::Writer& w, std::string_view member) {
+        if (member != "mainData" && member != "subData") return false;
+        WriteStoredArea(w, member == "mainData" ? main : sub);
+        return true;
+    });
+    const std::size_t length = w.Keep(buffer);
+    return std::string_view(buffer).substr(0, length);
+}
+
+CompressedLevelData SaveLoad::CompressLevelData(const LevelData& data) {
+    constexpr int W = LevelData::kWidth, H = LevelData::kHeight, L = LevelData::kLayers;
+    constexpr std::size_t C = CompressedLevelData::kColumns;
+    static_assert(C == L + 2);
+    std::size_t objects = 0;
+    for (const auto& p : data.placements) objects += p != nullptr;
+
+    // One pass: each filled cell's row is appended into the room of a kept buffer large
+    // enough for every cell, so nothing is cleared first or counted twice.
+    Json::Table<int> blocks;
+    blocks.cols = C;
+    blocks.data = BufferPool<int>::Take(LevelData::kCells * C);
+    blocks.data.reserve(LevelData::kCells * C);
+    std::vector<std::optional<LocatedPlacement>> placements;
+    placements.reserve(objects);
+    int row[C];
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < H; ++y) {
+            const std::size_t c = LevelData::CellIndex(x, y);
+            const int* cell = &data.blocks[c * L];
+            if (Filled(cell)) {
+                std::copy(cell, cell + L, row);
+                row[L] = x;
+                row[L + 1] = y;
+                blocks.data.insert(blocks.data.end(), row, row + C);
+            }
+            if (const Placement* p = data.placements[c].get())
+                placements.emplace_back(LocatedPlacement(std::make_unique<Placement>(p->Clone()), x, y));
+        }
+    }
+    blocks.rows = blocks.data.size() / C;
+
+    OrderedDictionary<std::string, Placement> platforms;
+    for (const auto& [key, p] : data.platforms) platforms.Add(key, p.Clone());
+
+    CompressedLevelData out(std::move(blocks), std::move(placements), std::move(platforms));
+    CopySettings(data, out);
     return out;
 }
 

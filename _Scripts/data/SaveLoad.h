@@ -90,6 +90,12 @@ public:
     static std::optional<WorldFile> DeserializeWorldBytes(std::span<const std::uint8_t> data);
 
     static CompressedLevelData CompressLevelData(const LevelData& data);
+    // The JSON of `file` with its two areas written straight from their working form:
+    // the text of LevelFile(..., main, sub) with file's other members, without the copy
+    // into the stored form (file's own areas are not written). The text is the start of
+    // `buffer`, which keeps its full size as room for the next save.
+    static std::string_view WriteLevelJson(std::string& buffer, const LevelFile& file, const LevelData& main,
+                                           const LevelData& sub);
     // An area that owns copies of the stored objects; none (with a log line) when the
     // stored form is broken: a missing table, a row of fewer than 14 columns, a cell or
     // object off the grid, a missing object entry.
@@ -370,6 +376,10 @@ private:
     static bool WriteLevelFileAndPreviews(int slot, const LevelFile& file, const LevelData* main);
     // DecompressLevelData; with `owned` (the same stored form) its objects are taken, not copied.
     static std::optional<LevelData> Decompress(const CompressedLevelData& data, CompressedLevelData* owned);
+    // The same for the level file of `file` with the areas `main` and `sub` (WriteLevelJson).
+    static bool WriteLevelFileAndPreviews(int slot, const LevelFile& file, const LevelData& main, const LevelData& sub);
+    // The level file of the JSON text `json`, then the previews of `main` when given.
+    static bool WriteLevelJsonAndPreviews(int slot, std::string_view json, const LevelData* main);
     static bool WriteWorldFile(int slot, const WorldFile& file);
     // The encoded PNG files of a level's thumbnail and level image (empty when not encoded).
     struct LevelPreviews {

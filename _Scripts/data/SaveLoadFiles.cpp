@@ -248,6 +248,17 @@ bool SaveLoad::WriteWorldFile(int slot, const WorldFile& file) { return SaveToFi
 bool SaveLoad::WriteLevelFileAndPreviews(int slot, const LevelFile& file, const LevelData* main) {
     std::string& json = ScratchJson();
     Json::WriteTo(json, file);
+    return WriteLevelJsonAndPreviews(slot, json, main);
+}
+
+bool SaveLoad::WriteLevelFileAndPreviews(int slot, const LevelFile& file, const LevelData& main, const LevelData& sub) {
+    // A buffer of its own, kept at its full size: the loads that share the scratch buffer
+    // would shrink it, and each save would then clear its room again.
+    static std::string buffer;
+    return WriteLevelJsonAndPreviews(slot, WriteLevelJson(buffer, file, main, sub), &main);
+}
+
+bool SaveLoad::WriteLevelJsonAndPreviews(int slot, std::string_view json, const LevelData* main) {
     kvx::Storage& folder = Folder();
     kvx::Storage::PendingWrite pending = folder.BeginWrite(LevelPath(slot));
     // The container as MakeContainer makes it, handed to the disk piece by piece so that
@@ -261,7 +272,7 @@ bool SaveLoad::WriteLevelFileAndPreviews(int slot, const LevelFile& file, const 
     piece[hash.size()] = ',';
     std::size_t head = hash.size() + 1;
     for (std::size_t at = 0;; at += kPiece) {
-        const std::string_view part = std::string_view(json).substr(std::min(at, json.size()), kPiece);
+        const std::string_view part = json.substr(std::min(at, json.size()), kPiece);
         kvx::Base64::EncodeTo(piece.data() + head, part);
         const std::size_t size = head + kvx::Base64::EncodedLength(part.size());
         if (!pending.Append({reinterpret_cast<const std::uint8_t*>(piece.data()), size})) return false;
@@ -303,11 +314,13 @@ bool SaveLoad::SaveNewLevel(const std::string& levelName, const LevelData& main,
     PlayerProfile profile = LoadProfile();
     ILevelEditorSaves* editor = EditorLinks::LevelEditor();
     SetLevelPhase(editor, kSaving);
-    LevelFile file(levelName, "", "", main, sub);
+    // The areas are written straight from `main` and `sub` into the file.
+    LevelFile file;
+    file.levelName = levelName;
     file.creator = profile.creatorName;
     file.creatorGuid = profile.guid;
     // The file first: a slot whose file is not written gets no previews either.
-    if (!WriteLevelFileAndPreviews(slot, file, &main)) {
+    if (!WriteLevelFileAndPreviews(slot, file, main, sub)) {
         GameVar::levelNumber = -1;  // the slot was not taken
         SetLevelPhase(editor, kSaveFailed);
         return false;
@@ -331,7 +344,9 @@ bool SaveLoad::SaveLevel(const std::string& levelName, bool changeName, const Le
 
     PlayerProfile profile = LoadProfile();
     SetLevelPhase(editor, kSaving);
-    LevelFile file(levelName, "", "", main, sub);
+    // The areas are written straight from `main` and `sub` into the file.
+    LevelFile file;
+    file.levelName = levelName;
     file.creator = profile.creatorName;
     file.creatorGuid = profile.guid;
     const std::string path = LevelPath(slot);
@@ -343,7 +358,7 @@ bool SaveLoad::SaveLevel(const std::string& levelName, bool changeName, const Le
         file.uploaded2 = old->uploaded2;
     }
     // The file first: when it is not written, the slot keeps its old file and previews.
-    if (!WriteLevelFileAndPreviews(slot, file, &main)) {
+    if (!WriteLevelFileAndPreviews(slot, file, main, sub)) {
         SetLevelPhase(editor, kSaveFailed);
         return false;
     }

@@ -154,6 +154,78 @@ std::optional<int> ParseInt(std::string_view field) {
     return static_cast<int>(value);
 }
 
+
+// The speckle: each of red, green and blue moves by its step / 100 and is clamped; alpha 1.
+Color Speckle(Color color, const int (&steps)[3]) {
+    auto speckle = [](float c, int step) { return kvx::Mathf::Clamp01(c + static_cast<float>(step) / 100.0f); };
+    color.r = speckle(color.r, steps[0]);
+    color.g = speckle(color.g, steps[1]);
+    color.b = speckle(color.b, steps[2]);
+    color.a = 1;
+    return color;
+}
+
+// One draw of the span cubed gives each channel its own uniform step (its digit in base
+// span): every step drawn anew, at a third of the cost.
+constexpr int kMaxBatchVariance = 512;
+constexpr int SpeckleSpan(int variance) { return 8 * variance * variance * variance; }
+
+Color SpeckleByDraw(Color color, int variance, int draw) {
+    const int span = 2 * variance;
+    int steps[3];
+    for (int& step : steps) {
+        step = draw % span - variance;
+        draw /= span;
+    }
+    return Speckle(color, steps);
+}
+
+// Colour's conversion of a channel to a byte, rounding half to even like Mathf::RoundToInt
+// (adding 2^23 leaves no fraction bits: the default rounding of floats does the rest).
+std::uint8_t ChannelByte(float f) {
+    if (!(f > 0.0f)) return 0;
+    if (f >= 1.0f) return 255;
+    return static_cast<std::uint8_t>((f * 255.0f + 8388608.0f) - 8388608.0f);
+}
+
+// The pixel of MutateColor(color, kSpeckle) for one of its draws, without a division per
+// channel: the steps / 100 come from a table of the same floats.
+kvx::Color32 SpecklePixel(Color color, int draw) {
+    constexpr int kVariance = SaveLoad::kSpeckle, kSpan = 2 * kVariance;
+    static constexpr auto kShift = [] {
+        std::array<float, kSpan> shift{};
+        for (int i = 0; i < kSpan; ++i) shift[i] = static_cast<float>(i - kVariance) / 100.0f;
+        return shift;
+    }();
+    auto channel = [](float c, int digit) { return ChannelByte(kvx::Mathf::Clamp01(c + kShift[digit])); };
+    return {channel(color.r, draw % kSpan), channel(color.g, draw / kSpan % kSpan),
+            channel(color.b, draw / (kSpan * kSpan) % kSpan), 255};
+}
+
+
+// The colour of cell c (row y): the back item darkened, the front item, the object, then
+// the shadow of a filled cell above.
+inline Color CellColor(const LevelData& data, std::size_t c, int y, Color backColor, std::span<const Color> tileColors,
+                       const PreviewPalette& items) {
+    constexpr int L = LevelData::kLayers;
+    const int* cell = &data.blocks[c * L];
+    const ::Placement* object = data.placements[c].get();
+    Color color = backColor;
+    if (cell[3] >= 0) {
+        if (auto back = ItemColor(cell[3], cell[5], tileColors, items)) color = *back * 0.8f;
+    }
+    if (cell[0] >= 0) {
+        if (auto front = ItemColor(cell[0], cell[2], tileColors, items)) color = *front;
+    }
+    if (object) {
+        if (auto shown = ItemColor(object->type, object->color, tileColors, items)) color = *shown;
+    }
+    // The cell above is the next one of the column.
+    if (cell[0] < 0 && !object && y + 1 < LevelData::kHeight && (cell[L] >= 0 || data.placements[c + 1]))
+        color = color * 0.5f;
+    return color;
+}
+
 } // namespace
 
 PreviewPalette SaveLoad::CataloguePalette() { return PreviewPalette::FromItems(GameVar::items); }
@@ -165,45 +237,15 @@ std::vector<Color> SaveLoad::GetBackColors() { return {kBackColors.begin(), kBac
 std::vector<Color> SaveLoad::GetTileColors() { return {kTileColors.begin(), kTileColors.end()}; }
 
 Color SaveLoad::MutateColor(Color color, int variance) {
+    if (variance > 0 && variance <= kMaxBatchVariance) return SpeckleByDraw(color, variance, kvx::Random::Range(0, SpeckleSpan(variance)));
     int steps[3] = {0, 0, 0};
-    if (variance > 0 && variance <= 512) {
-        // One draw of the span cubed gives each channel its own uniform step (its digit
-        // in base span): every step drawn anew, at a third of the cost.
-        const int span = 2 * variance;
-        int r = kvx::Random::Range(0, span * span * span);
-        for (int& step : steps) {
-            step = r % span - variance;
-            r /= span;
-        }
-    } else {
-        for (int& step : steps) step = kvx::Random::Range(-variance, variance);
-    }
-    auto speckle = [](float c, int step) { return kvx::Mathf::Clamp01(c + static_cast<float>(step) / 100.0f); };
-    color.r = speckle(color.r, steps[0]);
-    color.g = speckle(color.g, steps[1]);
-    color.b = speckle(color.b, steps[2]);
-    color.a = 1;
-    return color;
+    for (int& step : steps) step = kvx::Random::Range(-variance, variance);
+    return Speckle(color, steps);
 }
 
 Color SaveLoad::GetThumbnailColor(int x, int y, const LevelData& data, Color backColor,
                                          std::span<const Color> tileColors, const PreviewPalette& items) {
-    const int* cell = data.Cell(x, y);
-    const ::Placement* object = data.Placement(x, y);
-    Color color = backColor;
-    if (cell[3] >= 0) {
-        if (auto back = ItemColor(cell[3], cell[5], tileColors, items)) color = *back * 0.8f;
-    }
-    if (cell[0] >= 0) {
-        if (auto front = ItemColor(cell[0], cell[2], tileColors, items)) color = *front;
-    }
-    if (object) {
-        if (auto shown = ItemColor(object->type, object->color, tileColors, items)) color = *shown;
-    }
-    if (cell[0] < 0 && !object && y + 1 < LevelData::kHeight) {
-        if (data.Cell(x, y + 1)[0] >= 0 || data.Placement(x, y + 1)) color = color * 0.5f;
-    }
-    return color;
+    return CellColor(data, LevelData::CellIndex(x, y), y, backColor, tileColors, items);
 }
 
 int SaveLoad::GetThumbnailBlock(int x, int y, const LevelData& data, const PreviewPalette& items) {
@@ -241,10 +283,25 @@ void SaveLoad::GenerateThumbnail(kvx::Texture& texture, const LevelData& data, c
 }
 
 void SaveLoad::GenerateLevelImage(kvx::Texture& texture, const LevelData& data, const PreviewPalette& items) {
+    constexpr int W = LevelData::kWidth, H = LevelData::kHeight;
     const Color back = BackColor(data.background, "level image");
-    for (int x = 0; x < LevelData::kWidth; ++x)
-        for (int y = 0; y < LevelData::kHeight; ++y)
-            texture.SetPixel(x, y, MutateColor(GetThumbnailColor(x, y, data, back, kTileColors, items), kSpeckle));
+    // The speckle draws of the whole picture, in drawing order (x, then y), as MutateColor
+    // would take them one by one; the buffer is kept (pictures are drawn on the main thread).
+    static std::vector<int> draws;
+    draws.resize(static_cast<std::size_t>(W) * H);
+    kvx::Random::Ranges(0, SpeckleSpan(kSpeckle), draws);
+
+    const bool whole = texture.width() == W && texture.height() == H;
+    kvx::Color32* pixels = texture.data();
+    std::size_t d = 0;
+    for (int x = 0; x < W; ++x) {
+        for (int y = 0; y < H; ++y, ++d) {
+            const Color color = CellColor(data, LevelData::CellIndex(x, y), y, back, kTileColors, items);
+            const kvx::Color32 pixel = SpecklePixel(color, draws[d]);
+            if (whole) pixels[static_cast<std::size_t>(y) * W + x] = pixel;
+            else texture.SetPixel32(x, y, pixel);
+        }
+    }
     texture.SetPixel(data.startPos.x, data.startPos.y, kStartColor);
     texture.Apply();
 }

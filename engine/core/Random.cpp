@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 namespace kvx {
@@ -14,6 +16,16 @@ void Random::InitState(std::uint32_t seed) { Engine().seed(seed); }
 int Random::Range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;
     return std::uniform_int_distribution<int>(min, maxExclusive - 1)(Engine());
+}
+
+void Random::Ranges(int min, int maxExclusive, std::span<int> out) {
+    if (maxExclusive <= min) {
+        std::fill(out.begin(), out.end(), min);
+        return;
+    }
+    std::uniform_int_distribution<int> range(min, maxExclusive - 1);
+    std::mt19937& engine = Engine();
+    for (int& n : out) n = range(engine);
 }
 
 float Random::Range(float min, float max) {

@@ -2,6 +2,7 @@
 // Random numbers for the game, seedable so tests are deterministic.
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 
 namespace kvx {
@@ -11,6 +12,9 @@ public:
     static void InitState(std::uint32_t seed);
     // Integer in [min, maxExclusive); returns min when the range is empty.
     static int Range(int min, int maxExclusive);
+    // Fills `out` with the numbers that as many Range(min, maxExclusive) calls would give,
+    // in the same order, at a fraction of the cost per number.
+    static void Ranges(int min, int maxExclusive, std::span<int> out);
     // Float in [min, max].
     static float Range(float min, float max);
     static float value(); // [0, 1]

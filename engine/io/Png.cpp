@@ -3,6 +3,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <cmath>
 #include <csetjmp>
 #include <cstring>
 #include <string>
@@ -29,7 +30,26 @@ void NoFlush(png_structp) {}
 // The fast encoding: no row filters, entropy coding only. libpng reports errors
 // by longjmp, so this function holds nothing that needs destroying besides the
 // libpng structures themselves, and every C++ object it uses belongs to the caller.
-bool EncodeFast(int width, int height, png_bytepp rowPointers, std::vector<std::uint8_t>* out) {
+// Whether entropy coding would make the bytes at least a tenth smaller, by the entropy
+// of their values: speckled pictures of busy levels barely shrink, and storing them as
+// they are costs a tenth of the time; plainer pictures shrink far more.
+bool WorthCoding(const std::vector<std::uint8_t>& pixels, bool opaque) {
+    std::uint32_t counts[256] = {};
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        ++counts[pixels[i]];
+        ++counts[pixels[i + 1]];
+        ++counts[pixels[i + 2]];
+        if (!opaque) ++counts[pixels[i + 3]];
+    }
+    const std::size_t n = pixels.size() / 4 * (opaque ? 3 : 4);
+    double bits = 0;
+    for (const std::uint32_t c : counts)
+        if (c) bits -= static_cast<double>(c) * std::log2(static_cast<double>(c) / static_cast<double>(n));
+    return bits < 0.9 * 8.0 * static_cast<double>(n);
+}
+
+bool EncodeFast(int width, int height, png_bytepp rowPointers, bool opaque, bool code,
+                std::vector<std::uint8_t>* out) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
@@ -43,12 +63,16 @@ bool EncodeFast(int width, int height, png_bytepp rowPointers, std::vector<std::
     }
     png_set_write_fn(png, out, AppendData, NoFlush);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
     // Speckled pictures hold few repeats: entropy coding alone is as small and far faster.
     png_set_filter(png, 0, PNG_FILTER_NONE);
-    png_set_compression_level(png, 1);
+    png_set_compression_level(png, code ? 1 : 0);
     png_set_compression_strategy(png, Z_HUFFMAN_ONLY);
     png_write_info(png, info);
+    // An opaque picture is stored without its alpha bytes: a quarter less to encode, and
+    // a reader gives the same pixels back (alpha 255).
+    if (opaque) png_set_filler(png, 0, PNG_FILLER_AFTER);
     png_write_image(png, rowPointers);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -76,9 +100,12 @@ std::vector<std::uint8_t> Png::Encode(const PngImage& image, PngRows rows, bool 
             const std::size_t source = rows == PngRows::BottomFirst ? rowPointers.size() - 1 - r : r;
             rowPointers[r] = const_cast<png_bytep>(image.pixels.data() + source * stride);
         }
+        bool opaque = true;
+        for (std::size_t i = 3; i < image.pixels.size() && opaque; i += 4) opaque = image.pixels[i] == 255;
         std::vector<std::uint8_t> out;
         out.reserve(image.pixels.size() / 2);
-        if (!EncodeFast(image.width, image.height, rowPointers.data(), &out)) {
+        if (!EncodeFast(image.width, image.height, rowPointers.data(), opaque, WorthCoding(image.pixels, opaque),
+                        &out)) {
             Log::Error("PNG encode: libpng failed");
             return {};
         }

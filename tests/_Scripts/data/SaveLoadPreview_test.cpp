@@ -232,6 +232,35 @@ TEST_F(SaveLoadPreviewTest, CellColourAndCodeRules) {
     }
 }
 
+// The level image is drawn in one sweep; each pixel must still be exactly what the steps
+// give: the speckle of the cell's colour, the draws taken column by column.
+TEST_F(SaveLoadPreviewTest, LevelImageIsTheSpeckleOfEveryCellColour) {
+    LevelData data = EmptyArea(14, {0, 249});
+    for (int x = 0; x < LevelData::kWidth; ++x)
+        for (int y = 0; y < LevelData::kHeight; ++y) {
+            // Colour numbers 18 and 19 lie off the table; 999 is no catalogue item.
+            if ((x + 2 * y) % 5 == 0) SetFront(data, x, y, (x + y) % 5 == 0 ? 999 : x % 3, y % 20);
+            if ((x * y) % 7 == 0) SetBack(data, x, y, (x + y) % 4, x % 18);
+            if ((x * 3 + y) % 11 == 0) SetObject(data, x, y, (x + 2 * y) % 4, y % 18);
+        }
+    auto image = kvx::Texture::Create(SaveLoad::kImageSize, SaveLoad::kImageSize);
+    kvx::Random::InitState(77);
+    SaveLoad::GenerateLevelImage(*image, data, palette);
+    kvx::Random::InitState(77);
+    int wrong = 0;
+    for (int x = 0; x < LevelData::kWidth; ++x)
+        for (int y = 0; y < LevelData::kHeight; ++y) {
+            // The start cell takes its draw too, then shows green.
+            const Color cell = SaveLoad::GetThumbnailColor(x, y, data, backs[14], tiles, palette);
+            const Color32 speckled = SaveLoad::MutateColor(cell, 8);
+            const Color32 expected = x == 0 && y == 249 ? kGreen : speckled;
+            const Color32 got = image->GetPixel32(x, y);
+            if (!(got == expected) && ++wrong <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << ": " << Color(got) << " is not " << Color(expected);
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(SaveLoadPreviewTest, ThumbnailTextFromAFixtureLevel) {
     LevelData data = EmptyArea(7, {20, 30}); // window (13, 26)
     SetFront(data, 13, 26, kGround);         // i 0, j 0

@@ -487,3 +487,46 @@ TEST_F(SaveLoadTest, ADroppedStoredFormGivesItsObjectsToTheArea) {
     ASSERT_TRUE(broken->placements->front()->placement);
     EXPECT_EQ(broken->placements->front()->placement->type, 5);
 }
+
+// Saves write the areas straight from their working form: the text must be the one of
+// the stored form, whatever the areas hold and whatever else the record carries.
+TEST_F(SaveLoadTest, LevelJsonFromTheWorkingFormMatchesTheStoredForm) {
+    const LevelFile dense = DenseLevel();
+    const std::optional<LevelData> main = SaveLoad::DecompressLevelData(*dense.mainData);
+    const std::optional<LevelData> sub = SaveLoad::DecompressLevelData(*dense.subData);
+    ASSERT_TRUE(main && sub);
+    LevelData bare;  // no cells filled, no objects, no statuses
+    bare.FillEmptyMarks();
+    LevelData settled = EmptyArea();
+    settled.defaultStatus.reset();
+    settled.playerStatus.reset();
+    settled.timer = 90;
+    settled.Cell(249, 249)[8] = 3;  // filled by its fourth marked layer alone
+    auto marked = [](LevelFile file) {
+        file.uploaded = true;
+        file.onlineId = 12;
+        file.autoId = 3;
+        file.dateStamp = "2026-12-28";
+        file.bugInfo = BugInfo();
+        file.bugInfo->description = "falls \"through\"";
+        return file;
+    };
+    struct Case {
+        const char* name;
+        const LevelData& main;
+        const LevelData& sub;
+    };
+    const Case cases[] = {{"dense", *main, *sub}, {"bare", bare, bare}, {"settled", settled, *main}};
+    // One buffer for all, as saves keep it: a short text after a long one ends where it ends.
+    std::string buffer = "text of an earlier save";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string expected = Json::Write(marked(LevelFile("Name \xE2\x80\xA9", "Maker", "guid", c.main, c.sub)));
+        LevelFile head = marked(LevelFile());
+        head.levelName = "Name \xE2\x80\xA9";
+        head.creator = "Maker";
+        head.creatorGuid = "guid";
+        head.mainData = SaveLoad::CompressLevelData(settled);  // the record's own areas are not written
+        EXPECT_EQ(SaveLoad::WriteLevelJson(buffer, head, c.main, c.sub), expected);
+    }
+}

@@ -62,11 +62,17 @@ protected:
     void TearDown() override { kvx::Log::SetEcho(true); }
 };
 
+// Opaque pictures (previews) may be stored without alpha; one translucent pixel keeps it.
 TEST_F(PngTest, RoundTripKeepsEveryPixel) {
+    enum Alpha { Varied, Opaque, OneTranslucent };
+    for (Alpha alpha : {Varied, Opaque, OneTranslucent})
     for (bool fast : {false, true})
     for (auto [w, h] : {std::pair{15, 10}, std::pair{1, 1}, std::pair{250, 3}}) {
-        SCOPED_TRACE(testing::Message() << w << (fast ? " fast" : ""));
-        const PngImage image = Pattern(w, h);
+        SCOPED_TRACE(testing::Message() << w << (fast ? " fast" : "") << " alpha " << alpha);
+        PngImage image = Pattern(w, h);
+        if (alpha != Varied)
+            for (std::size_t i = 3; i < image.pixels.size(); i += 4) image.pixels[i] = 255;
+        if (alpha == OneTranslucent) image.pixels.back() = 254;
         const auto bytes = Png::Encode(image, PngRows::TopFirst, fast);
         ASSERT_GT(bytes.size(), 8u);
         EXPECT_EQ(bytes[1], 'P');
@@ -75,6 +81,28 @@ TEST_F(PngTest, RoundTripKeepsEveryPixel) {
         EXPECT_EQ(back.height, h);
         EXPECT_EQ(back.pixels, image.pixels);
     }
+}
+
+// The fast encoding stores a picture that coding would barely shrink and codes one that
+// it shrinks; both give back every pixel.
+TEST_F(PngTest, FastEncodingStoresNoiseAndCodesPlainPictures) {
+    const int w = 250, h = 250;
+    const std::size_t raw = static_cast<std::size_t>(w) * h * 3;  // opaque: stored without alpha
+    PngImage noise{w, h, std::vector<std::uint8_t>(raw / 3 * 4)};
+    std::uint32_t state = 12345;
+    for (std::size_t i = 0; i < noise.pixels.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        noise.pixels[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(state >> 24);
+    }
+    PngImage plain = noise;
+    for (std::size_t i = 0; i < plain.pixels.size(); ++i)
+        if (i % 4 != 3) plain.pixels[i] = static_cast<std::uint8_t>(100 + plain.pixels[i] % 4);
+    const auto noisy = Png::Encode(noise, PngRows::BottomFirst, true);
+    const auto coded = Png::Encode(plain, PngRows::BottomFirst, true);
+    EXPECT_EQ(Png::Decode(noisy, PngRows::BottomFirst).pixels, noise.pixels);
+    EXPECT_EQ(Png::Decode(coded, PngRows::BottomFirst).pixels, plain.pixels);
+    EXPECT_LT(noisy.size(), raw + raw / 50);  // stored: little beyond the pixel bytes
+    EXPECT_LT(coded.size(), raw / 3);         // two bits a byte, as entropy coding gives
 }
 
 TEST_F(PngTest, BottomFirstBuffersAreStoredTopRowFirst) {
