@@ -55,7 +55,10 @@ public:
     // The container text of a record.
     template <Json::Record T>
     static std::string ToText(const T& record) {
-        std::string json = Json::Write(record);
+        // The JSON goes through the kept scratch buffer: a fresh 6 MB text for every
+        // upload of a large level would be paged in and cleared again each time.
+        std::string& json = ScratchJson();
+        Json::WriteTo(json, record);
         return MakeContainer(json);
     }
     static std::string MakeContainer(std::string_view json);
