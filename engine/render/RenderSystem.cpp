@@ -439,6 +439,30 @@ std::vector<Uint32> Upload(SDL_Texture* target, const Texture& texture) {
     return argb;
 }
 
+// A row with each colour channel times the tint over 255, alpha kept: the software
+// renderer's own colour modulation.
+void TintRow(const Uint32* row, int n, Uint8 r, Uint8 g, Uint8 b, Uint32* out) {
+    for (int i = 0; i < n; ++i) {
+        const Uint32 p = row[i];
+        out[i] = (p & 0xFF000000u) | ((((p >> 16) & 0xFF) * r / 255u) << 16) | ((((p >> 8) & 0xFF) * g / 255u) << 8) |
+                 ((p & 0xFF) * b / 255u);
+    }
+}
+
+// One row of a nearest-pixel stretch from 16.16 position `posx` in steps of `incx`:
+// stretched a long way, the row is runs of one source pixel, each filled at once.
+void StretchRow(const Uint32* row, Uint32 posx, Uint32 incx, int width, Uint32* out) {
+    for (int i = 0; i < width;) {
+        const Uint32 sx = posx >> 16;
+        // The last destination pixel of this source pixel: posx + k * incx stays below (sx + 1) << 16.
+        const Uint32 room = ((sx + 1) << 16) - posx;
+        const int run = std::min<int>(width - i, static_cast<int>((room + incx - 1) / incx));
+        std::fill_n(out + i, run, row[sx]);
+        i += run;
+        posx += incx * static_cast<Uint32>(run);
+    }
+}
+
 // Textures up to this many pixels keep their pixels on the side (see CopyClippedScaled).
 constexpr int kSmallTexturePixels = 128 * 128;
 } // namespace
@@ -775,22 +799,10 @@ bool RenderSystem::CopyClippedScaled(SDL_Texture* texture, const SDL_Rect& src, 
             }
             const Uint32* row = from + static_cast<std::size_t>(src.y + static_cast<int>(sy)) * w + src.x;
             if (tinted) {
-                for (int i = 0; i < src.w; ++i) {
-                    const Uint32 p = row[i];
-                    tintedRow_[static_cast<std::size_t>(i)] = (p & 0xFF000000u) | ((((p >> 16) & 0xFF) * r / 255u) << 16) |
-                                                              ((((p >> 8) & 0xFF) * g / 255u) << 8) | ((p & 0xFF) * b / 255u);
-                }
+                TintRow(row, src.w, r, g, b, tintedRow_.data());
                 row = tintedRow_.data();
             }
-            Uint32 posx = incx / 2 + incx * static_cast<Uint32>(i0);
-            for (int i = 0; i < shown.w;) {
-                const Uint32 sx = posx >> 16;
-                const Uint32 room = ((sx + 1) << 16) - posx;
-                const int run = std::min<int>(shown.w - i, static_cast<int>((room + incx - 1) / incx));
-                std::fill_n(out + i, run, row[sx]);
-                i += run;
-                posx += incx * static_cast<Uint32>(run);
-            }
+            StretchRow(row, incx / 2 + incx * static_cast<Uint32>(i0), incx, shown.w, out);
             previous = out;
             previousRow = sy;
         }
@@ -823,16 +835,7 @@ bool RenderSystem::CopyClippedScaled(SDL_Texture* texture, const SDL_Rect& src, 
             continue;
         }
         const Uint32* row = from + static_cast<std::size_t>(src.y + static_cast<int>(sy)) * w + src.x;
-        Uint32 posx = incx / 2 + incx * static_cast<Uint32>(i0);
-        for (int i = 0; i < shown.w;) {
-            const Uint32 sx = posx >> 16;
-            // The last destination pixel of this source pixel: posx + k * incx stays below (sx + 1) << 16.
-            const Uint32 room = ((sx + 1) << 16) - posx;
-            const int run = std::min<int>(shown.w - i, static_cast<int>((room + incx - 1) / incx));
-            std::fill_n(out + i, run, row[sx]);
-            i += run;
-            posx += incx * static_cast<Uint32>(run);
-        }
+        StretchRow(row, incx / 2 + incx * static_cast<Uint32>(i0), incx, shown.w, out);
         previous = out;
         previousRow = sy;
     }
@@ -891,11 +894,7 @@ bool RenderSystem::CopyOpaqueInView(SDL_Texture* texture, const SDL_Rect& src, c
         }
         const Uint32* row = from + static_cast<std::size_t>(src.y + sy) * w + src.x;
         if (tinted) {
-            for (int i = 0; i < src.w; ++i) {
-                const Uint32 p = row[i];
-                tintedRow_[static_cast<std::size_t>(i)] = (p & 0xFF000000u) | ((((p >> 16) & 0xFF) * c.r / 255u) << 16) |
-                                                          ((((p >> 8) & 0xFF) * c.g / 255u) << 8) | ((p & 0xFF) * c.b / 255u);
-            }
+            TintRow(row, src.w, c.r, c.g, c.b, tintedRow_.data());
             row = tintedRow_.data();
         }
         Uint32 posx = incx / 2;
