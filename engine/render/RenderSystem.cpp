@@ -463,6 +463,27 @@ void StretchRow(const Uint32* row, Uint32 posx, Uint32 incx, int width, Uint32* 
     }
 }
 
+// A row of source pixels blended over the target's as the software renderer's own copy
+// with blending (and no tint) does: a transparent pixel leaves the target, an opaque one
+// replaces it, any other takes each channel, its alpha too, as (s * k >> 8) + (d * (255 - a)
+// >> 8), k the source alpha for the colours and 255 for the alpha.
+void BlendRow(const Uint32* row, int n, Uint32* out) {
+    for (int i = 0; i < n; ++i) {
+        const Uint32 s = row[i];
+        const Uint32 a = s >> 24;
+        if (a == 0) continue;
+        if (a == 255) {
+            out[i] = s;
+            continue;
+        }
+        const Uint32 d = out[i], keep = 255 - a;
+        const auto mix = [&](int shift, Uint32 k) {
+            return ((((s >> shift) & 0xFF) * k >> 8) + (((d >> shift) & 0xFF) * keep >> 8)) << shift;
+        };
+        out[i] = mix(24, 255) | mix(16, a) | mix(8, a) | mix(0, a);
+    }
+}
+
 // Textures up to this many pixels keep their pixels on the side (see CopyClippedScaled).
 constexpr int kSmallTexturePixels = 128 * 128;
 } // namespace
@@ -777,34 +798,42 @@ bool RenderSystem::CopyClippedScaled(SDL_Texture* texture, const SDL_Rect& src, 
     SDL_GetTextureColorMod(texture, &r, &g, &b);
     SDL_GetTextureAlphaMod(texture, &a);
     SDL_GetTextureBlendMode(texture, &blend);
-    // Unblended into the offscreen target, the second step copies each scaled pixel with
-    // its colour times the tint over 255 (as CopyOpaqueInView): the scaled pixels go
-    // there straight, without the pass through the scratch texture.
-    if (blend == SDL_BLENDMODE_NONE && a == 255 && surface_ && !window_ && SDL_GetRenderTarget(renderer_) == nullptr &&
+    // Into the offscreen target, the second step copies each scaled pixel unblended with
+    // its colour times the tint over 255 (as CopyOpaqueInView), or untinted and blended
+    // as BlendRow: the scaled pixels go there straight, without the pass through the
+    // scratch texture.
+    const bool tinted = r != 255 || g != 255 || b != 255;
+    const bool plainCopy = blend == SDL_BLENDMODE_NONE && a == 255;
+    const bool plainBlend = blend == SDL_BLENDMODE_BLEND && a == 255 && !tinted;
+    if ((plainCopy || plainBlend) && surface_ && !window_ && SDL_GetRenderTarget(renderer_) == nullptr &&
         !SDL_MUSTLOCK(surface_) && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 && shown.x >= 0 && shown.y >= 0 &&
         shown.x + shown.w <= surface_->w && shown.y + shown.h <= surface_->h) {
         SDL_RenderFlush(renderer_);  // what the renderer has queued lands first
-        const bool tinted = r != 255 || g != 255 || b != 255;
         auto* targetPixels = static_cast<Uint8*>(surface_->pixels);
         const std::ptrdiff_t targetPitch = surface_->pitch;
         tintedRow_.resize(static_cast<std::size_t>(src.w));
+        if (plainBlend) stretchedRow_.resize(static_cast<std::size_t>(shown.w));
         const Uint32* previous = nullptr;
         Uint32 previousRow = 0xFFFFFFFFu;
         for (int j = 0; j < shown.h; ++j) {
             auto* out = reinterpret_cast<Uint32*>(targetPixels + (shown.y + j) * targetPitch) + shown.x;
             const Uint32 sy = (incy / 2 + incy * static_cast<Uint32>(j0 + j)) >> 16;
-            if (sy == previousRow) {
-                std::memcpy(out, previous, static_cast<std::size_t>(shown.w) * 4);
-                continue;
+            if (sy != previousRow) {
+                const Uint32* row = from + static_cast<std::size_t>(src.y + static_cast<int>(sy)) * w + src.x;
+                if (tinted) {
+                    TintRow(row, src.w, r, g, b, tintedRow_.data());
+                    row = tintedRow_.data();
+                }
+                // Blended, the stretched row is kept aside: the rows below that repeat it
+                // blend it over their own pixels.
+                Uint32* stretched = plainBlend ? stretchedRow_.data() : out;
+                StretchRow(row, incx / 2 + incx * static_cast<Uint32>(i0), incx, shown.w, stretched);
+                previous = stretched;
+                previousRow = sy;
+                if (!plainBlend) continue;
             }
-            const Uint32* row = from + static_cast<std::size_t>(src.y + static_cast<int>(sy)) * w + src.x;
-            if (tinted) {
-                TintRow(row, src.w, r, g, b, tintedRow_.data());
-                row = tintedRow_.data();
-            }
-            StretchRow(row, incx / 2 + incx * static_cast<Uint32>(i0), incx, shown.w, out);
-            previous = out;
-            previousRow = sy;
+            if (plainBlend) BlendRow(previous, shown.w, out);
+            else std::memcpy(out, previous, static_cast<std::size_t>(shown.w) * 4);
         }
         return true;
     }
