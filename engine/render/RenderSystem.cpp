@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -468,7 +471,40 @@ void StretchRow(const Uint32* row, Uint32 posx, Uint32 incx, int width, Uint32* 
 // replaces it, any other takes each channel, its alpha too, as (s * k >> 8) + (d * (255 - a)
 // >> 8), k the source alpha for the colours and 255 for the alpha.
 void BlendRow(const Uint32* row, int n, Uint32* out) {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in a 16-bit lane (a product of two bytes fits).
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255), alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const auto spread = [](__m128i v) {  // a byte in the low byte of each pixel, to its four bytes
+        return _mm_or_si128(_mm_or_si128(v, _mm_slli_epi32(v, 8)), _mm_or_si128(_mm_slli_epi32(v, 16), _mm_slli_epi32(v, 24)));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i a = _mm_srli_epi32(s, 24);
+        // Pictures are mostly runs of clear or of opaque pixels.
+        const __m128i clear = _mm_cmpeq_epi32(a, zero), opaque = _mm_cmpeq_epi32(a, full);
+        if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+        if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const __m128i k = _mm_or_si128(_mm_andnot_si128(alphaByte, spread(a)), alphaByte);  // a, a, a and 255
+        const __m128i keep = spread(_mm_sub_epi32(full, a));
+        const auto half = [&](__m128i sh, __m128i kh, __m128i dh, __m128i keeph) {
+            return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sh, kh), 8), _mm_srli_epi16(_mm_mullo_epi16(dh, keeph), 8));
+        };
+        const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(k, zero), _mm_unpacklo_epi8(d, zero),
+                                _mm_unpacklo_epi8(keep, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(k, zero), _mm_unpackhi_epi8(d, zero),
+                                _mm_unpackhi_epi8(keep, zero));
+        __m128i mixed = _mm_packus_epi16(lo, hi);
+        mixed = _mm_or_si128(_mm_andnot_si128(clear, mixed), _mm_and_si128(clear, d));
+        mixed = _mm_or_si128(_mm_andnot_si128(opaque, mixed), _mm_and_si128(opaque, s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), mixed);
+    }
+#endif
+    for (; i < n; ++i) {
         const Uint32 s = row[i];
         const Uint32 a = s >> 24;
         if (a == 0) continue;
