@@ -92,10 +92,12 @@ TEST_F(TilemapTest, BlockWritesFillTheBoxXFastest) {
 // Every cell of a block write holds its tile, runs of one tile and cells written over
 // with the tile they had included: a tile goes only with its last cell.
 TEST_F(TilemapTest, BlockWrittenTilesStayUntilTheirLastCellGoes) {
-    const std::vector<std::shared_ptr<TileBase>> row = {a, a, a, b, b, a};
-    const BoundsInt box{{0, 0, 0}, {6, 1, 1}};
-    map->SetTilesBlock(box, row);
-    map->SetTilesBlock(box, row);  // each cell written over with its own tile
+    {
+        const std::vector<std::shared_ptr<TileBase>> row = {a, a, a, b, b, a};
+        const BoundsInt box{{0, 0, 0}, {6, 1, 1}};
+        map->SetTilesBlock(box, row);
+        map->SetTilesBlock(box, row);  // each cell written over with its own tile
+    }
     std::weak_ptr<Tile> gone = b;
     b.reset();
     for (int x : {0, 1, 3, 2}) {
