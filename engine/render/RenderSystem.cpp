@@ -445,7 +445,23 @@ std::vector<Uint32> Upload(SDL_Texture* target, const Texture& texture) {
 // A row with each colour channel times the tint over 255, alpha kept: the software
 // renderer's own colour modulation.
 void TintRow(const Uint32* row, int n, Uint8 r, Uint8 g, Uint8 b, Uint32* out) {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in a 16-bit lane; alpha times 255 over 255 stays
+    // itself. t / 255 is exactly (t + 1 + (t >> 8)) >> 8 for t up to 255 * 255.
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i tint = _mm_setr_epi16(b, g, r, 255, b, g, r, 255);
+    const auto times = [&](__m128i v) {
+        const __m128i t = _mm_mullo_epi16(v, tint);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i lo = times(_mm_unpacklo_epi8(p, zero)), hi = times(_mm_unpackhi_epi8(p, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
         const Uint32 p = row[i];
         out[i] = (p & 0xFF000000u) | ((((p >> 16) & 0xFF) * r / 255u) << 16) | ((((p >> 8) & 0xFF) * g / 255u) << 8) |
                  ((p & 0xFF) * b / 255u);
