@@ -137,10 +137,16 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
     // The front and back tiles take their turns and colours where they are placed (a
     // replacement places its cell again); an icon's turn, which also turns a front tile
     // shown on the icon layer, once the cell's tiles are final.
+    // SetMapTile, with its writers called only for the layers the cell fills.
     bySquares([&](int x, int y) {
-        SetMapTile(x, y);
-        if (const int* cell = area.Cell(x, y); cell[6] >= 0 && cell[7] != 0)
-            if (const std::size_t e = Entry(x, y); iconData_[e]) iconPaint_[e].matrix = Turn(cell[7]);
+        const int* cell = area.Cell(x, y);
+        const std::size_t e = Entry(x, y);
+        colorSwitch[e] = false;
+        if (cell[6] >= 0) PlaceIcon(x, y);
+        if (cell[0] >= 0) PlaceTile(x, y, 0);
+        if (cell[3] >= 0) PlaceTile(x, y, 3);
+        if (cell[8] >= 0) PlaceFluid(x, y);
+        if (cell[6] >= 0 && cell[7] != 0 && iconData_[e]) iconPaint_[e].matrix = Turn(cell[7]);
     });
     // The cells around each load zone, in one sweep over the objects once the cells are
     // placed (a replacement may have put one down).
