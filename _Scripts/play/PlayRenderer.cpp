@@ -65,7 +65,7 @@ void PlayRenderer::Unknown(const char* table, int number) {
 }
 
 const Item* PlayRenderer::ItemOf(int number, const char* what) {
-    const Item* item = GameVar::GetItem(number);
+    const Item* item = ItemAt(number);
     if (!item) Unknown(what, number);
     return item;
 }
@@ -108,14 +108,15 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
     reported_.clear();
     refs_ = {pm.get(), hub(), frontMap.get(), iceMap.get(), semiMap.get(), backMap.get(), iconMap.get()};
     building_ = true;
+    // Most levels leave the ice, semi, fluid and float layers empty: their arrays are
+    // filled on their first tile (Cells), and an empty one writes nothing.
     backData_.assign(kCells, nullptr);
     iconData_.assign(kCells, nullptr);
-    floatData_.assign(kCells, nullptr);
-    for (auto& f : fluidData_) f.assign(kCells, nullptr);
-    for (auto& f : frontData_) f.assign(kCells, nullptr);
+    frontData_[0].assign(kCells, nullptr);
     for (auto* v : {&frontPaint_, &backPaint_, &iconPaint_}) v->assign(kCells, Tilemap::CellPaint{});
     turns_.clear();
     turnIndex_.clear();
+    quarterTurns_.fill(0);
     replaced_.assign(kCells, false);
     frontLayer_.assign(kCells, 0);
     PlayMode* p = pm.get();
@@ -132,30 +133,49 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
     };
     Game* g = hub();
     const std::span<const Color> colors = g ? std::span<const Color>(g->tileColors) : std::span<const Color>();
-    // A cell's tiles are final once SetMapTile returns (a replacement rewrites only its
-    // own cell), so its turns and colours follow in the same pass.
+    buildColors_ = colors;
+    // The front and back tiles take their turns and colours where they are placed (a
+    // replacement places its cell again); an icon's turn, which also turns a front tile
+    // shown on the icon layer, once the cell's tiles are final.
+    // SetMapTile, with its writers called only for the layers the cell fills.
     bySquares([&](int x, int y) {
-        SetMapTile(x, y);
-        PaintCell(x, y, colors);
-        const ::Placement* placed = area.Placement(x, y);
-        if (p && placed && placed->type == kLoadZone)
-            for (int i = std::max(0, x - 3); i <= std::min(kSize - 1, x + 3); ++i)
-                for (int j = std::max(0, y - 3); j <= std::min(kSize - 1, y + 3); ++j)
-                    p->loadZoned[static_cast<std::size_t>(i) * kSize + j] = true;
+        const int* cell = area.Cell(x, y);
+        const std::size_t e = Entry(x, y);
+        colorSwitch[e] = false;
+        if (cell[6] >= 0) PlaceIcon(x, y);
+        if (cell[0] >= 0) PlaceTile(x, y, 0);
+        if (cell[3] >= 0) PlaceTile(x, y, 3);
+        if (cell[8] >= 0) PlaceFluid(x, y);
+        if (cell[6] >= 0 && cell[7] != 0 && iconData_[e]) iconPaint_[e].matrix = Turn(cell[7]);
     });
+    // The cells around each load zone, in one sweep over the objects once the cells are
+    // placed (a replacement may have put one down).
+    if (p)
+        for (int x = 0; x < kSize; ++x)
+            for (int y = 0; y < kSize; ++y) {
+                const std::size_t i = LevelData::CellIndex(x, y);
+                const ::Placement* placed = i < area.placements.size() ? area.placements[i].get() : nullptr;
+                if (!placed || placed->type != kLoadZone) continue;
+                for (int a = std::max(0, x - 3); a <= std::min(kSize - 1, x + 3); ++a)
+                    for (int b = std::max(0, y - 3); b <= std::min(kSize - 1, y + 3); ++b)
+                        p->loadZoned[static_cast<std::size_t>(a) * kSize + b] = true;
+            }
 
     // One block write per layer (per chunk in the chunked ones), turns and colours included.
     ChunkMap* fronts[3] = {frontMap.get(), iceMap.get(), semiMap.get()};
     for (std::size_t i = 0; i < 3; ++i)
-        if (fronts[i]) fronts[i]->SetAreaTiles(frontData_[i], frontPaint_, turns_, colors);
+        if (fronts[i] && !frontData_[i].empty()) fronts[i]->SetAreaTiles(frontData_[i], frontPaint_, turns_, colors);
     if (ChunkMap* m = backMap.get()) m->SetAreaTiles(backData_, backPaint_, turns_, colors);
     if (ChunkMap* m = iconMap.get()) m->SetAreaTiles(iconData_, iconPaint_, turns_, colors);
     for (std::size_t i = 0; i < fluidMaps.size() && i < 3; ++i)
-        if (Tilemap* m = fluidMaps[i].get()) m->SetTilesBlock(tileArea, std::span<const TileBase* const>(fluidData_[i]));
-    if (Tilemap* m = floatMap.get()) m->SetTilesBlock(tileArea, std::span<const TileBase* const>(floatData_));
+        if (Tilemap* m = fluidMaps[i].get(); m && !fluidData_[i].empty())
+            m->SetTilesBlock(tileArea, std::span<const TileBase* const>(fluidData_[i]));
+    if (Tilemap* m = floatMap.get(); m && !floatData_.empty())
+        m->SetTilesBlock(tileArea, std::span<const TileBase* const>(floatData_));
 
     building_ = false;
     refs_ = {};
+    buildColors_ = {};
     // Emptied but kept: a restart or a change of area builds again soon, and fresh arrays
     // would cost their first touch of every page again.
     for (auto* v : {&backData_, &iconData_, &floatData_}) v->clear();
@@ -169,6 +189,16 @@ void PlayRenderer::RenderFullMap(LevelData& area) {
 }
 
 std::uint16_t PlayRenderer::Turn(int quarterTurns) {
+    // Levels turn by 0 to 3 quarters: those skip the table's hashing.
+    const bool small = quarterTurns >= 0 && quarterTurns < static_cast<int>(quarterTurns_.size());
+    if (small && quarterTurns_[static_cast<std::size_t>(quarterTurns)] != 0)
+        return quarterTurns_[static_cast<std::size_t>(quarterTurns)];
+    const std::uint16_t index = TurnIndex(quarterTurns);
+    if (small) quarterTurns_[static_cast<std::size_t>(quarterTurns)] = index;
+    return index;
+}
+
+std::uint16_t PlayRenderer::TurnIndex(int quarterTurns) {
     if (const auto it = turnIndex_.find(quarterTurns); it != turnIndex_.end()) return it->second;
     // Level data may hold any numbers; a paint names at most 65535 turns.
     if (turns_.size() >= 0xFFFFu) {
@@ -195,22 +225,12 @@ void PlayRenderer::PaintColor(Tilemap::CellPaint& paint, int number, std::span<c
     paint.set = number == 0 ? TileFlags::LockColor : TileFlags::None;
 }
 
-void PlayRenderer::PaintCell(int x, int y, std::span<const Color> colors) {
-    const int* cell = levelData->Cell(x, y);
-    const std::size_t e = Entry(x, y);
-    if (cell[6] >= 0 && cell[7] != 0 && iconData_[e]) iconPaint_[e].matrix = Turn(cell[7]);
-    if (cell[0] >= 0 && frontLayer_[e] != 0) {
-        const Item* it = GameVar::GetItem(cell[0]);
-        Tilemap::CellPaint& paint = frontPaint_[e];
-        if (it && it->itemType == ItemType::Block && cell[1] != 0) paint.matrix = Turn(cell[1]);
-        PaintColor(paint, cell[2], colors);
-    }
-    if (cell[3] >= 0 && backData_[e]) {
-        const Item* it = GameVar::GetItem(cell[3]);
-        Tilemap::CellPaint& paint = backPaint_[e];
-        if (it && it->itemType == ItemType::Block && cell[4] != 0) paint.matrix = Turn(cell[4]);
-        PaintColor(paint, cell[5], colors);
-    }
+// The turn and colour of a front or back tile placed during a build: a block's own turn,
+// and the cell's colour.
+void PlayRenderer::PaintShell(Tilemap::CellPaint& paint, const Item* it, int shape, int color) {
+    paint = {};  // a cell placed again (after a replacement) keeps nothing of its first tile
+    if (it && it->itemType == ItemType::Block && shape != 0) paint.matrix = Turn(shape);
+    PaintColor(paint, color, buildColors_);
 }
 
 void PlayRenderer::RedrawCell(int x, int y) {
@@ -239,7 +259,7 @@ void PlayRenderer::PutShell(int x, int y, ChunkMap* layer, std::vector<const Til
 
 void PlayRenderer::PutFluid(int x, int y, int map, const TileBase* tile) {
     if (building_) {
-        fluidData_[static_cast<std::size_t>(map)][Entry(x, y)] = tile;
+        Cells(fluidData_[static_cast<std::size_t>(map)])[Entry(x, y)] = tile;
         return;
     }
     if (map < static_cast<int>(fluidMaps.size()))
@@ -249,7 +269,7 @@ void PlayRenderer::PutFluid(int x, int y, int map, const TileBase* tile) {
 
 void PlayRenderer::PutFloat(int x, int y, const TileBase* tile) {
     if (building_) {
-        floatData_[Entry(x, y)] = tile;
+        Cells(floatData_)[Entry(x, y)] = tile;
         return;
     }
     if (Tilemap* m = floatMap.get()) m->SetTile({x, y, 0}, tile ? const_cast<TileBase*>(tile)->shared_from_this() : nullptr);
@@ -268,30 +288,58 @@ void PlayRenderer::PlaceIcon(int x, int y) {
     PutShell(x, y, Layer(iconMap, refs_.icon), iconData_, TileOf(it->tile));
 }
 
-void PlayRenderer::PlaceTile(int x, int y, int offset) {
-    const int* cell = levelData->Cell(x, y);
-    int item = cell[offset];
-    if (item < 0 || item == kStartBlock) return;
-    PlayMode* p = Session();
+int PlayRenderer::SwitchedItem(int item, const PlayMode* p) {
     if (p && !p->redBlocks) {
-        if (item == 43) item = 132;
-        else if (item == 44) item = 133;
+        if (item == 43) return 132;
+        if (item == 44) return 133;
     }
     if (p && !p->greenBlocks) {
-        if (item == 46) item = 134;
-        else if (item == 47) item = 135;
+        if (item == 46) return 134;
+        if (item == 47) return 135;
     }
+    return item;
+}
+
+void PlayRenderer::PlaceTile(int x, int y, int offset) {
+    const int* cell = levelData->Cell(x, y);
+    if (cell[offset] < 0 || cell[offset] == kStartBlock) return;
+    PlayMode* p = Session();
+    const bool rules = offset == 0 && p && p->replaceBlocks;
+    if (rules && !replaced_[Entry(x, y)]) {
+        const int item = SwitchedItem(cell[0], p);
+        const Item* it = ItemAt(item);
+        if (it && it->playObject.empty())
+            if (const Placement* rule = p->GetReplacement(item, cell[1], cell[2])) {
+                levelData->Cell(x, y)[0] = -1;
+                Replace(x, y, item, cell[1], cell[2], *rule);
+                return;
+            }
+    }
+    // In a build, cells of the same content get the same tile and paint: each content is
+    // worked out once (unless it named something unknown, which is reported per cell).
+    // Replacement rules and phase blocks depend on more than the content.
+    if (!building_ || rules || (offset == 0 && cell[6] == kPhase)) return PutTile(x, y, ResolveTile(cell, y, offset));
+    const PlacedKey key{cell[offset], cell[offset + 1], cell[offset + 2], (offset == 3 ? 2 : 0) | (y & 1)};
+    const std::uint32_t h = (static_cast<std::uint32_t>(key.item) * 0x9E3779B1u) ^ (static_cast<std::uint32_t>(key.shape) * 0x85EBCA77u) ^
+                            (static_cast<std::uint32_t>(key.color) * 0xC2B2AE3Du) ^ static_cast<std::uint32_t>(key.kind);
+    CachedPlacement& slot = placedCache_[(h ^ (h >> 15)) % placedCache_.size()];
+    if (slot.build != buildCount || !(slot.key == key)) {
+        const int unknownBefore = lastBuild.unknownItems;
+        slot.placed = ResolveTile(cell, y, offset);
+        slot.key = key;
+        slot.build = lastBuild.unknownItems == unknownBefore ? buildCount : 0;
+    }
+    PutTile(x, y, slot.placed);
+}
+
+PlayRenderer::PlacedTile PlayRenderer::ResolveTile(const int* cell, int y, int offset) {
+    PlacedTile placed;
+    const int item = SwitchedItem(cell[offset], Session());
     const int shape = cell[offset + 1];
     const int color = cell[offset + 2];
     const Item* it = ItemOf(item, "item");
-    if (!it || !it->playObject.empty()) return;
-    if (offset == 0 && p && p->replaceBlocks && !replaced_[Entry(x, y)])
-        if (const Placement* rule = p->GetReplacement(item, shape, color)) {
-            levelData->Cell(x, y)[0] = -1;
-            Replace(x, y, item, shape, color, *rule);
-            return;
-        }
-    if (Changing(item)) colorSwitch[Entry(x, y)] = true;
+    if (!it || !it->playObject.empty()) return placed;
+    placed.changing = Changing(item);
 
     const TileBase* tile = nullptr;
     switch (it->itemType) {
@@ -305,36 +353,64 @@ void PlayRenderer::PlaceTile(int x, int y, int offset) {
     case ItemType::Block:
         tile = it->evenOdd ? TileOf((y & 1) ? it->tileSet.fullMM : it->tileSet.fullTM) : TileOf(it->tile);
         break;
-    default: return;
+    default: return placed;
     }
-    if (!tile) return;
-    ++lastBuild.cells;
+    if (!tile) return placed;
+    placed.counted = true;
+    // The stored number's item decides the turn, as the layer writes outside a build do.
+    const Item* stored = item == cell[offset] ? it : ItemAt(cell[offset]);
+    const auto paint = [&] {
+        if (building_) PaintShell(placed.paint, stored, shape, color);
+    };
 
     if (offset == 3) {
-        PutShell(x, y, Layer(backMap, refs_.back), backData_, tile);
-        return;
+        placed.tile = tile;
+        placed.layer = PlacedTile::kBack;
+        paint();
+        return placed;
     }
     const MapType special = it->specialMap;
     if (special == MapType::Icon) {
-        PutShell(x, y, Layer(iconMap, refs_.icon), iconData_, tile);
-        return;
+        placed.tile = tile;
+        placed.layer = PlacedTile::kIcon;
+        return placed;
     }
     ChunkMap* layer = special == MapType::None ? Layer(frontMap, refs_.front)
                       : special == MapType::Ice ? Layer(iceMap, refs_.ice)
                       : special == MapType::Semi ? Layer(semiMap, refs_.semi)
                                                  : nullptr;
     // Any other special map reaches no chunked layer and shows no tile.
-    if (!layer) return;
+    if (!layer) return placed;
     if (special != MapType::Semi && cell[6] == kPhase)
         if (const auto* plain = dynamic_cast<const Tile*>(tile); plain && plain->colliderType != TileColliderType::None)
             tile = PassableCopy(tile);
-    if (building_) {
-        const std::uint8_t which = special == MapType::None ? 1 : special == MapType::Ice ? 2 : 3;
-        frontData_[which - 1u][Entry(x, y)] = tile;
-        frontLayer_[Entry(x, y)] = which;
-    } else {
-        layer->SetTile(x, y, const_cast<TileBase*>(tile)->shared_from_this());
+    placed.tile = tile;
+    placed.layer = special == MapType::None ? PlacedTile::kFront : special == MapType::Ice ? PlacedTile::kIce : PlacedTile::kSemi;
+    paint();
+    return placed;
+}
+
+void PlayRenderer::PutTile(int x, int y, const PlacedTile& placed) {
+    const std::size_t e = Entry(x, y);
+    if (placed.changing) colorSwitch[e] = true;
+    if (placed.counted) ++lastBuild.cells;
+    switch (placed.layer) {
+    case PlacedTile::kNone: return;
+    case PlacedTile::kBack:
+        PutShell(x, y, Layer(backMap, refs_.back), backData_, placed.tile);
+        if (building_) backPaint_[e] = placed.paint;
+        return;
+    case PlacedTile::kIcon: PutShell(x, y, Layer(iconMap, refs_.icon), iconData_, placed.tile); return;
+    default: break;
     }
+    if (building_) {
+        Cells(frontData_[placed.layer - 1u])[e] = placed.tile;
+        frontLayer_[e] = placed.layer;
+        frontPaint_[e] = placed.paint;
+        return;
+    }
+    ChunkMap* layer = placed.layer == PlacedTile::kFront ? frontMap.get() : placed.layer == PlacedTile::kIce ? iceMap.get() : semiMap.get();
+    if (layer) layer->SetTile(x, y, const_cast<TileBase*>(placed.tile)->shared_from_this());
 }
 
 void PlayRenderer::PlaceFluid(int x, int y) {

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "_Scripts/data/GameVar.h"
+#include "_Scripts/data/Item.h"
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -109,13 +111,31 @@ private:
     void SetMapTile(int x, int y);
     void PlaceIcon(int x, int y);
     void PlaceTile(int x, int y, int offset);
+    // What a cell's front (offset 0) or back (offset 3) item places: a tile, the layer
+    // (front, ice and semi as the build's layer numbers 1 to 3), its paint during a build.
+    struct PlacedTile {
+        enum : std::uint8_t { kNone = 0, kFront = 1, kIce = 2, kSemi = 3, kIcon = 4, kBack = 5 };
+        const kvx::TileBase* tile = nullptr;
+        std::uint8_t layer = kNone;
+        bool changing = false;  // a colour-switch cell
+        bool counted = false;   // counts as a cell with a tile
+        kvx::Tilemap::CellPaint paint;
+    };
+    PlacedTile ResolveTile(const int* cell, int y, int offset);
+    void PutTile(int x, int y, const PlacedTile& placed);
+    static int SwitchedItem(int item, const PlayMode* p);
     void PlaceFluid(int x, int y);
     void SetMapFlags(int x, int y);
     void SetBackFlags(int x, int y, std::span<const kvx::Color> colors);
     // The build's form of SetMapFlags: the same turns and colours as paints of the block writes.
-    void PaintCell(int x, int y, std::span<const kvx::Color> colors);
+    void PaintShell(kvx::Tilemap::CellPaint& paint, const Item* it, int shape, int color);
     void PaintColor(kvx::Tilemap::CellPaint& paint, int number, std::span<const kvx::Color> colors);
     std::uint16_t Turn(int quarterTurns);
+    std::uint16_t TurnIndex(int quarterTurns);
+    // Item number n, or null outside the table (inline: a build looks up several a cell).
+    static const Item* ItemAt(int n) {
+        return n >= 0 && static_cast<std::size_t>(n) < GameVar::items.size() ? &GameVar::items[static_cast<std::size_t>(n)] : nullptr;
+    }
     bool Changing(int item) const;
     // Every cell of a build looks its tile up here: the hit stays inline.
     const kvx::TileBase* TileOf(int tileId) {
@@ -154,11 +174,30 @@ private:
     std::array<std::vector<const kvx::TileBase*>, 3> fluidData_;
     std::vector<std::uint8_t> frontLayer_;  // per cell during a build: 0 none, 1 front, 2 ice, 3 semi
     std::array<std::vector<const kvx::TileBase*>, 3> frontData_;  // front, ice, semi
+    // A build's array of a layer, all cells empty when first used.
+    static std::vector<const kvx::TileBase*>& Cells(std::vector<const kvx::TileBase*>& layer) {
+        if (layer.empty()) layer.assign(kCells, nullptr);
+        return layer;
+    }
     // Turns and colours of the build's cells: the front paints serve all three front
     // layers, as a cell's front tile is in one of them only.
     std::vector<kvx::Tilemap::CellPaint> frontPaint_, backPaint_, iconPaint_;
     std::vector<kvx::Matrix4x4> turns_;  // by paint index - 1
     std::unordered_map<int, std::uint16_t> turnIndex_;
+    // A build's resolved cell contents: item, shape, colour and kind (2 for the back, plus
+    // the row's parity, which even/odd blocks show), valid in the build they were made in.
+    struct PlacedKey {
+        int item = 0, shape = 0, color = 0, kind = 0;
+        bool operator==(const PlacedKey&) const = default;
+    };
+    struct CachedPlacement {
+        PlacedKey key;
+        int build = 0;
+        PlacedTile placed;
+    };
+    std::array<CachedPlacement, 512> placedCache_{};
+    std::array<std::uint16_t, 4> quarterTurns_{};  // paint index of turns 0..3, 0 not made yet
+    std::span<const kvx::Color> buildColors_;      // the hub's colours during a build
     std::vector<bool> replaced_ = std::vector<bool>(kCells, false);  // cells a rule rewrote in this build or stream
     struct CachedTile {
         const kvx::TileBase* tile = nullptr;

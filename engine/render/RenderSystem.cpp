@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -442,7 +445,23 @@ std::vector<Uint32> Upload(SDL_Texture* target, const Texture& texture) {
 // A row with each colour channel times the tint over 255, alpha kept: the software
 // renderer's own colour modulation.
 void TintRow(const Uint32* row, int n, Uint8 r, Uint8 g, Uint8 b, Uint32* out) {
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in a 16-bit lane; alpha times 255 over 255 stays
+    // itself. t / 255 is exactly (t + 1 + (t >> 8)) >> 8 for t up to 255 * 255.
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+    const __m128i tint = _mm_setr_epi16(b, g, r, 255, b, g, r, 255);
+    const auto times = [&](__m128i v) {
+        const __m128i t = _mm_mullo_epi16(v, tint);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i lo = times(_mm_unpacklo_epi8(p, zero)), hi = times(_mm_unpackhi_epi8(p, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) {
         const Uint32 p = row[i];
         out[i] = (p & 0xFF000000u) | ((((p >> 16) & 0xFF) * r / 255u) << 16) | ((((p >> 8) & 0xFF) * g / 255u) << 8) |
                  ((p & 0xFF) * b / 255u);
@@ -460,6 +479,60 @@ void StretchRow(const Uint32* row, Uint32 posx, Uint32 incx, int width, Uint32* 
         std::fill_n(out + i, run, row[sx]);
         i += run;
         posx += incx * static_cast<Uint32>(run);
+    }
+}
+
+// A row of source pixels blended over the target's as the software renderer's own copy
+// with blending (and no tint) does: a transparent pixel leaves the target, an opaque one
+// replaces it, any other takes each channel, its alpha too, as (s * k >> 8) + (d * (255 - a)
+// >> 8), k the source alpha for the colours and 255 for the alpha.
+void BlendRow(const Uint32* row, int n, Uint32* out) {
+    int i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in a 16-bit lane (a product of two bytes fits).
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi32(255), alphaByte = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const auto spread = [](__m128i v) {  // a byte in the low byte of each pixel, to its four bytes
+        return _mm_or_si128(_mm_or_si128(v, _mm_slli_epi32(v, 8)), _mm_or_si128(_mm_slli_epi32(v, 16), _mm_slli_epi32(v, 24)));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i));
+        const __m128i a = _mm_srli_epi32(s, 24);
+        // Pictures are mostly runs of clear or of opaque pixels.
+        const __m128i clear = _mm_cmpeq_epi32(a, zero), opaque = _mm_cmpeq_epi32(a, full);
+        if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+        if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const __m128i k = _mm_or_si128(_mm_andnot_si128(alphaByte, spread(a)), alphaByte);  // a, a, a and 255
+        const __m128i keep = spread(_mm_sub_epi32(full, a));
+        const auto half = [&](__m128i sh, __m128i kh, __m128i dh, __m128i keeph) {
+            return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sh, kh), 8), _mm_srli_epi16(_mm_mullo_epi16(dh, keeph), 8));
+        };
+        const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(k, zero), _mm_unpacklo_epi8(d, zero),
+                                _mm_unpacklo_epi8(keep, zero));
+        const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(k, zero), _mm_unpackhi_epi8(d, zero),
+                                _mm_unpackhi_epi8(keep, zero));
+        __m128i mixed = _mm_packus_epi16(lo, hi);
+        mixed = _mm_or_si128(_mm_andnot_si128(clear, mixed), _mm_and_si128(clear, d));
+        mixed = _mm_or_si128(_mm_andnot_si128(opaque, mixed), _mm_and_si128(opaque, s));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), mixed);
+    }
+#endif
+    for (; i < n; ++i) {
+        const Uint32 s = row[i];
+        const Uint32 a = s >> 24;
+        if (a == 0) continue;
+        if (a == 255) {
+            out[i] = s;
+            continue;
+        }
+        const Uint32 d = out[i], keep = 255 - a;
+        const auto mix = [&](int shift, Uint32 k) {
+            return ((((s >> shift) & 0xFF) * k >> 8) + (((d >> shift) & 0xFF) * keep >> 8)) << shift;
+        };
+        out[i] = mix(24, 255) | mix(16, a) | mix(8, a) | mix(0, a);
     }
 }
 
@@ -777,34 +850,42 @@ bool RenderSystem::CopyClippedScaled(SDL_Texture* texture, const SDL_Rect& src, 
     SDL_GetTextureColorMod(texture, &r, &g, &b);
     SDL_GetTextureAlphaMod(texture, &a);
     SDL_GetTextureBlendMode(texture, &blend);
-    // Unblended into the offscreen target, the second step copies each scaled pixel with
-    // its colour times the tint over 255 (as CopyOpaqueInView): the scaled pixels go
-    // there straight, without the pass through the scratch texture.
-    if (blend == SDL_BLENDMODE_NONE && a == 255 && surface_ && !window_ && SDL_GetRenderTarget(renderer_) == nullptr &&
+    // Into the offscreen target, the second step copies each scaled pixel unblended with
+    // its colour times the tint over 255 (as CopyOpaqueInView), or untinted and blended
+    // as BlendRow: the scaled pixels go there straight, without the pass through the
+    // scratch texture.
+    const bool tinted = r != 255 || g != 255 || b != 255;
+    const bool plainCopy = blend == SDL_BLENDMODE_NONE && a == 255;
+    const bool plainBlend = blend == SDL_BLENDMODE_BLEND && a == 255 && !tinted;
+    if ((plainCopy || plainBlend) && surface_ && !window_ && SDL_GetRenderTarget(renderer_) == nullptr &&
         !SDL_MUSTLOCK(surface_) && surface_->format->format == SDL_PIXELFORMAT_ARGB8888 && shown.x >= 0 && shown.y >= 0 &&
         shown.x + shown.w <= surface_->w && shown.y + shown.h <= surface_->h) {
         SDL_RenderFlush(renderer_);  // what the renderer has queued lands first
-        const bool tinted = r != 255 || g != 255 || b != 255;
         auto* targetPixels = static_cast<Uint8*>(surface_->pixels);
         const std::ptrdiff_t targetPitch = surface_->pitch;
         tintedRow_.resize(static_cast<std::size_t>(src.w));
+        if (plainBlend) stretchedRow_.resize(static_cast<std::size_t>(shown.w));
         const Uint32* previous = nullptr;
         Uint32 previousRow = 0xFFFFFFFFu;
         for (int j = 0; j < shown.h; ++j) {
             auto* out = reinterpret_cast<Uint32*>(targetPixels + (shown.y + j) * targetPitch) + shown.x;
             const Uint32 sy = (incy / 2 + incy * static_cast<Uint32>(j0 + j)) >> 16;
-            if (sy == previousRow) {
-                std::memcpy(out, previous, static_cast<std::size_t>(shown.w) * 4);
-                continue;
+            if (sy != previousRow) {
+                const Uint32* row = from + static_cast<std::size_t>(src.y + static_cast<int>(sy)) * w + src.x;
+                if (tinted) {
+                    TintRow(row, src.w, r, g, b, tintedRow_.data());
+                    row = tintedRow_.data();
+                }
+                // Blended, the stretched row is kept aside: the rows below that repeat it
+                // blend it over their own pixels.
+                Uint32* stretched = plainBlend ? stretchedRow_.data() : out;
+                StretchRow(row, incx / 2 + incx * static_cast<Uint32>(i0), incx, shown.w, stretched);
+                previous = stretched;
+                previousRow = sy;
+                if (!plainBlend) continue;
             }
-            const Uint32* row = from + static_cast<std::size_t>(src.y + static_cast<int>(sy)) * w + src.x;
-            if (tinted) {
-                TintRow(row, src.w, r, g, b, tintedRow_.data());
-                row = tintedRow_.data();
-            }
-            StretchRow(row, incx / 2 + incx * static_cast<Uint32>(i0), incx, shown.w, out);
-            previous = out;
-            previousRow = sy;
+            if (plainBlend) BlendRow(previous, shown.w, out);
+            else std::memcpy(out, previous, static_cast<std::size_t>(shown.w) * 4);
         }
         return true;
     }

@@ -165,6 +165,7 @@ private:
     // Textures whose pixels are all one ARGB value (veils, fades, plain boxes).
     std::unordered_map<SDL_Texture*, std::uint32_t> solid_;
     std::vector<std::uint32_t> tintedRow_;
+    std::vector<std::uint32_t> stretchedRow_;  // scratch of a blended stretch (CopyClippedScaled)
     std::vector<std::uint8_t> fillRow_;  // scratch of BlendFillInView
     SDL_Texture* scaled_ = nullptr;
     int scaledWidth_ = 0, scaledHeight_ = 0;

@@ -669,6 +669,10 @@ void Tilemap::WriteBlock(const BoundsInt& area, Get&& tileAt, Paint&& paintAt, s
     // Without a collider no cell needs its collider compared.
     const bool hasCollider = collider() != nullptr;
     PaintLookups lookups;
+    // The tile of the last cell and its entry: fields come in runs of one tile, which then
+    // skip the table's lookup (the entry is checked, as a write may have freed it since).
+    const TileBase* lastTile = nullptr;
+    std::uint16_t lastIndex = 0;
     // The box of cells whose collider changed.
     int cx0 = INT_MAX, cy0 = INT_MAX, cx1 = INT_MIN, cy1 = INT_MIN;
     for (int z = 0; z < area.size.z; ++z) {
@@ -696,8 +700,16 @@ void Tilemap::WriteBlock(const BoundsInt& area, Get&& tileAt, Paint&& paintAt, s
                         int i = CellIndex(cell);
                         for (int k = x; k < runEnd; ++k, ++i) {
                             const auto [tile, owner] = tileAt(row + static_cast<std::size_t>(k));
-                            const std::uint16_t index = tile ? Acquire(tile, owner) : 0;
-                            if (tile && index == 0) continue;
+                            std::uint16_t index = 0;
+                            if (tile && tile == lastTile && palette_[lastIndex].tile.get() == tile) {
+                                index = lastIndex;
+                                ++palette_[index].refs;
+                            } else if (tile) {
+                                index = Acquire(tile, owner);
+                                if (index == 0) continue;
+                                lastTile = tile;
+                                lastIndex = index;
+                            }
                             if (!index && !layer->tile[static_cast<std::size_t>(i)]) continue;
                             bool changed = WriteCell(*chunk, *layer, cellZ, i, index, !known) && !known;
                             if (index)

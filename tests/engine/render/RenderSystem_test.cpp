@@ -273,6 +273,72 @@ TEST_F(RenderTest, OpaquePicturesStretchedPastTheFrameDrawAsTheRendererDoes) {
     }
 }
 
+// Pictures with see-through parts stretched past the frame (hills, clouds) are blended
+// straight into it; over a varied background the pixels must be those of SDL's own
+// blended copy, for every kind of texel alpha (none, full, in between).
+TEST_F(RenderTest, BlendedPicturesStretchedPastTheFrameDrawAsTheRendererDoes) {
+    auto backTex = Texture::Create(200, 100);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            backTex->SetPixel32(x, y, {static_cast<std::uint8_t>(x * 5 + y), static_cast<std::uint8_t>(y * 7 + x / 3),
+                                       static_cast<std::uint8_t>(255 - x - y), 255});
+    backTex->Apply();
+    SpriteRenderer* back = AddSprite(Sprite::Create(backTex, {0.5f, 0.5f}, 10), {0, 0, 0});
+    back->SetSortingOrder(-1);
+    const std::shared_ptr<Texture> background = Frame();
+    std::vector<Uint32> backArgb(200 * 100);  // top row first
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const Color32 c = background->GetPixel32(x, 99 - y);
+            backArgb[static_cast<std::size_t>(y * 200 + x)] =
+                (Uint32{255} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+        }
+
+    constexpr int kW = 9, kH = 6;
+    auto tex = Texture::Create(kW, kH);
+    std::vector<Uint32> argb(kW * kH);  // top row first, as SDL keeps textures
+    unsigned seed = 3;
+    const auto byte = [&seed] { return static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 20); };
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const int kind = (x + 2 * y) % 4;
+            const Color32 c{byte(), byte(), byte(), kind == 0 ? std::uint8_t{0} : kind == 1 ? std::uint8_t{255} : byte()};
+            tex->SetPixel32(x, y, c);
+            argb[static_cast<std::size_t>((kH - 1 - y) * kW + x)] =
+                (Uint32{c.a} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+        }
+    tex->Apply();
+    struct Case {
+        const char* what;
+        float ppu;
+        Vector3 at;
+    };
+    const Case cases[] = {
+        {"past every edge", 0.27f, {1.3f, 0.7f, 0}},
+        {"past the top and bottom", 0.42f, {1.3f, 0.7f, 0}},
+        {"past the left only", 1.1f, {-8.1f, 0.2f, 0}},
+    };
+    for (const Case& c : cases) {
+        SpriteRenderer* r = AddSprite(Sprite::Create(tex, {0.5f, 0.5f}, c.ppu), c.at);
+        const std::shared_ptr<Texture> frame = Frame();
+        r->gameObject().SetActive(false);
+
+        const float cx = 100 + c.at.x * 10, cy = 50 - c.at.y * 10, hw = kW / c.ppu * 5, hh = kH / c.ppu * 5;
+        const SDL_FRect dst{std::round(cx - hw), std::round(cy - hh), std::round(cx + hw) - std::round(cx - hw),
+                            std::round(cy + hh) - std::round(cy - hh)};
+        ASSERT_TRUE(dst.x < 0 || dst.y < 0 || dst.x + dst.w > 200 || dst.y + dst.h > 100) << c.what;
+        const std::vector<Uint32> expected = SoftwareCopy([&](SDL_Renderer* sdl) {
+            SDL_Texture* b = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 200, 100);
+            SDL_UpdateTexture(b, nullptr, backArgb.data(), 200 * 4);
+            SDL_SetTextureBlendMode(b, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(sdl, b, nullptr, nullptr);
+            SDL_Texture* t = Upload(sdl, argb.data(), kW, kH, SDL_BLENDMODE_BLEND);
+            SDL_RenderCopyF(sdl, t, nullptr, &dst);
+        });
+        EXPECT_EQ(DifferingPixels(*frame, expected, std::string(c.what) + ": ", 3), 0) << c.what;
+    }
+}
+
 // One-colour textures (veils, fades) are drawn as fills; the pixels must be those of the
 // software renderer's own copy with the same tint and blending, over a varied background.
 TEST_F(RenderTest, OneColourTexturesDrawAsTheRenderersCopy) {

@@ -89,6 +89,30 @@ TEST_F(TilemapTest, BlockWritesFillTheBoxXFastest) {
     EXPECT_TRUE(Log::Contains("write refused"));
 }
 
+// Every cell of a block write holds its tile, runs of one tile and cells written over
+// with the tile they had included: a tile goes only with its last cell.
+TEST_F(TilemapTest, BlockWrittenTilesStayUntilTheirLastCellGoes) {
+    {
+        const std::vector<std::shared_ptr<TileBase>> row = {a, a, a, b, b, a};
+        const BoundsInt box{{0, 0, 0}, {6, 1, 1}};
+        map->SetTilesBlock(box, row);
+        map->SetTilesBlock(box, row);  // each cell written over with its own tile
+    }
+    std::weak_ptr<Tile> gone = b;
+    b.reset();
+    for (int x : {0, 1, 3, 2}) {
+        map->SetTile({x, 0, 0}, nullptr);
+        for (int k = x + 1; k < 6; ++k)
+            if (k != 3) EXPECT_NE(map->PeekTile({k, 0, 0}), nullptr) << "cell " << k << " after clearing " << x;
+    }
+    EXPECT_EQ(map->GetUsedTilesCount(), 2);
+    EXPECT_FALSE(gone.expired());
+    map->SetTile({4, 0, 0}, nullptr);
+    EXPECT_TRUE(gone.expired());
+    EXPECT_EQ(map->GetTile({5, 0, 0}), a);
+    EXPECT_EQ(map->GetUsedTilesCount(), 1);
+}
+
 TEST_F(TilemapTest, CellColourRotationAndFlags) {
     map->SetTile({1, 1, 0}, b);
     map->SetColor({1, 1, 0}, Color::green());
