@@ -635,9 +635,13 @@ void FilledShapes(const TileColliderSource& src, const ChunkLayout& layout, int 
     const int y1 = std::min(y0 + layout.chunkSize, layout.cellMin.y + layout.cellCount.y);
     const int w = x1 - x0, h = y1 - y0;
     if (w <= 0 || h <= 0) return;
-    std::vector<TileColliderType> types(static_cast<std::size_t>(w * h));
+    // Kept between calls: a map's chunks come one after another, most of them empty.
+    thread_local std::vector<TileColliderType> types;
+    thread_local std::vector<char> full;
+    types.resize(static_cast<std::size_t>(w * h));
     src.GetColliderTypes(x0, y0, w, h, types.data(), w);
-    std::vector<char> full(static_cast<std::size_t>(w * h), 0);
+    if (std::all_of(types.begin(), types.end(), [](TileColliderType t) { return t == TileColliderType::None; })) return;
+    full.assign(static_cast<std::size_t>(w * h), 0);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const std::size_t i = static_cast<std::size_t>((y - y0) * w + (x - x0));
