@@ -182,14 +182,22 @@ private:
         for (int y = y0; y < y1; ++y) {
             const TileColliderType* from = types_.data() + static_cast<std::size_t>((y - y0) * w);
             std::uint8_t* to = kinds_.data() + static_cast<std::size_t>((y - wy0_ + 1) * W() + (x0 - wx0_ + 1));
+            // None, Grid -> Empty, Full in one branch-free pass; sprite cells are marked
+            // and read one by one after.
+            static_assert(static_cast<int>(TileColliderType::None) == 0 && static_cast<int>(TileColliderType::Sprite) == 1 &&
+                          static_cast<int>(TileColliderType::Grid) == 2 && Empty == 0 && Full == 1 && Shape == 2);
+            std::uint8_t sprites = 0;
+            for (int i = 0; i < w; ++i) {
+                const auto t = static_cast<std::uint8_t>(from[i]);
+                to[i] = static_cast<std::uint8_t>((t >> 1) | ((t & 1) << 1));
+                sprites |= t & 1;
+            }
+            if (!sprites) continue;
             for (int x = x0; x < x1; ++x) {
-                const TileColliderType t = from[x - x0];
+                if (from[x - x0] != TileColliderType::Sprite) continue;
                 Kind k = Empty;
-                if (t == TileColliderType::Grid) k = Full;
-                else if (t == TileColliderType::Sprite) {
-                    const int count = src_.GetSpriteShapeCount(x, y);
-                    if (count > 0) k = count == 1 && IsSquareSprite(x, y) ? Full : ReadShape(x, y);
-                }
+                const int count = src_.GetSpriteShapeCount(x, y);
+                if (count > 0) k = count == 1 && IsSquareSprite(x, y) ? Full : ReadShape(x, y);
                 to[x - x0] = k;
             }
         }
@@ -314,6 +322,16 @@ private:
                 if (across == Shape) pieces_.push_back({SegKey(vertical, line, unit), unit * Q, (unit + 1) * Q, dir, owner});
             };
             for (int i = 0; i < n; ++i) {
+                // Most cells are air, or solid inside solid, with no run open to close
+                // here: nothing to do, so they are passed over in a tight loop.
+                if (bottom.owner == kNoRun && top.owner == kNoRun) {
+                    while (i < n && right[static_cast<std::size_t>(i)].owner == kNoRun &&
+                           left[static_cast<std::size_t>(i)].owner == kNoRun &&
+                           (row[i] == Empty || (row[i] == Full && below[i] == Full && above[i] == Full &&
+                                                row[i - 1] == Full && row[i + 1] == Full)))
+                        ++i;
+                    if (i == n) break;
+                }
                 const int x = wx0_ + i;
                 SideRun& r = right[static_cast<std::size_t>(i)];
                 SideRun& l = left[static_cast<std::size_t>(i)];
