@@ -1048,19 +1048,12 @@ void Tilemap::GetOutlineTypes(int x0, int y0, int w, int h, TileColliderType* ou
                     continue;
                 }
                 const std::size_t base = static_cast<std::size_t>(CellIndex({x, cy, 0}));
-                // Runs of one tile and turn (most of a filled area) skip the palette.
-                std::uint16_t runTile = 0, runMatrix = 0;
-                TileColliderType runType = TileColliderType::None;
                 for (int cx = x; cx < xEnd; ++cx) {
                     const std::size_t i = base + static_cast<std::size_t>(cx - x);
-                    const std::uint16_t t = l->tile[i], m = l->matrix[i];
-                    if (t != runTile || m != runMatrix) {
-                        runTile = t;
-                        runMatrix = m;
-                        runType = t ? palette_[t].data.colliderType : TileColliderType::None;
-                        if (runType == TileColliderType::Sprite) runType = spriteType(t, m);
-                    }
-                    row[cx] = runType;
+                    const std::uint16_t t = l->tile[i];
+                    TileColliderType type = t ? palette_[t].data.colliderType : TileColliderType::None;
+                    if (type == TileColliderType::Sprite) type = spriteType(t, l->matrix[i]);
+                    row[cx] = type;
                 }
             }
             x = xEnd;
