@@ -1,5 +1,5 @@
 #pragma once
-// Colliders of a tile map, built per chunk of kChunkSize x kChunkSize cells from a
+// Colliders of a tile map, built per square chunk of cells (kChunkSize a side unless set) from a
 // TileColliderSource (the tile map on the same object unless another is set).
 //
 // Solid maps (not triggers) become one-sided chains around the filled area, so bodies
