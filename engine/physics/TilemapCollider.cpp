@@ -185,6 +185,7 @@ void TilemapCollider::BuildChunks(const std::vector<int>& which) {
     detail::ShapeBuilder builder(shapes);
     detail::ShapeStorage storage;
     auto flush = [&](int chunk) {
+        if (shapes.empty()) return; // an empty chunk gets no body
         Chunk& c = trt_.chunks[static_cast<std::size_t>(chunk)];
         b2Body* body = ChunkBody(c);
         for (const auto& s : shapes) {
