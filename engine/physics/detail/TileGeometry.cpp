@@ -278,7 +278,6 @@ private:
     // side is a bit too), one set each for full, empty and sprite cells.
     using Word = std::uint64_t;
     int Words() const { return (wx1_ - wx0_ + 2 + 63) / 64; }
-    static bool Bit(const Word* b, int i) { return (b[i >> 6] >> (i & 63)) & 1u; }
     // The first position from `from` on (below `end`) whose bit is `value`, else `end`.
     static int Next(const Word* b, int from, int end, bool value) {
         for (int w = from >> 6; (w << 6) < end; ++w) {
