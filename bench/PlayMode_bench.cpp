@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/TilemapCollider.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/tilemap/Tilemap.h"
@@ -130,5 +131,40 @@ void BM_EngineFrameWithoutDrawing(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EngineFrameWithoutDrawing)->Unit(benchmark::kMicrosecond);
+
+// A block broken and put back in the dense area, then the colliders rebuilt as before the
+// next step: the cost of one cell change (its chunk only) during play. The physics step
+// between the changes (untimed) pairs the new edges, as in play.
+void BM_BlockChangeColliders(benchmark::State& state) {
+    DenseSession s(false);
+    PlayMode& pm = *s.play.playMode();
+    ChunkMap& front = *pm.frontMap;
+    kvx::TilemapCollider* c = front.collider();
+    std::vector<std::pair<int, int>> cells;
+    std::vector<std::shared_ptr<kvx::TileBase>> tiles;
+    for (int y = 12; y < 250 && cells.size() < 64; y += 25)
+        for (int x = 7; x < 250 && cells.size() < 64; x += 11)
+            if (auto t = front.GetTile(x, y)) {
+                cells.push_back({x, y});
+                tiles.push_back(std::move(t));
+            }
+    kvx::PhysicsWorld* world = kvx::PhysicsWorld::Current();
+    if (cells.empty() || !c || !world) std::abort();
+    RebuildColliders(pm);
+    const std::uint64_t built = c->chunkBuildCount();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::size_t k = (i / 2) % cells.size();
+        front.SetTile(cells[k].first, cells[k].second, i % 2 ? tiles[k] : nullptr);
+        c->RebuildDirtyChunks();
+        ++i;
+        state.PauseTiming();
+        world->PhysicsStep(0.02f);
+        state.ResumeTiming();
+    }
+    state.counters["chunk_builds"] =
+        benchmark::Counter(static_cast<double>(c->chunkBuildCount() - built), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_BlockChangeColliders)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -20,6 +20,7 @@ void ChunkMap::MakeMaps() const {
     auto& self = const_cast<ChunkMap&>(*this);
     if (chunkWidth < 1) self.chunkWidth = 25;
     self.rowLength = (kArea + chunkWidth - 1) / chunkWidth;
+    if (TilemapCollider* c = collider()) c->SetChunkSize(chunkWidth);
     Tilemap* ref = refMap.get();
     maps_.assign(static_cast<std::size_t>(rowLength) * rowLength, {});
     if (!ref) return;

@@ -9,9 +9,9 @@
 // SetTileData per cell is written the same way by SetTilesBlock.)
 //
 // Colliders: a chunked layer is the collider source of the one TilemapCollider on its own
-// object, which cuts the area into collider chunks and rebuilds only the chunks whose
-// cells changed, once before the next step. (A collider per chunk map would make every
-// empty corner of every map's own collider area get built at each open.)
+// object, which cuts the area along the layer's own chunks and rebuilds only the chunks
+// whose cells changed, once before the next step. (A collider per chunk map would make
+// every empty corner of every map's own collider area get built at each open.)
 #include <cstdint>
 #include <memory>
 #include <span>

@@ -69,6 +69,13 @@ void TilemapCollider::Queue() {
     }
 }
 
+void TilemapCollider::SetChunkSize(int cells) {
+    cells = std::clamp(cells, 1, 1024);
+    if (cells == chunkSize_) return;
+    chunkSize_ = cells;
+    MarkAllDirty();
+}
+
 void TilemapCollider::MarkCellDirty(int x, int y) { MarkCellsDirty(x, y, x, y); }
 
 void TilemapCollider::MarkCellsDirty(int xMin, int yMin, int xMax, int yMax) {
@@ -79,7 +86,7 @@ void TilemapCollider::MarkCellsDirty(int xMin, int yMin, int xMax, int yMax) {
         Queue();
         if (trt_.chunksX == 0) return;
     }
-    const int k = kChunkSize;
+    const int k = trt_.chunkSize;
     // A cell on a chunk's edge also shapes the neighbour's outline (shared sides, ghosts).
     const int cx0 = static_cast<int>(std::floor(static_cast<float>(xMin - 1 - trt_.cellMin.x) / k));
     const int cx1 = static_cast<int>(std::floor(static_cast<float>(xMax + 1 - trt_.cellMin.x) / k));
@@ -126,8 +133,9 @@ void TilemapCollider::Layout() {
     trt_.cellMin = src->colliderCellMin();
     trt_.cellCount = src->colliderCellCount();
     if (trt_.cellCount.x <= 0 || trt_.cellCount.y <= 0) return;
-    trt_.chunksX = (trt_.cellCount.x + kChunkSize - 1) / kChunkSize;
-    trt_.chunksY = (trt_.cellCount.y + kChunkSize - 1) / kChunkSize;
+    trt_.chunkSize = chunkSize_;
+    trt_.chunksX = (trt_.cellCount.x + chunkSize_ - 1) / chunkSize_;
+    trt_.chunksY = (trt_.cellCount.y + chunkSize_ - 1) / chunkSize_;
     trt_.chunks.resize(static_cast<std::size_t>(trt_.chunksX * trt_.chunksY));
     for (int i = 0; i < trt_.chunksX * trt_.chunksY; ++i) trt_.dirtyList.push_back(i);
 }
@@ -163,7 +171,7 @@ void TilemapCollider::BuildChunks(const std::vector<int>& which) {
     detail::ChunkLayout layout;
     layout.cellMin = trt_.cellMin;
     layout.cellCount = trt_.cellCount;
-    layout.chunkSize = kChunkSize;
+    layout.chunkSize = trt_.chunkSize;
     layout.chunksX = trt_.chunksX;
     const Affine2 toBody = Stored(rt_.toBody) * CellToLocal(*src, offset());
 
@@ -177,6 +185,7 @@ void TilemapCollider::BuildChunks(const std::vector<int>& which) {
     detail::ShapeBuilder builder(shapes);
     detail::ShapeStorage storage;
     auto flush = [&](int chunk) {
+        if (shapes.empty()) return; // an empty chunk gets no body
         Chunk& c = trt_.chunks[static_cast<std::size_t>(chunk)];
         b2Body* body = ChunkBody(c);
         for (const auto& s : shapes) {
@@ -253,7 +262,7 @@ void TilemapCollider::RebuildDirtyChunks() {
     const TileColliderSource* src = source();
     const bool rangeChanged = trt_.layoutDirty && (!src || src->colliderCellMin() != trt_.cellMin ||
                                                    src->colliderCellCount() != trt_.cellCount);
-    if (rangeChanged || trt_.trigger != isTrigger()) Layout();
+    if (rangeChanged || trt_.trigger != isTrigger() || trt_.chunkSize != chunkSize_) Layout();
     trt_.layoutDirty = false;
     if (trt_.dirtyList.empty()) return;
     std::vector<int> which;

@@ -1,5 +1,5 @@
 #pragma once
-// Colliders of a tile map, built per chunk of kChunkSize x kChunkSize cells from a
+// Colliders of a tile map, built per square chunk of cells (kChunkSize a side unless set) from a
 // TileColliderSource (the tile map on the same object unless another is set).
 //
 // Solid maps (not triggers) become one-sided chains around the filled area, so bodies
@@ -31,10 +31,16 @@ public:
     static constexpr int kChunkSize = 16;
 
     TilemapCollider() = default;
-    TilemapCollider(const TilemapCollider& o) : Collider(o), source_(o.source_) {}
+    TilemapCollider(const TilemapCollider& o) : Collider(o), source_(o.source_), chunkSize_(o.chunkSize_) {}
 
     TileColliderSource* source() const;
     void SetSource(TileColliderSource* source);
+
+    // Side of a collider chunk in cells (kChunkSize unless set). A source cut into chunks
+    // of its own sets theirs, so a cell change rebuilds that one chunk, and fewer outlines
+    // are cut at seams (each cut adds an edge to the outline crossing it).
+    int chunkSize() const { return chunkSize_; }
+    void SetChunkSize(int cells);
 
     void MarkCellDirty(int x, int y);
     // Inclusive cell range.
@@ -83,6 +89,7 @@ private:
         Vector2Int cellMin;
         Vector2Int cellCount;
         int chunksX = 0, chunksY = 0;
+        int chunkSize = 0;    // of the current layout
         bool queued = false;  // in the world's list of maps with dirty chunks
         bool layoutDirty = false; // check whether the source's cell range changed
         bool trigger = false;
@@ -103,6 +110,7 @@ private:
 
     mutable Handle<TileColliderSource> source_;
     TileRuntime trt_;
+    int chunkSize_ = kChunkSize;
 };
 
 } // namespace kvx

@@ -1,8 +1,10 @@
 #include "engine/physics/detail/TileGeometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 namespace kvx {
@@ -170,7 +172,7 @@ private:
 
     void ReadKinds() {
         const int h = wy1_ - wy0_ + 2;
-        kinds_.assign(static_cast<std::size_t>(W() * h), Empty);
+        kinds_.assign(static_cast<std::size_t>(W() * h) + 8, Empty);
         // The window's cells that lie in the source, read in one call.
         const int x0 = std::max(wx0_, layout_.cellMin.x), y0 = std::max(wy0_, layout_.cellMin.y);
         const int x1 = std::min(wx1_, layout_.cellMin.x + layout_.cellCount.x);
@@ -182,14 +184,22 @@ private:
         for (int y = y0; y < y1; ++y) {
             const TileColliderType* from = types_.data() + static_cast<std::size_t>((y - y0) * w);
             std::uint8_t* to = kinds_.data() + static_cast<std::size_t>((y - wy0_ + 1) * W() + (x0 - wx0_ + 1));
+            // None, Grid -> Empty, Full in one branch-free pass; sprite cells are marked
+            // and read one by one after.
+            static_assert(static_cast<int>(TileColliderType::None) == 0 && static_cast<int>(TileColliderType::Sprite) == 1 &&
+                          static_cast<int>(TileColliderType::Grid) == 2 && Empty == 0 && Full == 1 && Shape == 2);
+            std::uint8_t sprites = 0;
+            for (int i = 0; i < w; ++i) {
+                const auto t = static_cast<std::uint8_t>(from[i]);
+                to[i] = static_cast<std::uint8_t>((t >> 1) | ((t & 1) << 1));
+                sprites |= t & 1;
+            }
+            if (!sprites) continue;
             for (int x = x0; x < x1; ++x) {
-                const TileColliderType t = from[x - x0];
+                if (from[x - x0] != TileColliderType::Sprite) continue;
                 Kind k = Empty;
-                if (t == TileColliderType::Grid) k = Full;
-                else if (t == TileColliderType::Sprite) {
-                    const int count = src_.GetSpriteShapeCount(x, y);
-                    if (count > 0) k = count == 1 && IsSquareSprite(x, y) ? Full : ReadShape(x, y);
-                }
+                const int count = src_.GetSpriteShapeCount(x, y);
+                if (count > 0) k = count == 1 && IsSquareSprite(x, y) ? Full : ReadShape(x, y);
                 to[x - x0] = k;
             }
         }
@@ -264,79 +274,171 @@ private:
         }
     }
 
+    // Bit rows of the window: bit i of a row is cell wx0_ + i - 1 (so the pad cell on each
+    // side is a bit too), one set each for full, empty and sprite cells.
+    using Word = std::uint64_t;
+    int Words() const { return (wx1_ - wx0_ + 2 + 63) / 64; }
+    // The first position from `from` on (below `end`) whose bit is `value`, else `end`.
+    static int Next(const Word* b, int from, int end, bool value) {
+        for (int w = from >> 6; (w << 6) < end; ++w) {
+            Word word = value ? b[w] : ~b[w];
+            if (w == (from >> 6)) word &= ~Word{0} << (from & 63);
+            if (word) return std::min(end, (w << 6) + std::countr_zero(word));
+        }
+        return end;
+    }
+    void BuildRowBits() {
+        const int w = W(), h = wy1_ - wy0_ + 2, words = Words();
+        for (auto* v : {&fullBits_, &emptyBits_, &shapeBits_}) v->assign(static_cast<std::size_t>(h * words), 0);
+        // Eight kinds at a time: Full is bit 0 of its byte, Shape bit 1, Empty neither; the
+        // multiply gathers bit 0 of each byte into one byte.
+        constexpr Word kLow = 0x0101010101010101ull, kGather = 0x0102040810204080ull;
+        for (int r = 0; r < h; ++r) {
+            const std::uint8_t* k = kinds_.data() + static_cast<std::size_t>(r * w);
+            Word* f = fullBits_.data() + r * words;
+            Word* e = emptyBits_.data() + r * words;
+            Word* sh = shapeBits_.data() + r * words;
+            for (int i = 0; i < w; i += 8) {
+                Word v = 0;
+                std::memcpy(&v, k + i, 8); // kinds_ holds 8 bytes of slack past its last row
+                const int valid = std::min(8, w - i);
+                const Word keep = valid == 8 ? 0xFFu : (Word{1} << valid) - 1;
+                const Word full = ((v & kLow) * kGather) >> 56 & keep;
+                const Word shape = (((v >> 1) & kLow) * kGather) >> 56 & keep;
+                const Word empty = ~(full | shape) & keep;
+                f[i >> 6] |= full << (i & 63);
+                sh[i >> 6] |= shape << (i & 63);
+                e[i >> 6] |= empty << (i & 63);
+            }
+        }
+    }
+
     // Sides of full cells facing empty ones go in runs along a row or a column (one edge
     // per run within one chunk); against a sprite cell they go through the pieces, cell by
-    // cell. One pass over the rows; the column runs keep their state per column.
+    // cell. Exposed sides are found a word of cells at a time: full & empty across.
     void EmitEdges() {
-        const int w = W(), n = wx1_ - wx0_;
+        BuildRowBits();
+        const int words = Words(), n = wx1_ - wx0_, bits = n + 2;
+        std::vector<Word>& rightB = scratch_[0];
+        std::vector<Word>& leftB = scratch_[1];
+        std::vector<Word>& expo = scratch_[2];
+        std::vector<Word>& cuts = scratch_[3];
+        std::vector<Word>& openR = scratch_[4];
+        std::vector<Word>& openL = scratch_[5];
+        for (auto* v : {&rightB, &leftB, &expo, &cuts, &openR, &openL}) v->assign(static_cast<std::size_t>(words), 0);
         std::vector<SideRun>& right = colRuns_[0];
         std::vector<SideRun>& left = colRuns_[1];
-        right.assign(static_cast<std::size_t>(n), SideRun());
-        left.assign(static_cast<std::size_t>(n), SideRun());
+        right.assign(static_cast<std::size_t>(bits), SideRun());
+        left.assign(static_cast<std::size_t>(bits), SideRun());
         std::vector<int>& owners = rowOwners_;
+        owners.assign(static_cast<std::size_t>(bits), -1);
         int lastOwnerRow = -1;
-        owners.resize(static_cast<std::size_t>(n));
+        auto rowOf = [&](std::vector<Word>& v, int y) { return v.data() + (y - wy0_ + 1) * words; };
         auto closeCol = [&](SideRun& r, int line, int y, bool up) {
-            if (r.owner == kNoRun) return;
             if (up) AddRun({line * Q, r.start * Q}, {line * Q, y * Q}, r.owner, y - r.start);
             else AddRun({line * Q, y * Q}, {line * Q, r.start * Q}, r.owner, y - r.start);
             r.owner = kNoRun;
         };
+        // Vertical sides: runs per column, carried from row to row.
+        auto columns = [&](const Word* exposed, std::vector<Word>& open, std::vector<SideRun>& runs, int y, bool up,
+                           bool restart) {
+            for (int wd = 0; wd < words; ++wd) {
+                const Word ends = restart ? open[wd] : open[wd] & ~exposed[wd];
+                const Word starts = restart ? exposed[wd] : exposed[wd] & ~open[wd];
+                for (Word m = ends; m; m &= m - 1) {
+                    const int i = (wd << 6) + std::countr_zero(m);
+                    closeCol(runs[static_cast<std::size_t>(i)], wx0_ + i - (up ? 0 : 1), y, up);
+                }
+                for (Word m = starts; m; m &= m - 1) {
+                    const int i = (wd << 6) + std::countr_zero(m);
+                    runs[static_cast<std::size_t>(i)] = {y, owners[static_cast<std::size_t>(i)]};
+                }
+                open[wd] = exposed[wd];
+            }
+        };
+        // Horizontal sides: runs of exposed bits, cut where the owner changes.
+        auto rows = [&](int line, bool rightward) {
+            for (int a = Next(expo.data(), 0, bits, true); a < bits; a = Next(expo.data(), a, bits, true)) {
+                const int b = std::min(Next(expo.data(), a, bits, false), Next(cuts.data(), a + 1, bits, true));
+                const int x0 = wx0_ + a - 1, x1 = wx0_ + b - 1;
+                const int owner = owners[static_cast<std::size_t>(a)];
+                if (rightward) AddRun({x0 * Q, line * Q}, {x1 * Q, line * Q}, owner, x1 - x0);
+                else AddRun({x1 * Q, line * Q}, {x0 * Q, line * Q}, owner, x1 - x0);
+                a = b;
+            }
+        };
+        auto pieces = [&](const Word* m, bool vertical, int y, int side) {
+            for (int wd = 0; wd < words; ++wd)
+                for (Word v = m[wd]; v; v &= v - 1) {
+                    const int x = wx0_ + (wd << 6) + std::countr_zero(v) - 1;
+                    const int owner = owners[static_cast<std::size_t>(x - wx0_ + 1)];
+                    if (!vertical) {
+                        const int line = side < 0 ? y : y + 1;
+                        pieces_.push_back({SegKey(false, line, x), x * Q, (x + 1) * Q, side < 0 ? 1 : -1, owner});
+                    } else {
+                        const int line = side > 0 ? x + 1 : x;
+                        pieces_.push_back({SegKey(true, line, y), y * Q, (y + 1) * Q, side > 0 ? 1 : -1, owner});
+                    }
+                }
+        };
+        std::vector<Word>& tmp = scratch_[6];
+        tmp.assign(static_cast<std::size_t>(words), 0);
+        // Only the window's own cells (bits 1 .. n) have sides to give.
+        std::vector<Word>& inside = scratch_[7];
+        inside.assign(static_cast<std::size_t>(words), 0);
+        for (int i = 1; i <= n; ++i) inside[static_cast<std::size_t>(i >> 6)] |= Word{1} << (i & 63);
         for (int y = wy0_; y < wy1_; ++y) {
-            const std::uint8_t* row = kinds_.data() + static_cast<std::size_t>((y - wy0_ + 1) * w + 1);
-            const std::uint8_t* below = row - w;
-            const std::uint8_t* above = row + w;
-            // Owners change only from one chunk row to the next.
+            const Word* F = rowOf(fullBits_, y);
+            const Word* E = rowOf(emptyBits_, y);
+            const Word* S = rowOf(shapeBits_, y);
+            const Word* Eb = rowOf(emptyBits_, y - 1);
+            const Word* Sb = rowOf(shapeBits_, y - 1);
+            const Word* Ea = rowOf(emptyBits_, y + 1);
+            const Word* Sa = rowOf(shapeBits_, y + 1);
             const int ownerRow = InSource(layout_.cellMin.x, y) ? (y - layout_.cellMin.y) / layout_.chunkSize : -1;
-            if (y == wy0_ || ownerRow != lastOwnerRow) {
-                for (int i = 0; i < n; ++i) owners[static_cast<std::size_t>(i)] = OwnerOf(wx0_ + i, y);
+            const bool restart = y == wy0_ || ownerRow != lastOwnerRow;
+            if (restart) {
+                for (int i = 1; i <= n; ++i) owners[static_cast<std::size_t>(i)] = OwnerOf(wx0_ + i - 1, y);
+                std::fill(cuts.begin(), cuts.end(), 0);
+                for (int i = 1; i <= n; ++i)
+                    if (i == 1 || owners[static_cast<std::size_t>(i)] != owners[static_cast<std::size_t>(i - 1)])
+                        cuts[static_cast<std::size_t>(i >> 6)] |= Word{1} << (i & 63);
                 lastOwnerRow = ownerRow;
             }
-            SideRun bottom, top;
-            auto closeRow = [&](SideRun& r, int line, int x, bool rightward) {
-                if (r.owner == kNoRun) return;
-                if (rightward) AddRun({r.start * Q, line * Q}, {x * Q, line * Q}, r.owner, x - r.start);
-                else AddRun({x * Q, line * Q}, {r.start * Q, line * Q}, r.owner, x - r.start);
-                r.owner = kNoRun;
-            };
-            // One side of a full cell: extends, ends or starts a run, or goes to the pieces.
-            auto side = [&](SideRun& r, std::uint8_t across, int owner, int at, auto&& close, bool vertical, int line,
-                            int unit, int dir) {
-                if (across == Empty) {
-                    if (r.owner != owner) {
-                        close();
-                        r.start = at;
-                        r.owner = owner;
-                    }
-                    return;
-                }
-                close();
-                if (across == Shape) pieces_.push_back({SegKey(vertical, line, unit), unit * Q, (unit + 1) * Q, dir, owner});
-            };
-            for (int i = 0; i < n; ++i) {
-                const int x = wx0_ + i;
-                SideRun& r = right[static_cast<std::size_t>(i)];
-                SideRun& l = left[static_cast<std::size_t>(i)];
-                if (row[i] != Full) {
-                    closeRow(bottom, y, x, true);
-                    closeRow(top, y + 1, x, false);
-                    closeCol(r, x + 1, y, true);
-                    closeCol(l, x, y, false);
-                    continue;
-                }
-                const int owner = owners[static_cast<std::size_t>(i)];
-                side(bottom, below[i], owner, x, [&] { closeRow(bottom, y, x, true); }, false, y, x, 1);
-                side(top, above[i], owner, x, [&] { closeRow(top, y + 1, x, false); }, false, y + 1, x, -1);
-                side(r, row[i + 1], owner, y, [&] { closeCol(r, x + 1, y, true); }, true, x + 1, y, 1);
-                side(l, row[i - 1], owner, y, [&] { closeCol(l, x, y, false); }, true, x, y, -1);
+            Word* full = tmp.data();
+            for (int wd = 0; wd < words; ++wd) full[wd] = F[wd] & inside[wd];
+            // Neighbour to the right (bit i + 1) and to the left (bit i - 1) of each bit.
+            for (int wd = 0; wd < words; ++wd) {
+                const Word nextE = (E[wd] >> 1) | (wd + 1 < words ? E[wd + 1] << 63 : 0);
+                const Word prevE = (E[wd] << 1) | (wd > 0 ? E[wd - 1] >> 63 : 0);
+                rightB[wd] = full[wd] & nextE;
+                leftB[wd] = full[wd] & prevE;
             }
-            closeRow(bottom, y, wx1_, true);
-            closeRow(top, y + 1, wx1_, false);
+            columns(rightB.data(), openR, right, y, true, restart);
+            columns(leftB.data(), openL, left, y, false, restart);
+            for (int wd = 0; wd < words; ++wd) expo[wd] = full[wd] & Eb[wd];
+            rows(y, true);
+            for (int wd = 0; wd < words; ++wd) expo[wd] = full[wd] & Ea[wd];
+            rows(y + 1, false);
+            // Sides against sprite cells go to the pieces.
+            for (int wd = 0; wd < words; ++wd) expo[wd] = full[wd] & Sb[wd];
+            pieces(expo.data(), false, y, -1);
+            for (int wd = 0; wd < words; ++wd) expo[wd] = full[wd] & Sa[wd];
+            pieces(expo.data(), false, y, 1);
+            for (int wd = 0; wd < words; ++wd) {
+                const Word nextS = (S[wd] >> 1) | (wd + 1 < words ? S[wd + 1] << 63 : 0);
+                expo[wd] = full[wd] & nextS;
+            }
+            pieces(expo.data(), true, y, 1);
+            for (int wd = 0; wd < words; ++wd) {
+                const Word prevS = (S[wd] << 1) | (wd > 0 ? S[wd - 1] >> 63 : 0);
+                expo[wd] = full[wd] & prevS;
+            }
+            pieces(expo.data(), true, y, -1);
         }
-        for (int i = 0; i < n; ++i) {
-            closeCol(right[static_cast<std::size_t>(i)], wx0_ + i + 1, wy1_, true);
-            closeCol(left[static_cast<std::size_t>(i)], wx0_ + i, wy1_, false);
-        }
+        std::fill(tmp.begin(), tmp.end(), 0);
+        columns(tmp.data(), openR, right, wy1_, true, false);
+        columns(tmp.data(), openL, left, wy1_, false, false);
         for (const CellShape& c : shapes_) AddShapeEdges(c);
     }
 
@@ -603,6 +705,8 @@ private:
     std::vector<IP> shapePoints_;  // snapped sprite outlines of the window's sprite cells
     std::vector<CellShape> shapes_;
     std::vector<SideRun> colRuns_[2];
+    std::vector<Word> fullBits_, emptyBits_, shapeBits_;
+    std::vector<Word> scratch_[8];
     std::vector<int> rowOwners_;
     std::vector<std::vector<Vector2>> cellPolys_;
     std::vector<int> slots_;
@@ -635,9 +739,13 @@ void FilledShapes(const TileColliderSource& src, const ChunkLayout& layout, int 
     const int y1 = std::min(y0 + layout.chunkSize, layout.cellMin.y + layout.cellCount.y);
     const int w = x1 - x0, h = y1 - y0;
     if (w <= 0 || h <= 0) return;
-    std::vector<TileColliderType> types(static_cast<std::size_t>(w * h));
+    // Kept between calls: a map's chunks come one after another, most of them empty.
+    thread_local std::vector<TileColliderType> types;
+    thread_local std::vector<char> full;
+    types.resize(static_cast<std::size_t>(w * h));
     src.GetColliderTypes(x0, y0, w, h, types.data(), w);
-    std::vector<char> full(static_cast<std::size_t>(w * h), 0);
+    if (std::all_of(types.begin(), types.end(), [](TileColliderType t) { return t == TileColliderType::None; })) return;
+    full.assign(static_cast<std::size_t>(w * h), 0);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const std::size_t i = static_cast<std::size_t>((y - y0) * w + (x - x0));

@@ -123,18 +123,24 @@ TEST_F(ChunkColliderTest, OneCellChangeRebuildsOnlyItsColliderChunkOncePerStep) 
     ChunkMap& front = *pm().frontMap;
     TilemapCollider& collider = *front.collider();
     play->RunFrames(3);
+    EXPECT_EQ(collider.chunkSize(), front.chunkWidth) << "the collider's chunks are the layer's";
     const auto before = collider.chunkBuildCount();
-    // Two writes in one collider chunk within one frame: one rebuild before the next step
-    // (with its neighbour across the seam at most), not a rebuild of the layer.
+    // Two writes inside one chunk within one frame: one rebuild before the next step, not a
+    // rebuild of the layer.
     front.SetTile(30, 0, nullptr);
     front.SetTile(29, 0, nullptr);
-    EXPECT_LE(collider.dirtyChunkCount(), 2);
+    EXPECT_EQ(collider.dirtyChunkCount(), 1);
     play->RunFrames(2);
-    const auto changed = collider.chunkBuildCount();
-    EXPECT_GE(changed - before, 1u);
-    EXPECT_LE(changed - before, 2u);
+    auto changed = collider.chunkBuildCount();
+    EXPECT_EQ(changed - before, 1u);
     EXPECT_FALSE(collider.IsFilledAt({30.5f, 0.5f}));
     EXPECT_TRUE(collider.IsFilledAt({28.5f, 0.5f}));
+    // A cell on a chunk's edge shapes the neighbour's outline too.
+    front.SetTile(24, 0, nullptr);
+    EXPECT_EQ(collider.dirtyChunkCount(), 2);
+    play->RunFrames(2);
+    EXPECT_EQ(collider.chunkBuildCount() - changed, 2u);
+    changed = collider.chunkBuildCount();
     // Writing the tile a cell already holds changes no geometry.
     front.SetTile(28, 0, front.GetTile(28, 0));
     play->RunFrames(3);

@@ -110,6 +110,49 @@ INSTANTIATE_TEST_SUITE_P(
                       SlideCase{"Circle", [](GameObject* o) { o->AddComponent<CircleCollider>()->SetRadius(0.4f); }}),
     [](const ::testing::TestParamInfo<SlideCase>& i) { return std::string(i.param.name); });
 
+// A ball rolled along a long floor with a step down and a ramp of slopes takes the same
+// path whatever the chunk size: the seams it crosses (none with one chunk) change nothing.
+TEST(TilemapCollider, ABallRollsTheSameWayWhateverTheChunkSeams) {
+    struct Run {
+        std::vector<Vector2> path;
+        int edges = 0;
+    };
+    auto roll = [](int chunkSize) {
+        PhysicsScene s;
+        GridSource* g = MakeTilemap("front", 60, 8);
+        TilemapCollider* c = ColliderOf(g);
+        c->SetChunkSize(chunkSize);
+        g->FillRect(0, 0, 19, 2, GridSource::Full);
+        g->FillRect(20, 0, 59, 1, GridSource::Full); // a step down at x = 20
+        g->Set(30, 2, GridSource::Slope);            // a ramp up onto a ledge
+        g->FillRect(31, 2, 59, 2, GridSource::Full);
+        GameObject* ball = GameObject::Create("ball");
+        ball->transform().SetPosition({2.5f, 3.45f, 0});
+        ball->AddComponent<CircleCollider>()->SetRadius(0.45f);
+        auto* rb = ball->AddComponent<RigidBody>();
+        s.Steps(10);
+        rb->SetVelocity({9, 0});
+        Run r;
+        for (int i = 0; i < 12; ++i) {
+            s.Steps(25);
+            const Vector3 p = ball->transform().position();
+            r.path.push_back({p.x, p.y});
+        }
+        r.edges = c->edgeCount();
+        return r;
+    };
+    const Run seamless = roll(128);
+    EXPECT_GT(seamless.path.back().x, 33.0f) << "the ball went up the ramp";
+    for (int chunk : {16, 25, 7}) {
+        const Run r = roll(chunk);
+        EXPECT_GT(r.edges, seamless.edges) << "chunk " << chunk << " cuts the outline";
+        for (std::size_t i = 0; i < r.path.size(); ++i) {
+            EXPECT_NEAR(r.path[i].x, seamless.path[i].x, 2e-3f) << "chunk " << chunk << ", sample " << i;
+            EXPECT_NEAR(r.path[i].y, seamless.path[i].y, 2e-3f) << "chunk " << chunk << ", sample " << i;
+        }
+    }
+}
+
 TEST(TilemapCollider, RebuildsOnlyDirtyChunksOncePerStep) {
     PhysicsScene s;
     GridSource* g = MakeTilemap("front", 64, 64); // 4 x 4 chunks
