@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "_Scripts/_Enemies/Enemy.h"
 #include "_Scripts/data/GameVar.h"
@@ -11,6 +12,7 @@
 #include "_Scripts/editor/PowerButton.h"
 #include "_Scripts/editor/Toolbar.h"
 #include "_Scripts/editor/ToolButton.h"
+#include "_Scripts/frontend/StackedPanel.h"
 #include "_Scripts/play/ObjectTemplates.h"
 #include "_Scripts/play/PlayMode.h"
 #include "_Scripts/play/PlayRenderer.h"
@@ -383,14 +385,16 @@ void BuildSettingsMenus(LevelEditor& editor, Transform& canvas) {
         {{"EXIT", "おわる", "SALIR"}, [](LevelEditor& e) { e.OpenExitMenu(); }, kWarn},
         {{"BACK", "もどる", "VOLVER"}, [](LevelEditor& e) { e.CloseMainMenu(); }, kButton},
     };
-    // Seven buttons under the title fill the column down to the panel's lower edge.
+    // Six or seven buttons under the title (the rename only once the level has a slot).
+    std::vector<Handle<GameObject>> column;
     float y = -110;
     for (const Entry& en : entries) {
-        Press(mm, en.words.en, {40, y}, {340, 96}, Say(en.words), en.color, On(editor, en.f), 30);
+        column.emplace_back(&Press(mm, en.words.en, {40, y}, {340, 96}, Say(en.words), en.color, On(editor, en.f), 30)->gameObject());
         y -= 108;
     }
     editor.renameButton = &Press(mm, "Rename", {40, y}, {340, 96}, Say({"RENAME", "なまえ", "RENOMBRAR"}), kButton,
                                  On(editor, [](LevelEditor& e) { e.RenameButton(); }), 30)->gameObject();
+    column.emplace_back(editor.renameButton.get());
 
     // The sub-menus sit to the right of the main menu's column.
     auto sub = [&](const char* name) {
@@ -482,6 +486,17 @@ void BuildSettingsMenus(LevelEditor& editor, Transform& canvas) {
         if (LevelEditor* e = h.get()) e->MultiChanged(on);
     });
     editor.multiToggle = toggle;
+
+    // The panel ends below its last button, or below the open sub-menu when that reaches
+    // further; its top edge stays put, so the title and the column never move.
+    mainMenu->SetPivot({0.5f, 1});
+    mainMenu->SetAnchoredPosition({0, 450});
+    auto* fit = mainMenu->gameObject().AddComponent<StackedPanel>();
+    fit->top = 110;
+    fit->step = 108;
+    fit->bottom = 40;
+    fit->column = std::move(column);
+    fit->beside = {&water->gameObject(), &bg->gameObject(), &player->gameObject()};
 
     // The question opens over the sub-menu side of the main menu, clear of its button
     // column, and hides what lies under it.

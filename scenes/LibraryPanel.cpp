@@ -125,6 +125,9 @@ void BuildInfo(kvx::Transform* parent, LevelMenu& m) {
     reasons.resize(4);  // the level's own; the world tab adds its two
     m.cancelText = Label(&refuse->transform(), "Reason", reasons[0], {0, 60}, {840, 140}, 34, palette::kWhite);
     for (std::size_t i = 1; i < reasons.size(); ++i) AddEntry(*m.cancelText, reasons[i]);
+    // The menu writes the reason before it shows the box: entry 0 at the box's first frame
+    // would overwrite it.
+    m.cancelText->initText = false;
     MakeButton(&refuse->transform(), "OK", Same("OK"), {0, -100}, {240, 90}, palette::kGrey,
                On(m, &LevelMenu::UploadDeny), 36);
 }

@@ -154,6 +154,9 @@ void BuildTitle(TitleScreen& t) {
                                ->gameObject();
     t.onlineButton = &MakeButton(&group->transform(), "Online", {"ONLINE", "オンライン", "EN LÍNEA"}, {430, -250},
                                  {380, 170}, palette::kBlue, [h] { if (h) h->OnlineButton(); }, 46)->gameObject();
+    // Shown with the title menu: at the start prompt the lowered buttons would reach into a
+    // 4:3 view from below.
+    group->gameObject().SetActive(false);
     // The corner buttons show with the title menu: settings and the name plate.
     kvx::RectTransform* corner = Fill("Corner Buttons", root);
     corner->gameObject().SetActive(false);

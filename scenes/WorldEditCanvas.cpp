@@ -34,6 +34,7 @@ namespace {
 constexpr int kToolButtons = 7;
 constexpr float kButtonStep = 138;
 constexpr float kTabWidth = 760, kTabHeight = 380;
+constexpr int kTabCaption = 34;
 const Color kBar{0.12f, 0.14f, 0.20f, 0.94f};
 const Color kSlot{0.26f, 0.30f, 0.40f, 1};
 
@@ -291,11 +292,11 @@ void BuildTopAndArrows(Transform* tools, WorldEditor& e, GraphicRaycaster* rayca
     MakeButton(tp, "Play", {"PLAY", "あそぶ", "JUGAR"}, {-220, -65}, {160, 100}, palette::kGreen,
                On(e, [](WorldEditor& w) { w.SwitchToPlayMode(); }), 30);
     const Words tabs[] = {{"MUSIC", "おんがく", "MÚSICA"}, {"MAPS", "マップ", "MAPAS"}, {"NAMES", "なまえ", "NOMBRES"}, {"LIVES", "ライフ", "VIDAS"}};
-    for (int i = 0; i < 4; ++i) {
-        Button* b = MakeButton(tp, "Tab " + std::to_string(i), tabs[i], {-410 - (3 - i) * 170.0f, -65}, {164, 100}, palette::kBlue,
-                               On(e, [i](WorldEditor& w) { w.OpenMenuTab(i); }), 22);
-        (void)b;
-    }
+    // Captions as large on screen as the other screens' tab captions, and room for the
+    // longest of them beside the play and pause buttons.
+    for (int i = 0; i < 4; ++i)
+        MakeButton(tp, "Tab " + std::to_string(i), tabs[i], {-422 - (3 - i) * 230.0f, -65}, {224, 100}, palette::kBlue,
+                   On(e, [i](WorldEditor& w) { w.OpenMenuTab(i); }), kTabCaption);
     for (Transform* c : tp->children())
         if (auto* r = c->gameObject().GetComponent<RectTransform>()) {
             const Vector2 p = r->anchoredPosition();

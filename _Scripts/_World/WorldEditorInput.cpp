@@ -270,9 +270,12 @@ void WorldEditor::CheckForResize() {
     if (w <= 0 || h <= 0 || (w == lastScreenW && h == lastScreenH)) return;
     GameVar::aspectRatio = static_cast<float>(w) / static_cast<float>(h);
     GameVar::aspectRatioR = static_cast<float>(h) / static_cast<float>(w);
-    const Vector3 kept = c->transform().position();
+    const bool calibrated = lastScreenW > 0 && lastScreenH > 0;
+    const Vector3 kept = c->transform().position(), keptMin = cameraMin;
     CalibrateScreen();
-    c->transform().SetPosition(kept);
+    // The map point at the view's lower left corner beside the tool bar stays there: a view
+    // shown from its start keeps the start clear of the bar at the new size.
+    if (calibrated) c->transform().SetPosition({kept.x - keptMin.x + cameraMin.x, kept.y - keptMin.y + cameraMin.y, kept.z});
     Scroll(0, 0);
 }
 

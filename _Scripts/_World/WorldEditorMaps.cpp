@@ -174,7 +174,9 @@ void WorldEditor::SetFluid(int index) {
     const std::shared_ptr<TileBase> edge = currentFluid ? TileOf(currentFluid->tileSet.fullTM) : none_;
     Tilemap* bodyMap = fluidMaps[0].get();
     Tilemap* edgeMap = fluidMaps[1].get();
-    for (int a = -2; a <= 65; ++a) {
+    // From six columns left of the map: the view at its lower limit shows the strip under
+    // the tool bar, which world play uncovers, and that strip must be fluid too.
+    for (int a = -6; a <= 65; ++a) {
         if (edgeMap) edgeMap->SetTile({a, 33, 0}, edge);
         for (int b = -2; b <= 32; ++b) {
             if (bodyMap) bodyMap->SetTile({a, b, 0}, body);

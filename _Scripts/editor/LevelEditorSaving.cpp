@@ -148,7 +148,10 @@ void LevelEditor::PollNameEntry() {
     keyboard->Close();
     keyboard.reset();
     if (GameObject* m = newSaveMenu.get()) m->SetActive(false);
-    if (GameObject* t = toolCanvas.get()) t->SetActive(true);
+    // A rename typed from the open level menu leaves the tools hidden: the menu shows them
+    // again when it closes.
+    const GameObject* menu = mainMenu.get();
+    if (GameObject* t = toolCanvas.get(); t && !(menu && menu->activeSelf())) t->SetActive(true);
     if (!entered) return;
     if (GameVar::levelNumber == -1) SaveLoad::SaveNewLevel(text.empty() ? "NO NAME" : text, *mainData, *subData);
     else if (!text.empty()) SaveLoad::SaveLevel(text, true, *mainData, *subData);

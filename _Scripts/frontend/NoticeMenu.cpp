@@ -59,8 +59,11 @@ kvx::Routine NoticeMenu::FetchNotice(std::string mode) {
         kvx::HttpRequestHandle request(ServerProtocol::Get(ServerProtocol::Notice()));
         co_await kvx::WaitDone(request.shared());
         const kvx::HttpRequest& r = *request.shared();
-        if (!r.Succeeded()) kvx::Log::Error("notice request failed: " + r.Error());
+        // A server that has no notice yet answers "not found": normal, no fault to report.
+        if (!r.Succeeded() && r.HttpCode() == 404) kvx::Log::Info("no server notice yet");
+        else if (!r.Succeeded()) kvx::Log::Error("notice request failed: " + r.Error());
         else if (ValidNotice(r.Text())) currentNotice = r.Text();
+        else kvx::Log::Warning("server notice not usable: " + std::to_string(r.Text().size()) + " bytes");
     }
     fetch_ = {};
     PlayerProfile profile = SaveLoad::LoadProfile();

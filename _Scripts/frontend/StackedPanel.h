@@ -21,6 +21,9 @@ public:
     // The stacked controls, top to bottom; empty: every child. Other children (a question
     // box over the menu) keep their own place.
     std::vector<kvx::Handle<kvx::GameObject>> column;
+    // Children that keep their own place but that the panel still holds while they show (a
+    // sub-menu beside the column): the panel ends a margin below the lowest of them too.
+    std::vector<kvx::Handle<kvx::GameObject>> beside;
 
     // After the components that choose which controls show, and before the frame is drawn.
     int ExecutionOrder() const override { return 100; }

@@ -118,6 +118,42 @@ TEST_F(EditorPanelsTest, LevelMenuColumnFitsTakesTapsAndTheExitQuestionLeavesItC
     }
 }
 
+// The level menu ends a margin below its last shown button (no empty foot for a level
+// without a slot, which has no rename), or below an open sub-menu that reaches further;
+// its top edge never moves.
+TEST_F(EditorPanelsTest, LevelMenuFitsItsShownContent) {
+    LevelEditor& e = Open(-1, true);
+    const auto world = [](GameObject& o) { return o.GetComponent<RectTransform>()->worldRect(); };
+    const auto menu = [&] { return world(*e.mainMenu.get()); };
+    const auto button = [&](const char* name) { return world(e.mainMenu->transform().Find(name)->gameObject()); };
+    e.OpenMainMenu();
+    session->RunFrames(2);
+    ASSERT_FALSE(e.renameButton->activeSelf()) << "a new level has no slot";
+    EXPECT_TRUE(session->Screenshot("/tmp/editor_level_menu_new.png"));
+    const float top = menu().yMax(), margin = button("BACK").yMin() - menu().yMin();
+    EXPECT_GT(margin, 0);
+    EXPECT_LT(margin, 0.5f * button("BACK").height) << "no empty strip below BACK";
+    struct Case {
+        const char* what;
+        bool rename;
+        kvx::Handle<GameObject> LevelEditor::*sub;
+    } cases[] = {{"rename", true, nullptr},
+                 {"fluid menu", false, &LevelEditor::waterMenu},
+                 {"player menu", false, &LevelEditor::timerMenu},
+                 {"background menu", false, &LevelEditor::backgroundMenu}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        e.renameButton->SetActive(c.rename);
+        for (auto s : {&LevelEditor::waterMenu, &LevelEditor::timerMenu, &LevelEditor::backgroundMenu})
+            (e.*s)->SetActive(s == c.sub);
+        session->RunFrames(1);
+        EXPECT_FLOAT_EQ(menu().yMax(), top);
+        const kvx::Rect lowest = c.sub ? world(*(e.*c.sub).get()) : world(*e.renameButton.get());
+        EXPECT_GE(lowest.yMin(), menu().yMin()) << "the panel holds it";
+        EXPECT_LE(lowest.yMin() - menu().yMin(), margin + 1) << "and ends a margin below it";
+    }
+}
+
 // Whatever the window's shape, nothing of the editing screen shows over the open level
 // menu (at 4:3 the tool-name box reached into it).
 TEST_F(EditorPanelsTest, NothingLiesOverTheOpenLevelMenu) {

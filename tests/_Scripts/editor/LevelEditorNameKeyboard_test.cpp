@@ -87,6 +87,32 @@ TEST_F(EditorNameKeyboardTest, ANewLevelIsSavedUnderTheTappedName) {
     }
 }
 
+// A rename from the level menu: the menu stays in charge of the tools, hidden until it
+// closes, and the slot takes the new name.
+TEST_F(EditorNameKeyboardTest, ARenameFromTheLevelMenuKeepsTheToolsHidden) {
+    LevelEditor& e = Open();
+    e.SaveLevel();
+    session->RunFrames(1);
+    Tap("A");
+    Tap("Enter");
+    ASSERT_EQ(GameVar::levelNumber, 0);
+    e.OpenMainMenu();
+    ASSERT_TRUE(e.renameButton->activeSelf());
+    e.RenameButton();
+    session->RunFrames(1);
+    Tap("B");
+    Tap("Enter");
+    session->RunFrames(1);
+    EXPECT_TRUE(e.mainMenu->activeSelf());
+    EXPECT_FALSE(e.toolCanvas->activeSelf()) << "no tools over the open menu";
+    const PlayerProfile profile = SaveLoad::LoadProfile();
+    const std::string* listed = profile.LevelList().Find(0);
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(*listed, "B");
+    e.CloseMainMenu();
+    EXPECT_TRUE(e.toolCanvas->activeSelf());
+}
+
 // The keyboard over the editor, to look at.
 TEST_F(EditorNameKeyboardTest, Screenshot) {
     LevelEditor& e = Open(-1, true);

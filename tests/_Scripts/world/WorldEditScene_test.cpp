@@ -8,6 +8,8 @@
 #include "_Scripts/_World/WorldToolButton.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 using namespace worldtest;
 
@@ -90,4 +92,28 @@ TEST_F(WorldTest, ScreenshotsOfTheMapToolBarAndMenus) {
     }
     GameVar::adManager->usedLang = 10;
     GameVar::adManager->japanese = GameVar::adManager->spanish = false;
+}
+
+// The four tab captions read as large as the other screens' tab captions (20 pixels and
+// more at 720 pixels high), each fits its button, and the row stays clear of the tool bar.
+TEST_F(WorldTest, TabCaptionsAreReadableAndFitBesideTheToolBar) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{960, 720}}) {
+        SCOPED_TRACE(w);
+        WorldEditor& e = Open(-1, false, w, h);
+        session->RunFrames(2);
+        const kvx::Rect play = e.topButtons->transform().Find("Play")->gameObject().GetComponent<kvx::RectTransform>()->worldRect();
+        for (int i = 0; i < 4; ++i) {
+            kvx::Transform* tab = e.topButtons->transform().Find("Tab " + std::to_string(i));
+            ASSERT_NE(tab, nullptr);
+            auto* rect = tab->gameObject().GetComponent<kvx::RectTransform>();
+            kvx::Text* caption = tab->gameObject().GetComponentInChildren<kvx::Text>();
+            ASSERT_NE(caption, nullptr);
+            const float scale = rect->worldRect().height / rect->sizeDelta().y;
+            EXPECT_GE(static_cast<float>(caption->fontSize()) * scale, 20.0f) << caption->text();
+            EXPECT_LE(caption->preferredWidth(), caption->GetComponent<kvx::RectTransform>()->sizeDelta().x) << caption->text();
+            EXPECT_GT(rect->worldRect().xMin(), e.toolBarX);
+            EXPECT_LE(rect->worldRect().xMax(), play.xMin());
+        }
+        session.reset();
+    }
 }

@@ -100,6 +100,30 @@ TEST_F(WorldTest, ResizeRecalibratesAndKeepsTheCameraInside) {
     EXPECT_NEAR(e.toolBarX, 340.0f / (1024.0f / 768.0f * 1200.0f) * 1024.0f, 0.01f);
 }
 
+// A narrower window keeps the map point at the view's lower left corner beside the tool
+// bar: the first view still shows the start marker clear of the bar, and a scrolled view
+// keeps its corner.
+TEST_F(WorldTest, ResizeKeepsTheViewsCornerBesideTheToolBar) {
+    WorldEditor& e = Open();
+    kvx::Camera& c = *e.cam;
+    ASSERT_NE(e.startPoint.get(), nullptr);
+    c.SetTargetSize(960, 720);
+    session->RunFrames(65);
+    ASSERT_EQ(e.lastScreenW, 960);
+    EXPECT_NEAR(c.transform().position().x, e.cameraMin.x, 1e-3f);
+    EXPECT_NEAR(c.transform().position().y, e.cameraMin.y, 1e-3f);
+    const Vector3 flag = e.startPoint->transform().position();
+    EXPECT_GT(c.WorldToScreenPoint({flag.x - 1, flag.y, 0}).x, e.toolBarX) << "the start's cell lies right of the bar";
+
+    const Vector3 corner{10, 8, 0};  // from the lower limit, on the map
+    e.SetCameraPosition(e.cameraMin + corner);
+    c.SetTargetSize(1280, 720);
+    session->RunFrames(65);
+    ASSERT_EQ(e.lastScreenW, 1280);
+    EXPECT_NEAR(c.transform().position().x - e.cameraMin.x, corner.x, 1e-3f);
+    EXPECT_NEAR(c.transform().position().y - e.cameraMin.y, corner.y, 1e-3f);
+}
+
 TEST_F(WorldTest, HoldingOrQuickDraggingGrabsATapOpens) {
     WorldEditor& e = Open();
     Fill(2, 2, 10, 8, 0);

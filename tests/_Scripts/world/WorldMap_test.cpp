@@ -3,6 +3,8 @@
 #include "tests/_Scripts/world/WorldTestSupport.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/tilemap/Tilemap.h"
 #include "_Scripts/play/SpriteAnimator.h"
 #include "engine/render/SpriteRenderer.h"
 #include "scenes/WorldTemplates.h"
@@ -238,4 +240,23 @@ TEST_F(WorldTest, WholeMapDrawMatchesDrawingCellByCell) {
         for (int y = 0; y < 32; ++y)
             for (int z = 0; z < 5; ++z) e.PlaceTile(x, y, z);
     EXPECT_TRUE(whole == snapshot());
+}
+
+// The fluid around the map reaches every corner of the view at its lower limit, the strip
+// under the tool bar too (world play shows it, the bar hidden).
+TEST_F(WorldTest, FluidCoversTheWholeViewAtTheLowerLimit) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{960, 720}}) {
+        SCOPED_TRACE(w);
+        WorldEditor& e = Open(-1, false, w, h);
+        kvx::Camera& c = *e.cam;
+        c.transform().SetPosition(e.cameraMin);
+        kvx::Tilemap* fluid = e.fluidMaps[0].get();
+        ASSERT_NE(fluid, nullptr);
+        const float depth = -c.transform().position().z;
+        for (const kvx::Vector2 corner : {kvx::Vector2{0, 0}, kvx::Vector2{0, 1}, kvx::Vector2{1, 0}}) {
+            const kvx::Vector3 world = c.ViewportToWorldPoint({corner.x, corner.y, depth});
+            EXPECT_TRUE(fluid->HasTile(fluid->WorldToCell(world))) << corner.x << "," << corner.y;
+        }
+        session.reset();
+    }
 }

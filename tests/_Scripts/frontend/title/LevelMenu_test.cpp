@@ -293,10 +293,12 @@ TEST_F(LibraryUploadTest, RefusalsShowTheirReason) {
         int onlineId;
         int refusal;
     };
+    // The first refusal shown is not entry 0: the box's text must survive the box's first
+    // frame on screen.
     const Case cases[] = {
+        {false, false, false, false, -1, 2},
         {true, true, false, false, -1, 0},  // downloaded, even when cleared
         {true, false, true, true, 5, 1},
-        {false, false, false, false, -1, 2},
         {true, false, true, false, 8, 3},
     };
     SaveName("Rosa");
@@ -313,6 +315,7 @@ TEST_F(LibraryUploadTest, RefusalsShowTheirReason) {
     for (int i = 0; i < 4; ++i) {
         menu.OpenLevelInfo(i);
         menu.UploadDialogue();
+        Frames(2);
         EXPECT_FALSE(menu.uploadBox->activeSelf()) << i;
         EXPECT_TRUE(menu.cancelBox->activeSelf()) << i;
         EXPECT_EQ(reasons->text(), reasons->englishText[static_cast<std::size_t>(cases[i].refusal)]) << i;

@@ -154,6 +154,43 @@ TEST_F(NoticeTest, StartupShowsANewNoticeOnceAndTheButtonAlways) {
     EXPECT_EQ(Last(), first);
 }
 
+// A server without a notice yet answers "not found": that is no failure and logs none; a
+// real failure (an error status, a bad reply, no server) keeps its line.
+TEST_F(NoticeTest, AnAbsentNoticeIsNoFailure) {
+    Start();
+    struct Case {
+        const char* what;
+        int status;          // 0: the server's own answer
+        const char* stored;  // the notice the server holds; null: none
+        const char* line;    // the fault line expected; null: none
+    } cases[] = {
+        {"no notice yet", 0, nullptr, nullptr},
+        {"server error", 500, nullptr, "notice request failed"},
+        {"bad reply", 0, "<html>busy</html>", "server notice not usable"},
+    };
+    const auto answered = [] {
+        return kvx::Log::Contains("no server notice yet") || kvx::Log::Contains("notice request failed") ||
+               kvx::Log::Contains("server notice not usable");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        local.server.ClearFaults();
+        if (c.status) local.server.AddFault(Fault::Status("/KVX/notice.txt", c.status));
+        if (c.stored) local.store.SetText("notice", c.stored);
+        kvx::Log::Clear();
+        notice->GetCurrentNotice("startup");
+        ASSERT_TRUE(frontendtest::PumpUntil(answered, engine.get()));
+        EXPECT_FALSE(Shown());
+        for (const char* line : {"notice request failed", "server notice not usable"})
+            EXPECT_EQ(kvx::Log::Contains(line), c.line && std::string(c.line) == line) << line;
+    }
+    // No server at all.
+    GameVar::urlBase = "http://127.0.0.1:9";
+    kvx::Log::Clear();
+    notice->GetCurrentNotice("startup");
+    ASSERT_TRUE(frontendtest::PumpUntil([&] { return kvx::Log::Contains("notice request failed"); }, engine.get()));
+}
+
 TEST_F(NoticeTest, TheStartButtonChecksForANamedPlayerOnly) {
     local.store.SetText("notice", MakeNotice());
     SaveName("new_user");

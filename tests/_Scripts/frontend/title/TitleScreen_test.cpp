@@ -189,6 +189,12 @@ TEST_F(TitleStartTest, ReturnTypeReopensItsScreen) {
 
 TEST_F(TitleStartTest, EscapeGoesBackAndTheButtonsGlideHome) {
     SaveName("Rosa");
+    // At the start prompt the main buttons wait out of sight, on a 4:3 screen too, where
+    // the lowered buttons would reach into the taller view.
+    StartTitle("en", 1024, 768);
+    for (kvx::GameObject* b : {title->createNewButton.get(), title->myCreationsButton.get(), title->onlineButton.get()})
+        EXPECT_FALSE(b->activeInHierarchy()) << b->name();
+    engine.reset();
     StartTitle();
     auto* online = title->onlineButton->GetComponent<kvx::RectTransform>();
     EXPECT_FLOAT_EQ(online->anchoredPosition().y, title->onlinePos.y - 700);
