@@ -874,9 +874,12 @@ void Tilemap::ClearAllTiles() {
     dirWidth_ = dirHeight_ = 0;
     palette_.assign(1, PaletteEntry{});
     colors_.Reset(Color::white());
-    colorCache_.fill({});
+    // Byte-wise: a field rebuild clears a couple of hundred maps, and a fill of the
+    // entries one by one leaves their padding and costs a loop of 256 each.
+    static_assert(std::is_trivially_copyable_v<CacheEntry>);
+    std::memset(colorCache_.data(), 0, sizeof colorCache_);
     matrices_.Reset(Matrix4x4::identity());
-    matrixCache_.fill({});
+    std::memset(matrixCache_.data(), 0, sizeof matrixCache_);
     freeSlots_.clear();
     paletteIndex_.clear();
     colliderKeys_.assign(1, kNoCollider);
