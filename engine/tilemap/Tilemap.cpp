@@ -668,6 +668,7 @@ void Tilemap::WriteBlock(const BoundsInt& area, Get&& tileAt, Paint&& paintAt, s
     const std::size_t stride = rowStride ? rowStride : static_cast<std::size_t>(area.size.x);
     // Without a collider no cell needs its collider compared.
     const bool hasCollider = collider() != nullptr;
+    constexpr bool kPainted = !std::is_same_v<std::remove_cvref_t<Paint>, NoPaint>;
     PaintLookups lookups;
     // The tile of the last cell and its entry: fields come in runs of one tile, which then
     // skip the table's lookup (the entry is checked, as a write may have freed it since).
@@ -698,6 +699,11 @@ void Tilemap::WriteBlock(const BoundsInt& area, Get&& tileAt, Paint&& paintAt, s
                         const bool runCovered = !hasCollider || (cx0 <= x0 + x && cx1 >= x0 + runEnd - 1);
                         bool known = !hasCollider || (runCovered && cy0 <= y0 + y && cy1 >= y0 + y);
                         int i = CellIndex(cell);
+                        // A painted run of a chunk nobody watches cell by cell bumps the
+                        // chunk's version and counts once, after its last cell.
+                        const bool perCell = !kPainted || chunk->log;
+                        bool runWrote = false, runGeometry = false;
+                        int runDelta = 0;
                         for (int k = x; k < runEnd; ++k, ++i) {
                             const auto [tile, owner] = tileAt(row + static_cast<std::size_t>(k));
                             std::uint16_t index = 0;
@@ -711,13 +717,34 @@ void Tilemap::WriteBlock(const BoundsInt& area, Get&& tileAt, Paint&& paintAt, s
                                 lastIndex = index;
                             }
                             if (!index && !layer->tile[static_cast<std::size_t>(i)]) continue;
-                            bool changed = WriteCell(*chunk, *layer, cellZ, i, index, !known) && !known;
-                            if (index)
-                                if (const CellPaint* paint = paintAt(row + static_cast<std::size_t>(k)))
-                                    if (PaintCell(*layer, cellZ, i, *paint, matrices, colors, hasCollider, lookups)) {
-                                        chunk->geometryVersion = geometryVersion_ = chunk->version;
-                                        changed = true;
+                            bool changed;
+                            if (kPainted && index) {
+                                // The tile and its paint in one pass: each of the cell's arrays
+                                // is written once.
+                                const auto ku = static_cast<std::size_t>(i);
+                                const std::uint16_t old = layer->tile[ku];
+                                const bool collider =
+                                    cellZ == 0 && (known || ColliderChanges(old, layer->matrix[ku], index));
+                                layer->tile[ku] = index;
+                                const bool turned = PaintCell(*layer, cellZ, i, *paintAt(row + static_cast<std::size_t>(k)),
+                                                              matrices, colors, hasCollider, lookups);
+                                // After the new one was taken, so rewriting a cell keeps its tile.
+                                if (old) Release(old);
+                                if (perCell) {
+                                    if (!old) {
+                                        ++chunk->count;
+                                        ++cellCount_;
                                     }
+                                    Touch(*chunk, collider || turned, cellZ, i);
+                                } else {
+                                    runDelta += old ? 0 : 1;
+                                    runWrote = true;
+                                    runGeometry |= collider || turned;
+                                }
+                                changed = (collider && !known) || turned;
+                            } else {
+                                changed = WriteCell(*chunk, *layer, cellZ, i, index, !known) && !known;
+                            }
                             if (changed) {
                                 cx0 = std::min(cx0, x0 + k);
                                 cx1 = std::max(cx1, x0 + k);
@@ -725,6 +752,11 @@ void Tilemap::WriteBlock(const BoundsInt& area, Get&& tileAt, Paint&& paintAt, s
                                 cy1 = std::max(cy1, y0 + y);
                                 known = runCovered;
                             }
+                        }
+                        if (runWrote) {
+                            chunk->count += runDelta;
+                            cellCount_ += runDelta;
+                            Touch(*chunk, runGeometry, cellZ, -1);
                         }
                     }
                     x = runEnd;
@@ -735,34 +767,36 @@ void Tilemap::WriteBlock(const BoundsInt& area, Get&& tileAt, Paint&& paintAt, s
     if (hasCollider && cx0 <= cx1) MarkColliderCells(cx0, cy0, cx1, cy1);
 }
 
-// A full value table is compacted and renumbered (by any look-up, a new tile's too): the
-// remembered indices then go.
-bool Tilemap::PaintCell(Layer& layer, int z, int i, const CellPaint& paint, std::span<const Matrix4x4> matrices,
-                        std::span<const Color> colors, bool hasCollider, PaintLookups& last) {
+// Writes the colour, transform and flags of a cell whose tile was just written, each once:
+// the tile's own values with the paint over them. The table look-ups come first; a full
+// table is compacted and renumbered by any look-up (the remembered indices then go), so the
+// tile's values are read after them.
+[[gnu::always_inline]] inline bool Tilemap::PaintCell(Layer& layer, int z, int i, const CellPaint& paint,
+                                                      std::span<const Matrix4x4> matrices, std::span<const Color> colors,
+                                                      bool hasCollider, PaintLookups& last) {
     const auto k = static_cast<std::size_t>(i);
-    if (last.compactions != compactions_) last = {.compactions = compactions_};
-    bool geometry = false;
-    if (paint.matrix > 0 && paint.matrix <= matrices.size() && !HasFlag(layer.flags[k], TileFlags::LockTransform)) {
-        if (paint.matrix != last.matrix) {
-            last.matrixIndex = MatrixIndex(matrices[paint.matrix - 1u]);
-            last.matrix = paint.matrix;
-        }
-        const std::uint16_t index = last.matrixIndex;
-        if (layer.matrix[k] != index) {
-            layer.matrix[k] = index;
-            geometry = z == 0 && (!hasCollider || ColliderKey(layer.tile[k]) > kGridCollider);
-        }
+    const std::uint16_t tile = layer.tile[k];
+    if (last.compactions != compactions_) [[unlikely]]
+        last = {.compactions = compactions_};
+    const TileFlags tileFlags = palette_[tile].data.flags;
+    const bool turn = paint.matrix > 0 && paint.matrix <= matrices.size() && !HasFlag(tileFlags, TileFlags::LockTransform);
+    if (turn && paint.matrix != last.matrix) {
+        last.matrixIndex = MatrixIndex(matrices[paint.matrix - 1u]);
+        last.matrix = paint.matrix;
     }
-    layer.flags[k] = layer.flags[k] & ~paint.clear;
-    if (paint.color > 0 && paint.color <= colors.size() && !HasFlag(layer.flags[k], TileFlags::LockColor)) {
-        if (paint.color != last.color) {
-            last.colorIndex = ColorIndex(colors[paint.color - 1u]);
-            last.color = paint.color;
-        }
-        layer.color[k] = last.colorIndex;
+    const TileFlags flags = tileFlags & ~paint.clear;
+    const bool tint = paint.color > 0 && paint.color <= colors.size() && !HasFlag(flags, TileFlags::LockColor);
+    if (tint && paint.color != last.color) {
+        last.colorIndex = ColorIndex(colors[paint.color - 1u]);
+        last.color = paint.color;
     }
-    layer.flags[k] = layer.flags[k] | paint.set;
-    return geometry;
+    const PaletteEntry& e = palette_[tile];
+    const std::uint16_t matrix = turn ? last.matrixIndex : e.matrixIndex;
+    layer.matrix[k] = matrix;
+    layer.color[k] = tint ? last.colorIndex : e.colorIndex;
+    layer.flags[k] = flags | paint.set;
+    // Only a sprite outline turns with its cell; without a collider any turn counts.
+    return z == 0 && matrix != e.matrixIndex && (!hasCollider || ColliderKey(tile) > kGridCollider);
 }
 
 void Tilemap::SetTilesBlock(const BoundsInt& area, std::span<const TileBase* const> tiles,
@@ -840,9 +874,12 @@ void Tilemap::ClearAllTiles() {
     dirWidth_ = dirHeight_ = 0;
     palette_.assign(1, PaletteEntry{});
     colors_.Reset(Color::white());
-    colorCache_.fill({});
+    // Byte-wise: a field rebuild clears a couple of hundred maps, and a fill of the
+    // entries one by one leaves their padding and costs a loop of 256 each.
+    static_assert(std::is_trivially_copyable_v<CacheEntry>);
+    std::memset(colorCache_.data(), 0, sizeof colorCache_);
     matrices_.Reset(Matrix4x4::identity());
-    matrixCache_.fill({});
+    std::memset(matrixCache_.data(), 0, sizeof matrixCache_);
     freeSlots_.clear();
     paletteIndex_.clear();
     colliderKeys_.assign(1, kNoCollider);

@@ -513,6 +513,16 @@ TEST(TilemapColliderTest, OnlyWritesThatChangeTheColliderRebuildIt) {
             m.SetTilesBlock({{4, 5, 0}, {2, 1, 1}}, std::vector<std::shared_ptr<TileBase>>{left, right});
         };
     };
+    // A painted write of {4, 5} (coloured only) and the cell (coloured, turned by `turns`).
+    const auto painted = [&](std::shared_ptr<Tile> t, std::uint16_t turns) {
+        return [=](Tilemap& m) {
+            const std::vector<const TileBase*> tiles = {on.get(), t.get()};
+            const std::vector<Tilemap::CellPaint> paints = {{0, 1}, {turns, 1}};
+            const std::vector<Matrix4x4> matrices = {Turn(90)};
+            const std::vector<Color> colors = {Color::red()};
+            m.SetTilesBlock({{4, 5, 0}, {2, 1, 1}}, tiles, paints, matrices, colors);
+        };
+    };
     const Case cases[] = {
         {"same outline, same texture", off, false, set(on), false},
         {"same outline, other texture", off, false, set(onElsewhere), false},
@@ -531,6 +541,10 @@ TEST(TilemapColliderTest, OnlyWritesThatChangeTheColliderRebuildIt) {
         {"turning a sprite outline", slope, false, turn, true},
         {"turned sprite cell rewritten (the tile's own transform comes back)", slope, true, set(slope), true},
         {"block write changing one collider", off, false, pair(on, slope), true},
+        {"painted block write of same outlines", off, false, painted(on, 0), false},
+        {"painted block write turning a whole cell", block, false, painted(blockLit, 1), false},
+        {"painted block write turning a sprite outline", slope, false, painted(slope, 1), true},
+        {"painted block write changing one collider", off, false, painted(slope, 0), true},
     };
     for (const Case& c : cases) {
         Engine engine;
@@ -599,6 +613,12 @@ TEST_F(TilemapTest, PaintedBlockWriteMatchesTheSingleCellCalls) {
         paints.push_back(c.paint);
     }
     Tilemap* byCell = GameObject::Create("By cell", &gridObject->transform())->AddComponent<Tilemap>();
+    // Every other cell is filled and turned first, so the write also lands on held cells.
+    for (Tilemap* m : {map, byCell})
+        for (int i = 1; i < n; i += 2) {
+            m->SetTile({i, 3, 0}, b);
+            m->SetTransformMatrix({i, 3, 0}, Turn(45));
+        }
     for (int i = 0; i < n; ++i) {
         const Vector3Int cell{i, 3, 0};
         const Case& c = cases[static_cast<std::size_t>(i)];
@@ -616,6 +636,7 @@ TEST_F(TilemapTest, PaintedBlockWriteMatchesTheSingleCellCalls) {
         EXPECT_EQ(map->GetTransformMatrix(cell), byCell->GetTransformMatrix(cell)) << i;
         EXPECT_EQ(map->GetTileFlags(cell), byCell->GetTileFlags(cell)) << i;
     }
+    EXPECT_EQ(map->cellCount(), byCell->cellCount());
     EXPECT_EQ(map->GetColor({1, 3, 0}), colors[1]) << "the case table paints";
     EXPECT_EQ(map->GetTransformMatrix({1, 3, 0}), turns[0]);
     map->SetTilesBlock(BoundsInt{{0, 3, 0}, {n, 1, 1}}, tiles, std::span<const P>(paints).first(2), turns, colors);
