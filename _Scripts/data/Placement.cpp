@@ -1,9 +1,62 @@
 #include "_Scripts/data/Placement.h"
 
+#include <mutex>
+#include <new>
+
 #include "_Scripts/data/GameVar.h"
 #include "engine/core/Log.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define KVX_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
+#define KVX_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)
+#else
+#define KVX_POISON(block, size) ((void)(block), (void)(size))
+#define KVX_UNPOISON(block, size) ((void)(block), (void)(size))
+#endif
+
 namespace {
+
+// Freed objects' memory as a list threaded through the blocks themselves. Kept blocks
+// are poisoned for the address sanitizer, so a use after free is still caught.
+class KeptBlocks {
+public:
+    static constexpr std::size_t kMaxKept = std::size_t{1} << 15;
+
+    void* Take() {
+        std::lock_guard lock(mutex_);
+        Node* node = head_;
+        if (!node) return nullptr;
+        KVX_UNPOISON(node, sizeof(Placement));
+        head_ = node->next;
+        --count_;
+        return node;
+    }
+    bool Keep(void* block) {
+        std::lock_guard lock(mutex_);
+        if (count_ == kMaxKept) return false;
+        Node* node = static_cast<Node*>(block);
+        node->next = head_;
+        head_ = node;
+        ++count_;
+        KVX_POISON(node, sizeof(Placement));
+        return true;
+    }
+
+    static KeptBlocks& Instance() {
+        static KeptBlocks* kept = new KeptBlocks();  // never destroyed: objects may be freed during exit
+        return *kept;
+    }
+
+private:
+    struct Node {
+        Node* next;
+    };
+    static_assert(sizeof(Node) <= sizeof(Placement) && alignof(Node) <= alignof(Placement));
+    std::mutex mutex_;
+    Node* head_ = nullptr;
+    std::size_t count_ = 0;
+};
 
 // Copies an inner object one level down, or drops it past the depth limit.
 std::unique_ptr<Placement> CopyInner(const std::unique_ptr<Placement>& src, int depth, bool exact,
@@ -33,6 +86,18 @@ bool OptionsEqual(const std::vector<float>& a, const std::vector<float>& b) {
 }
 
 } // namespace
+
+void* Placement::operator new(std::size_t size) {
+    if (size == sizeof(Placement))
+        if (void* block = KeptBlocks::Instance().Take()) return block;
+    return ::operator new(size);
+}
+
+void Placement::operator delete(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    if (size == sizeof(Placement) && KeptBlocks::Instance().Keep(block)) return;
+    ::operator delete(block, size);
+}
 
 // ---- ModifierPlacement --------------------------------------------------------------
 
