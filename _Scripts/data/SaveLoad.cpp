@@ -343,7 +343,7 @@ std::optional<LevelData> SaveLoad::Decompress(const CompressedLevelData& data, C
         return fail(why);
     }
     LevelData area(std::move(layers));
-    // The objects are checked before any is taken, so a broken stored form stays whole.
+    // The objects are checked before any is taken, so a broken stored form keeps them.
     for (const auto& entry : *data.placements) {
         if (!entry) return fail("missing object entry");
         if (!LevelData::OnGrid(entry->x, entry->y))

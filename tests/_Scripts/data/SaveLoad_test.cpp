@@ -521,7 +521,7 @@ TEST_F(SaveLoadTest, DenseLevelBytesArePinned) {
 }
 
 // The editor drops the file it opens: its areas take the stored objects instead of
-// copies and come out the same; a broken stored form fails before anything is taken.
+// copies and come out the same; a broken stored form fails before any object is taken.
 TEST_F(SaveLoadTest, ADroppedStoredFormGivesItsObjectsToTheArea) {
     const std::string text = SaveLoad::ToText(DenseLevel());
     auto file = SaveLoad::DeserializeLevelBytes(AsBytes(text));
