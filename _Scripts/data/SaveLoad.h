@@ -104,7 +104,8 @@ public:
     // object off the grid, a missing object entry.
     static std::optional<LevelData> DecompressLevelData(const CompressedLevelData& data);
     // The same for a stored form the caller drops: the area takes its objects instead of
-    // copies (the stored form keeps its table and settings, and no objects).
+    // copies, and its layers are made in the table's own memory (the stored form keeps
+    // its settings, and no table nor objects; a broken one keeps its objects).
     static std::optional<LevelData> DecompressLevelData(CompressedLevelData&& data);
 
     // Steps 1-4 of reading: on success `json` holds the decoded bytes and, when asked,
