@@ -5,7 +5,6 @@
 // to the system before each call, so fresh buffers page-fault as in a new process.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <memory>
@@ -138,12 +137,6 @@ private:
     std::unique_ptr<kvx::Storage> storage_;
 };
 
-long MinorFaults() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-}
-
 void ColdAllocator(benchmark::State& state, bool cold) {
     if (!cold) return;
     state.PauseTiming();
@@ -178,10 +171,8 @@ BENCHMARK_CAPTURE(BM_SaveLevel, ColdEdited, true, true)->Unit(benchmark::kMillis
 // "Kept" is the play session's way, which keeps the file (GameVar::level) and copies them.
 void BM_LoadLevel(benchmark::State& state, bool cold, bool kept) {
     DataFolder folder;
-    long faults = 0;
     for (auto _ : state) {
         ColdAllocator(state, cold);
-        const long before = MinorFaults();
         std::optional<LevelFile> file = SaveLoad::LoadLevel(folder.slot);
         if (!file) {
             state.SkipWithError("not loaded");
@@ -197,13 +188,7 @@ void BM_LoadLevel(benchmark::State& state, bool cold, bool kept) {
         }
         benchmark::DoNotOptimize(main->blocks.data());
         benchmark::DoNotOptimize(sub->blocks.data());
-        // Freed inside the timing, as the editor frees them; the faults count the whole load.
-        main.reset();
-        sub.reset();
-        file.reset();
-        faults += MinorFaults() - before;
     }
-    state.counters["page_faults"] = benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK_CAPTURE(BM_LoadLevel, Warm, false, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LoadLevel, Cold, true, false)->Unit(benchmark::kMillisecond);

@@ -4,8 +4,7 @@
 // same order, the two-point objects by key, and the area's settings.
 //
 // It owns its objects; a conversion from or to the working form copies them, except
-// DecompressLevelData of a stored form its caller gives up, which takes them (and the
-// table's memory for the layers).
+// DecompressLevelData of a stored form its caller gives up, which takes them.
 // Move-only: a plain copy would silently drop the `linked` flags (see Placement).
 #include <optional>
 #include <string>

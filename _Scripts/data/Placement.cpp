@@ -1,47 +1,9 @@
 #include "_Scripts/data/Placement.h"
 
-#include <new>
-
 #include "_Scripts/data/GameVar.h"
 #include "engine/core/Log.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define KVX_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
-#define KVX_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)
-#else
-#define KVX_POISON(block, size) ((void)(block), (void)(size))
-#define KVX_UNPOISON(block, size) ((void)(block), (void)(size))
-#endif
-
 namespace {
-
-// Freed objects' memory as a list threaded through the blocks themselves, one per thread
-// (no lock; a block freed on another thread than its own joins that thread's list). Kept
-// blocks are poisoned for the address sanitizer, so a use after free is still caught.
-struct KeptNode {
-    KeptNode* next;
-};
-static_assert(sizeof(KeptNode) <= sizeof(Placement) && alignof(KeptNode) <= alignof(Placement));
-constexpr std::size_t kMaxKept = std::size_t{1} << 15;
-thread_local KeptNode* keptHead = nullptr;
-thread_local std::size_t keptCount = 0;
-thread_local bool keptClosed = false;  // the thread is ending: blocks go straight back
-
-// Hands a thread's kept blocks back when the thread ends.
-struct KeptRelease {
-    bool armed = false;
-    ~KeptRelease() {
-        keptClosed = true;
-        while (KeptNode* node = keptHead) {
-            KVX_UNPOISON(node, sizeof(Placement));
-            keptHead = node->next;
-            ::operator delete(node, sizeof(Placement));
-        }
-        keptCount = 0;
-    }
-};
-thread_local KeptRelease keptRelease;
 
 // Copies an inner object one level down, or drops it past the depth limit.
 std::unique_ptr<Placement> CopyInner(const std::unique_ptr<Placement>& src, int depth, bool exact,
@@ -71,31 +33,6 @@ bool OptionsEqual(const std::vector<float>& a, const std::vector<float>& b) {
 }
 
 } // namespace
-
-void* Placement::operator new(std::size_t size) {
-    if (size == sizeof(Placement) && keptHead) {
-        KeptNode* node = keptHead;
-        KVX_UNPOISON(node, sizeof(Placement));
-        keptHead = node->next;
-        --keptCount;
-        return node;
-    }
-    return ::operator new(size);
-}
-
-void Placement::operator delete(void* block, std::size_t size) noexcept {
-    if (!block) return;
-    if (size == sizeof(Placement) && keptCount < kMaxKept && !keptClosed) {
-        if (keptCount == 0) keptRelease.armed = true;  // registers the release at thread end
-        auto* node = static_cast<KeptNode*>(block);
-        node->next = keptHead;
-        keptHead = node;
-        ++keptCount;
-        KVX_POISON(node, sizeof(Placement));
-        return;
-    }
-    ::operator delete(block, size);
-}
 
 // ---- ModifierPlacement --------------------------------------------------------------
 

@@ -88,12 +88,6 @@ public:
     Placement& operator=(Placement&&) noexcept;
     ~Placement();
 
-    // A level holds thousands of objects, dropped and made anew at each open: their
-    // memory is kept for the next ones (up to a bound) rather than handed back to the
-    // allocator, which may return it to the system and page it in afresh.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* block, std::size_t size) noexcept;
-
     std::vector<ModifierPlacement>& Modifiers() { return modifiers; }
     const std::vector<ModifierPlacement>& Modifiers() const { return modifiers; }
     kvx::Vector2Int OtherPos() const { return {otherX, otherY}; }

@@ -1,7 +1,6 @@
 #include "_Scripts/data/SaveLoad.h"
 
 #include <cstring>
-#include <utility>
 
 #include "Challenge Generation/Challenge.h"
 #include "engine/io/Base64.h"
@@ -20,24 +19,16 @@ std::size_t CountChars(std::string_view text, std::size_t limit) {
     return n;
 }
 
-constexpr int kEmptyCell[LevelData::kLayers] = {-1, 0, 0, -1, 0, 0, -1, 0, -1, 0, 0, 0};
-
-// Completes `layers`, which holds the first `c` cells (made from the table's rows before
-// `r`, in order), from rows r.. of the table. While the rows come as the writer puts
-// them (on the grid, in ascending cell order, each once) every value is written once,
-// appended through a small staging block: nothing is cleared first only to be
-// overwritten. The first row out of order turns the rest into empty cells and each
-// later row is applied in turn, the last row of a cell winning. False for a row off the
-// grid, whose cell `why` names.
-bool FinishLayers(const Json::Table<int>& blocks, std::size_t r, std::vector<int>& layers, std::size_t c,
-                  std::string& why) {
+// The layers of a table whose rows come as the writer puts them (cells on the grid, in
+// ascending order, each once), made in one pass that writes every value once; none for
+// any other table.
+std::optional<std::vector<int>> LayersInOrder(const Json::Table<int>& blocks) {
     constexpr int L = LevelData::kLayers;
-    if (layers.capacity() < LevelData::kCells * L) {
-        std::vector<int> room = BufferPool<int>::Take(LevelData::kCells * L);
-        room.reserve(LevelData::kCells * L);
-        room.assign(layers.begin(), layers.end());
-        BufferPool<int>::Give(std::exchange(layers, std::move(room)));
-    }
+    static constexpr int kEmpty[L] = {-1, 0, 0, -1, 0, 0, -1, 0, -1, 0, 0, 0};
+    // Appended into a kept buffer's room, through a small staging block: nothing is
+    // cleared first only to be overwritten, and the vector is grown a few times per area.
+    std::vector<int> layers = BufferPool<int>::Take(LevelData::kCells * L);
+    layers.reserve(LevelData::kCells * L);
     constexpr std::size_t kBlockCells = 256;
     int block[kBlockCells * L];
     std::size_t staged = 0;
@@ -49,78 +40,29 @@ bool FinishLayers(const Json::Table<int>& blocks, std::size_t r, std::vector<int
         }
     };
     const std::size_t cols = blocks.cols;
-    for (; r < blocks.rows; ++r) {
-        const int* row = &blocks.data[r * cols];
+    const int* row = blocks.data.data();
+    std::size_t c = 0;  // the next cell to write
+    for (std::size_t r = 0; r < blocks.rows; ++r, row += cols) {
         const int x = row[12], y = row[13];
         if (!LevelData::OnGrid(x, y)) break;
         const std::size_t cell = LevelData::CellIndex(x, y);
         if (cell < c) break;  // out of order or repeated
-        for (; c < cell; ++c) put(kEmptyCell);
+        for (; c < cell; ++c) put(kEmpty);
         put(row);
         ++c;
-    }
-    for (; c < LevelData::kCells; ++c) put(kEmptyCell);
-    layers.insert(layers.end(), block, block + staged * L);
-    for (; r < blocks.rows; ++r) {
-        const int* row = &blocks.data[r * cols];
-        const int x = row[12], y = row[13];
-        if (!LevelData::OnGrid(x, y)) {
-            why = "block row for cell (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-            return false;
-        }
-        std::copy(row, row + L, &layers[LevelData::CellIndex(x, y) * L]);
-    }
-    return true;
-}
-
-// The layers of a table its owner gives up, made in the table's own memory: each row's
-// twelve layers move down to their cell's place, which stays behind the rows not read
-// yet while the filled cells are dense (a row for at least six cells in seven so far),
-// so a full level's layers need no second buffer of megabytes, nor a pass through one.
-// Where the rows stop allowing it (or come out of order), the cells made so far go to a
-// buffer of their own and FinishLayers goes on from that row. The table is left empty.
-bool LayersInPlace(Json::Table<int>& blocks, std::vector<int>& layers, std::string& why) {
-    constexpr int L = LevelData::kLayers;
-    const std::size_t cols = blocks.cols;
-    std::vector<int> own = std::move(blocks.data);
-    const std::size_t rows = blocks.rows;
-    blocks = Json::Table<int>();
-    int* base = own.data();
-    std::size_t r = 0, c = 0;
-    // Without room for every cell (a small table), the layers go to a buffer of their own.
-    const bool room = own.capacity() >= LevelData::kCells * L;
-    if (room) {
-        for (; r < rows; ++r) {
-            const int* row = base + r * cols;
-            const int x = row[12], y = row[13];
-            if (!LevelData::OnGrid(x, y)) break;
-            const std::size_t cell = LevelData::CellIndex(x, y);
-            // Out of order, or its place would reach into the rows not read yet.
-            if (cell < c || cell * L > r * cols) break;
-            for (; c < cell; ++c) std::memcpy(base + c * L, kEmptyCell, sizeof kEmptyCell);
-            std::memmove(base + cell * L, row, sizeof(int) * L);
-            ++c;
+        if (r + 1 == blocks.rows) {
+            for (; c < LevelData::kCells; ++c) put(kEmpty);
+            layers.insert(layers.end(), block, block + staged * L);
+            return layers;
         }
     }
-    if (room && r == rows) {
-        // Every row is in place; the cells after the last one are empty.
-        own.resize(std::max(own.size(), LevelData::kCells * L));  // within its capacity
-        base = own.data();
-        for (; c < LevelData::kCells; ++c) std::memcpy(base + c * L, kEmptyCell, sizeof kEmptyCell);
-        own.resize(LevelData::kCells * L);
-        layers = std::move(own);
-        return true;
+    if (blocks.rows == 0) {
+        for (; c < LevelData::kCells; ++c) put(kEmpty);
+        layers.insert(layers.end(), block, block + staged * L);
+        return layers;
     }
-    // The rest of the rows, still whole in `own`, are read from a table over it.
-    layers = BufferPool<int>::Take(LevelData::kCells * L);
-    layers.assign(base, base + c * L);
-    Json::Table<int> rest;
-    rest.cols = cols;
-    rest.rows = rows;
-    rest.data = std::move(own);
-    const bool ok = FinishLayers(rest, r, layers, c, why);
-    BufferPool<int>::Give(std::move(rest.data));
-    return ok;
+    BufferPool<int>::Give(std::move(layers));
+    return std::nullopt;
 }
 
 } // namespace
@@ -335,15 +277,20 @@ std::optional<LevelData> SaveLoad::Decompress(const CompressedLevelData& data, C
     // An empty table has no rows to check (it is written as []).
     if (blocks.rows > 0 && blocks.cols < CompressedLevelData::kColumns)
         return fail("blocks have " + std::to_string(blocks.cols) + " columns");
-    std::vector<int> layers;
-    std::string why;
-    const bool made = owned ? LayersInPlace(*owned->blocks, layers, why) : FinishLayers(blocks, 0, layers, 0, why);
-    if (!made) {
-        BufferPool<int>::Give(std::move(layers));
-        return fail(why);
+    std::optional<std::vector<int>> inOrder = LayersInOrder(blocks);
+    LevelData area = inOrder ? LevelData(std::move(*inOrder)) : LevelData();
+    if (!inOrder) {
+        // Rows out of the writer's order (or repeated): cell by cell, the last row of a cell winning.
+        area.FillEmptyMarks();
+        for (std::size_t r = 0; r < blocks.rows; ++r) {
+            const int* row = &blocks.data[r * blocks.cols];
+            const int x = row[12], y = row[13];
+            if (!LevelData::OnGrid(x, y))
+                return fail("block row for cell (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+            std::copy(row, row + LevelData::kLayers, area.Cell(x, y));
+        }
     }
-    LevelData area(std::move(layers));
-    // The objects are checked before any is taken, so a broken stored form keeps them.
+    // The objects are checked before any is taken, so a broken stored form stays whole.
     for (const auto& entry : *data.placements) {
         if (!entry) return fail("missing object entry");
         if (!LevelData::OnGrid(entry->x, entry->y))

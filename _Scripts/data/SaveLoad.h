@@ -104,8 +104,7 @@ public:
     // object off the grid, a missing object entry.
     static std::optional<LevelData> DecompressLevelData(const CompressedLevelData& data);
     // The same for a stored form the caller drops: the area takes its objects instead of
-    // copies, and its layers are made in the table's own memory (the stored form keeps
-    // its settings, and no table nor objects; a broken one keeps its objects).
+    // copies (the stored form keeps its table and settings, and no objects).
     static std::optional<LevelData> DecompressLevelData(CompressedLevelData&& data);
 
     // Steps 1-4 of reading: on success `json` holds the decoded bytes and, when asked,

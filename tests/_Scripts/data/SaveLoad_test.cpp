@@ -312,16 +312,12 @@ TEST_F(SaveLoadTest, BrokenStoredAreasFailWithoutWritingOffTheGrid) {
         "{\"blocks\":[],\"placements\":[{\"placement\":{},\"x\":-1,\"y\":0}]}",
     };
     for (const auto& json : cases) {
-        for (const bool dropped : {false, true}) {
-            std::optional<CompressedLevelData> stored;
-            std::string error;
-            ASSERT_TRUE(Json::Read(json, stored, error)) << json << error;
-            kvx::Log::Clear();
-            EXPECT_FALSE(dropped ? SaveLoad::DecompressLevelData(std::move(*stored))
-                                 : SaveLoad::DecompressLevelData(*stored))
-                << json;
-            EXPECT_TRUE(kvx::Log::Contains("Stored area not valid")) << json;
-        }
+        std::optional<CompressedLevelData> stored;
+        std::string error;
+        ASSERT_TRUE(Json::Read(json, stored, error)) << json << error;
+        kvx::Log::Clear();
+        EXPECT_FALSE(SaveLoad::DecompressLevelData(*stored)) << json;
+        EXPECT_TRUE(kvx::Log::Contains("Stored area not valid")) << json;
     }
     // Extra columns are allowed; a null object entry's placement clears nothing else.
     std::optional<CompressedLevelData> wide;
@@ -351,13 +347,11 @@ TEST_F(SaveLoadTest, BlockRowsInAnyOrderDecompressAlike) {
         {row(4, 0, 1) + "," + row(5, 0, 1), 5, -1},  // a cell twice
         {row(4, 0, 1) + "," + row(7, 1, 5) + "," + row(8, 0, 1), 8, 7},
     };
-    for (const auto& [c, dropped] : {std::pair{cases[0], false}, {cases[1], false}, {cases[2], false},
-                                     {cases[3], false}, {cases[0], true}, {cases[1], true}, {cases[2], true},
-                                     {cases[3], true}}) {
+    for (const Case& c : cases) {
         std::optional<CompressedLevelData> stored;
         std::string error;
         ASSERT_TRUE(Json::Read("{\"blocks\":[" + c.rows + "],\"placements\":[]}", stored, error)) << error;
-        auto area = dropped ? SaveLoad::DecompressLevelData(std::move(*stored)) : SaveLoad::DecompressLevelData(*stored);
+        auto area = SaveLoad::DecompressLevelData(*stored);
         ASSERT_TRUE(area) << c.rows;
         EXPECT_EQ(area->Block(0, 1, 0), c.at01) << c.rows;
         EXPECT_EQ(area->Block(1, 5, 0), c.at15) << c.rows;
@@ -369,54 +363,6 @@ TEST_F(SaveLoadTest, BlockRowsInAnyOrderDecompressAlike) {
             EXPECT_EQ(area->Block(x, y, 1), 0);
         }
     }
-}
-
-// A dropped stored form's layers are made in its table's own memory while the rows allow
-// it: full tables, tables with cells missing at the end or in a wide gap, and rows out of
-// order or off the grid after many in order come out as from a kept stored form.
-TEST_F(SaveLoadTest, ADroppedFullTableDecompressesAsAKeptOne) {
-    constexpr int kCells = static_cast<int>(LevelData::kCells);
-    auto stored = [](const std::vector<int>& cells) {
-        Json::Table<int> t;
-        t.cols = CompressedLevelData::kColumns;
-        t.rows = cells.size();
-        for (const int cell : cells) {
-            const int x = cell / LevelData::kHeight, y = cell % LevelData::kHeight;
-            for (int l = 0; l < LevelData::kLayers; ++l) t.data.push_back(cell * 13 + l);
-            t.data.push_back(cell < 0 ? -1 : x);
-            t.data.push_back(cell < 0 ? 0 : y);
-        }
-        return CompressedLevelData(std::move(t), {}, {});
-    };
-    auto range = [](int from, int to) {
-        std::vector<int> cells;
-        for (int c = from; c < to; ++c) cells.push_back(c);
-        return cells;
-    };
-    auto join = [](std::vector<int> a, const std::vector<int>& b) {
-        a.insert(a.end(), b.begin(), b.end());
-        return a;
-    };
-    const std::vector<int> cases[] = {
-        range(0, kCells),
-        range(0, kCells - 100),
-        join(range(0, 30000), range(40000, kCells)),
-        join(range(0, kCells), {17, 5}),
-        join(range(100, kCells), range(0, 100)),
-    };
-    for (const std::vector<int>& cells : cases) {
-        CompressedLevelData kept = stored(cells), dropped = stored(cells);
-        auto expected = SaveLoad::DecompressLevelData(kept);
-        auto area = SaveLoad::DecompressLevelData(std::move(dropped));
-        ASSERT_TRUE(expected && area) << cells.size();
-        EXPECT_EQ(area->blocks, expected->blocks) << cells.size();
-        EXPECT_EQ(dropped.blocks->rows, 0u);
-    }
-    // A row off the grid after many in place fails with the cell named, as for a kept one.
-    CompressedLevelData broken = stored(join(range(0, kCells - 1), {-1}));
-    kvx::Log::Clear();
-    EXPECT_FALSE(SaveLoad::DecompressLevelData(std::move(broken)));
-    EXPECT_TRUE(kvx::Log::Contains("Stored area not valid: block row for cell (-1, 0)"));
 }
 
 TEST_F(SaveLoadTest, ChallengePayloadDecodes) {
@@ -521,7 +467,7 @@ TEST_F(SaveLoadTest, DenseLevelBytesArePinned) {
 }
 
 // The editor drops the file it opens: its areas take the stored objects instead of
-// copies and come out the same; a broken stored form fails before any object is taken.
+// copies and come out the same; a broken stored form fails before anything is taken.
 TEST_F(SaveLoadTest, ADroppedStoredFormGivesItsObjectsToTheArea) {
     const std::string text = SaveLoad::ToText(DenseLevel());
     auto file = SaveLoad::DeserializeLevelBytes(AsBytes(text));
