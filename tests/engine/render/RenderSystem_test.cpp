@@ -54,6 +54,14 @@ std::shared_ptr<Sprite> Solid(Color32 c, float units = 1) {
 
 // What SDL's own software renderer draws on a 200 x 100 target when `draw` runs on it,
 // ARGB with the top row first: the reference the frames are held to.
+// Copies a frame-sized ARGB picture into SDL's renderer as the background of a check.
+void DrawBackground(SDL_Renderer* sdl, const std::vector<Uint32>& argb) {
+    SDL_Texture* b = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 200, 100);
+    SDL_UpdateTexture(b, nullptr, argb.data(), 200 * 4);
+    SDL_SetTextureBlendMode(b, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(sdl, b, nullptr, nullptr);
+}
+
 std::vector<Uint32> SoftwareCopy(const std::function<void(SDL_Renderer*)>& draw) {
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
@@ -126,6 +134,26 @@ protected:
     std::shared_ptr<Texture> Frame() {
         engine.RunFrames(1);
         return rs->CaptureFrame();
+    }
+    // A sprite of varied colours behind everything, filling the frame; its pixels as SDL
+    // keeps them (ARGB, top row first), for DrawBackground.
+    std::vector<Uint32> VariedBackground() {
+        auto backTex = Texture::Create(200, 100);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                backTex->SetPixel32(x, y, {static_cast<std::uint8_t>(x * 5 + y), static_cast<std::uint8_t>(y * 7 + x / 3),
+                                           static_cast<std::uint8_t>(255 - x - y), 255});
+        backTex->Apply();
+        SpriteRenderer* back = AddSprite(Sprite::Create(backTex, {0.5f, 0.5f}, 10), {0, 0, 0});
+        back->SetSortingOrder(-1);
+        const std::shared_ptr<Texture> background = Frame();
+        std::vector<Uint32> argb(200 * 100);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const Color32 c = background->GetPixel32(x, 99 - y);
+                argb[static_cast<std::size_t>(y * 200 + x)] = (Uint32{255} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
+            }
+        return argb;
     }
 
     Engine engine;
@@ -277,22 +305,7 @@ TEST_F(RenderTest, OpaquePicturesStretchedPastTheFrameDrawAsTheRendererDoes) {
 // straight into it; over a varied background the pixels must be those of SDL's own
 // blended copy, for every kind of texel alpha (none, full, in between).
 TEST_F(RenderTest, BlendedPicturesStretchedPastTheFrameDrawAsTheRendererDoes) {
-    auto backTex = Texture::Create(200, 100);
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 200; ++x)
-            backTex->SetPixel32(x, y, {static_cast<std::uint8_t>(x * 5 + y), static_cast<std::uint8_t>(y * 7 + x / 3),
-                                       static_cast<std::uint8_t>(255 - x - y), 255});
-    backTex->Apply();
-    SpriteRenderer* back = AddSprite(Sprite::Create(backTex, {0.5f, 0.5f}, 10), {0, 0, 0});
-    back->SetSortingOrder(-1);
-    const std::shared_ptr<Texture> background = Frame();
-    std::vector<Uint32> backArgb(200 * 100);  // top row first
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 200; ++x) {
-            const Color32 c = background->GetPixel32(x, 99 - y);
-            backArgb[static_cast<std::size_t>(y * 200 + x)] =
-                (Uint32{255} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
-        }
+    const std::vector<Uint32> backArgb = VariedBackground();
 
     constexpr int kW = 9, kH = 6;
     auto tex = Texture::Create(kW, kH);
@@ -328,10 +341,7 @@ TEST_F(RenderTest, BlendedPicturesStretchedPastTheFrameDrawAsTheRendererDoes) {
                             std::round(cy + hh) - std::round(cy - hh)};
         ASSERT_TRUE(dst.x < 0 || dst.y < 0 || dst.x + dst.w > 200 || dst.y + dst.h > 100) << c.what;
         const std::vector<Uint32> expected = SoftwareCopy([&](SDL_Renderer* sdl) {
-            SDL_Texture* b = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 200, 100);
-            SDL_UpdateTexture(b, nullptr, backArgb.data(), 200 * 4);
-            SDL_SetTextureBlendMode(b, SDL_BLENDMODE_NONE);
-            SDL_RenderCopy(sdl, b, nullptr, nullptr);
+            DrawBackground(sdl, backArgb);
             SDL_Texture* t = Upload(sdl, argb.data(), kW, kH, SDL_BLENDMODE_BLEND);
             SDL_RenderCopyF(sdl, t, nullptr, &dst);
         });
@@ -342,22 +352,7 @@ TEST_F(RenderTest, BlendedPicturesStretchedPastTheFrameDrawAsTheRendererDoes) {
 // One-colour textures (veils, fades) are drawn as fills; the pixels must be those of the
 // software renderer's own copy with the same tint and blending, over a varied background.
 TEST_F(RenderTest, OneColourTexturesDrawAsTheRenderersCopy) {
-    auto backTex = Texture::Create(200, 100);
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 200; ++x)
-            backTex->SetPixel32(x, y, {static_cast<std::uint8_t>(x * 5 + y), static_cast<std::uint8_t>(y * 7 + x / 3),
-                                       static_cast<std::uint8_t>(255 - x - y), 255});
-    backTex->Apply();
-    SpriteRenderer* back = AddSprite(Sprite::Create(backTex, {0.5f, 0.5f}, 10), {0, 0, 0});
-    back->SetSortingOrder(-1);
-    const std::shared_ptr<Texture> background = Frame();
-    std::vector<Uint32> backArgb(200 * 100);  // top row first
-    for (int y = 0; y < 100; ++y)
-        for (int x = 0; x < 200; ++x) {
-            const Color32 c = background->GetPixel32(x, 99 - y);
-            backArgb[static_cast<std::size_t>(y * 200 + x)] =
-                (Uint32{255} << 24) | (Uint32{c.r} << 16) | (Uint32{c.g} << 8) | c.b;
-        }
+    const std::vector<Uint32> backArgb = VariedBackground();
 
     struct Case {
         const char* what;
@@ -385,10 +380,7 @@ TEST_F(RenderTest, OneColourTexturesDrawAsTheRenderersCopy) {
         const Color32 tint = Color32(Color(c.tint));
 
         const std::vector<Uint32> expected = SoftwareCopy([&](SDL_Renderer* sdl) {
-            SDL_Texture* b = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 200, 100);
-            SDL_UpdateTexture(b, nullptr, backArgb.data(), 200 * 4);
-            SDL_SetTextureBlendMode(b, SDL_BLENDMODE_NONE);
-            SDL_RenderCopy(sdl, b, nullptr, nullptr);
+            DrawBackground(sdl, backArgb);
             const Uint32 texel =
                 (Uint32{c.texel.a} << 24) | (Uint32{c.texel.r} << 16) | (Uint32{c.texel.g} << 8) | c.texel.b;
             const std::vector<Uint32> texels(16, texel);
