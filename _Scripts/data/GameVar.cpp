@@ -138,11 +138,6 @@ void GameVar::LoadSamples() {
     loadedSamples = true;
 }
 
-const Item* GameVar::GetItem(int number) {
-    if (number < 0 || static_cast<std::size_t>(number) >= items.size()) return nullptr;
-    return &items[static_cast<std::size_t>(number)];
-}
-
 int GameVar::MaxLevels() { return challenge ? challenge->levelCount : MAX_LEVELS; }
 
 // ---- key bindings ------------------------------------------------------------------------

@@ -233,8 +233,12 @@ public:
     static void LoadSounds();
     // Once per run: the speaker instruments of "SpeakerSamples".
     static void LoadSamples();
-    // Catalogue entry `number`, or none outside the catalogue.
-    static const Item* GetItem(int number);
+    // Catalogue entry `number`, or none outside the catalogue; inline, as a field build
+    // asks it for every cell.
+    static const Item* GetItem(int number) {
+        return number >= 0 && static_cast<std::size_t>(number) < items.size() ? &items[static_cast<std::size_t>(number)]
+                                                                               : nullptr;
+    }
 
     // ---- challenge -----------------------------------------------------------------
     // The level count of the server challenge being played, else MAX_LEVELS.

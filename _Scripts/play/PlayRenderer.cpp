@@ -65,7 +65,7 @@ void PlayRenderer::Unknown(const char* table, int number) {
 }
 
 const Item* PlayRenderer::ItemOf(int number, const char* what) {
-    const Item* item = ItemAt(number);
+    const Item* item = GameVar::GetItem(number);
     if (!item) Unknown(what, number);
     return item;
 }
@@ -307,7 +307,7 @@ void PlayRenderer::PlaceTile(int x, int y, int offset) {
     const bool rules = offset == 0 && p && p->replaceBlocks;
     if (rules && !replaced_[Entry(x, y)]) {
         const int item = SwitchedItem(cell[0], p);
-        const Item* it = ItemAt(item);
+        const Item* it = GameVar::GetItem(item);
         if (it && it->playObject.empty())
             if (const Placement* rule = p->GetReplacement(item, cell[1], cell[2])) {
                 levelData->Cell(x, y)[0] = -1;
@@ -358,7 +358,7 @@ PlayRenderer::PlacedTile PlayRenderer::ResolveTile(const int* cell, int y, int o
     if (!tile) return placed;
     placed.counted = true;
     // The stored number's item decides the turn, as the layer writes outside a build do.
-    const Item* stored = item == cell[offset] ? it : ItemAt(cell[offset]);
+    const Item* stored = item == cell[offset] ? it : GameVar::GetItem(cell[offset]);
     const auto paint = [&] {
         if (building_) PaintShell(placed.paint, stored, shape, color);
     };

@@ -132,10 +132,6 @@ private:
     void PaintColor(kvx::Tilemap::CellPaint& paint, int number, std::span<const kvx::Color> colors);
     std::uint16_t Turn(int quarterTurns);
     std::uint16_t TurnIndex(int quarterTurns);
-    // Item number n, or null outside the table (inline: a build looks up several a cell).
-    static const Item* ItemAt(int n) {
-        return n >= 0 && static_cast<std::size_t>(n) < GameVar::items.size() ? &GameVar::items[static_cast<std::size_t>(n)] : nullptr;
-    }
     bool Changing(int item) const;
     // Every cell of a build looks its tile up here: the hit stays inline.
     const kvx::TileBase* TileOf(int tileId) {
