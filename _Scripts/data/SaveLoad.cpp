@@ -98,6 +98,17 @@ std::string_view SaveLoad::BytesAsText(std::span<const std::uint8_t> bytes) {
 }
 
 bool SaveLoad::CheckContainer(std::string_view text, std::string& json, std::string* hash) {
+    std::string_view stored;
+    if (!OpenContainer(text, json, stored)) return false;
+    if (kvx::Sha256::HexUpper(json) != stored) {
+        kvx::Log::Error(kHashMismatch);
+        return false;
+    }
+    if (hash) *hash = std::string(stored);
+    return true;
+}
+
+bool SaveLoad::OpenContainer(std::string_view text, std::string& json, std::string_view& stored) {
     if (CountChars(text, 10) < 10) {
         kvx::Log::Error("Data too short");
         return false;
@@ -107,7 +118,7 @@ bool SaveLoad::CheckContainer(std::string_view text, std::string& json, std::str
         kvx::Log::Error("Insufficient data chunks");
         return false;
     }
-    const std::string_view stored = text.substr(0, comma);
+    stored = text.substr(0, comma);
     std::string error;
     // A second comma is no Base64 digit, so a body that decodes has none: the body is
     // searched for one only when it does not decode, to pick the right complaint.
@@ -115,11 +126,6 @@ bool SaveLoad::CheckContainer(std::string_view text, std::string& json, std::str
         kvx::Log::Error(text.find(',', comma + 1) != std::string_view::npos ? "Insufficient data chunks" : error);
         return false;
     }
-    if (kvx::Sha256::HexUpper(json) != stored) {
-        kvx::Log::Error("Hash doesn't match");
-        return false;
-    }
-    if (hash) *hash = std::string(stored);
     return true;
 }
 

@@ -29,6 +29,7 @@
 #include "engine/core/Vector.h"
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
+#include "engine/io/Sha256.h"
 
 class Challenge;
 class ChallengeHat;
@@ -73,10 +74,19 @@ public:
     template <Json::Record T>
     static std::optional<T> LoadFromText(std::string_view text) {
         std::string& json = ScratchJson();
-        if (!CheckContainer(text, json, nullptr)) return std::nullopt;
+        std::string_view stored;
+        if (!OpenContainer(text, json, stored)) return std::nullopt;
+        // The record is read while another thread checks the hash; a mismatch throws
+        // it away, with only the hash's complaint, as when the hash came first.
+        kvx::Sha256::Pending hash(json);
         std::optional<T> record;
         std::string error;
-        if (!Json::Read(json, record, error)) kvx::Log::Error(error);
+        const bool read = Json::Read(json, record, error);
+        if (hash.HexUpper() != stored) {
+            kvx::Log::Error(kHashMismatch);
+            return std::nullopt;
+        }
+        if (!read) kvx::Log::Error(error);
         return record;
     }
     template <Json::Record T>
@@ -110,6 +120,10 @@ public:
     // Steps 1-4 of reading: on success `json` holds the decoded bytes and, when asked,
     // `hash` the stored hash text.
     static bool CheckContainer(std::string_view text, std::string& json, std::string* hash);
+    // Steps 1-3: the decoded bytes and the stored hash text (part of `text`), not yet
+    // compared; false with a log line when the container is malformed.
+    static bool OpenContainer(std::string_view text, std::string& json, std::string_view& stored);
+    static constexpr const char* kHashMismatch = "Hash doesn't match";
     // Bytes as UTF-8 text, without a leading byte-order mark.
     static std::string_view BytesAsText(std::span<const std::uint8_t> bytes);
     // ---- files in the data folder ------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include <system_error>
+
 namespace kvx {
 
 Sha256::Digest Sha256::Hash(std::string_view bytes) {
@@ -23,5 +25,21 @@ std::string Sha256::ToHexUpper(const Digest& digest) {
 }
 
 std::string Sha256::HexUpper(std::string_view bytes) { return ToHexUpper(Hash(bytes)); }
+
+Sha256::Pending::Pending(std::string_view bytes) : bytes_(bytes) {
+    if (bytes.size() < kThreadBytes) return;
+    try {
+        digest_ = std::async(std::launch::async, [bytes] { return Hash(bytes); });
+    } catch (const std::system_error&) {
+        // No thread to be had: HexUpper hashes on the caller's.
+    }
+}
+
+// The future of std::async waits for its thread, so the bytes are not read after this.
+Sha256::Pending::~Pending() = default;
+
+std::string Sha256::Pending::HexUpper() {
+    return ToHexUpper(digest_.valid() ? digest_.get() : Hash(bytes_));
+}
 
 } // namespace kvx

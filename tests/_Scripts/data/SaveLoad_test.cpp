@@ -112,58 +112,73 @@ LevelFile FullLevel() {
 
 } // namespace
 
+// JSON of Minimal with `n`, padded with a member it skips so that a large file's hash
+// is checked on a thread of its own while the record is read.
+std::string MinimalJson(int n, bool large) {
+    const std::string pad = large ? ",\"pad\":\"" + std::string(kvx::Sha256::Pending::kThreadBytes, 'x') + "\"" : "";
+    return "{\"n\":" + std::to_string(n) + pad + "}";
+}
+
 TEST_F(SaveLoadTest, ContainerChecksRunInOrderWithTheirLogLines) {
-    const std::string json = "{\"n\":5}";
-    const std::string hash = kvx::Sha256::HexUpper(json);
-    const std::string body = kvx::Base64::Encode(json);
-    std::string lower = hash;
-    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const struct {
-        std::string text;
-        const char* log;  // nullptr: loads
-    } cases[] = {
-        {"", "Data too short"},
-        {"012345678", "Data too short"},
-        {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "Data too short"},  // 10 bytes, 5 characters
-        {"0123456789", "Insufficient data chunks"},
-        {hash + "," + body + ",", "Insufficient data chunks"},
-        {hash + body, "Insufficient data chunks"},
-        {hash + "," + body.substr(0, 9), "Invalid length for a Base-64 char array or string."},
-        {hash + ",Zm9v!A==", "The input is not a valid Base-64 string"},
-        {lower + "," + body, "Hash doesn't match"},
-        {hash + "," + kvx::Base64::Encode("{\"n\":6}"), "Hash doesn't match"},
-        {hash.substr(1) + "," + body, "Hash doesn't match"},
-        {hash + "," + body, nullptr},
-        {hash + "," + body + "\n", nullptr},
-        {hash + "," + body + "\r\n", nullptr},
-    };
-    for (const auto& c : cases) {
-        kvx::Log::Clear();
-        auto record = SaveLoad::LoadFromText<Minimal>(c.text);
-        const std::string stored = SaveLoad::GetHashFromBytes(AsBytes(c.text));
-        if (!c.log) {
-            ASSERT_TRUE(record) << c.text;
-            EXPECT_EQ(record->n, 5);
-            EXPECT_EQ(stored, hash);
-            EXPECT_TRUE(kvx::Log::Lines().empty());
-        } else {
-            EXPECT_FALSE(record) << c.text;
-            EXPECT_EQ(stored, "") << c.text;
-            const auto lines = kvx::Log::Lines();
-            ASSERT_EQ(lines.size(), 2u) << c.text;  // once for the load, once for the hash query
-            EXPECT_EQ(lines[0].rfind(c.log, 0), 0u) << lines[0];
-            EXPECT_EQ(lines[1], lines[0]);
+    for (const bool large : {false, true}) {
+        SCOPED_TRACE(large ? "large" : "small");
+        const std::string json = MinimalJson(5, large);
+        const std::string hash = kvx::Sha256::HexUpper(json);
+        const std::string body = kvx::Base64::Encode(json);
+        std::string lower = hash;
+        for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const struct {
+            std::string text;
+            const char* log;  // nullptr: loads
+        } cases[] = {
+            {"", "Data too short"},
+            {"012345678", "Data too short"},
+            {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", "Data too short"},  // 10 bytes, 5 characters
+            {"0123456789", "Insufficient data chunks"},
+            {hash + "," + body + ",", "Insufficient data chunks"},
+            {hash + body, "Insufficient data chunks"},
+            {hash + "," + body.substr(0, 9), "Invalid length for a Base-64 char array or string."},
+            {hash + ",Zm9v!A==", "The input is not a valid Base-64 string"},
+            {lower + "," + body, "Hash doesn't match"},
+            {hash + "," + kvx::Base64::Encode(MinimalJson(6, large)), "Hash doesn't match"},
+            // A body that is no record: the hash's complaint, not the reader's.
+            {hash + "," + kvx::Base64::Encode(json.substr(0, json.size() - 1)), "Hash doesn't match"},
+            {hash.substr(1) + "," + body, "Hash doesn't match"},
+            {hash + "," + body, nullptr},
+            {hash + "," + body + "\n", nullptr},
+            {hash + "," + body + "\r\n", nullptr},
+        };
+        for (const auto& c : cases) {
+            kvx::Log::Clear();
+            auto record = SaveLoad::LoadFromText<Minimal>(c.text);
+            const std::string stored = SaveLoad::GetHashFromBytes(AsBytes(c.text));
+            if (!c.log) {
+                ASSERT_TRUE(record) << c.text.substr(0, 90);
+                EXPECT_EQ(record->n, 5);
+                EXPECT_EQ(stored, hash);
+                EXPECT_TRUE(kvx::Log::Lines().empty());
+            } else {
+                EXPECT_FALSE(record) << c.text.substr(0, 90);
+                EXPECT_EQ(stored, "") << c.text.substr(0, 90);
+                const auto lines = kvx::Log::Lines();
+                ASSERT_EQ(lines.size(), 2u) << c.text.substr(0, 90);  // once for the load, once for the hash query
+                EXPECT_EQ(lines[0].rfind(c.log, 0), 0u) << lines[0];
+                EXPECT_EQ(lines[1], lines[0]);
+            }
         }
     }
 }
 
 TEST_F(SaveLoadTest, JsonFailuresAreLoggedAndNullIsNoRecord) {
-    const std::string bad = "{\"n\":\"five\"}";
-    EXPECT_FALSE(SaveLoad::LoadFromText<Minimal>(SaveLoad::MakeContainer(bad)));
-    ASSERT_EQ(kvx::Log::Lines().size(), 1u);
-    EXPECT_NE(kvx::Log::Lines()[0].find("JSON error"), std::string::npos);
-    // The hash query does not read the JSON.
-    EXPECT_EQ(SaveLoad::GetHashFromBytes(AsBytes(SaveLoad::MakeContainer(bad))), kvx::Sha256::HexUpper(bad));
+    for (const bool large : {false, true}) {
+        const std::string bad = "{\"n\":\"five\"" + MinimalJson(0, large).substr(6);
+        kvx::Log::Clear();
+        EXPECT_FALSE(SaveLoad::LoadFromText<Minimal>(SaveLoad::MakeContainer(bad)));
+        ASSERT_EQ(kvx::Log::Lines().size(), 1u);
+        EXPECT_NE(kvx::Log::Lines()[0].find("JSON error"), std::string::npos);
+        // The hash query does not read the JSON.
+        EXPECT_EQ(SaveLoad::GetHashFromBytes(AsBytes(SaveLoad::MakeContainer(bad))), kvx::Sha256::HexUpper(bad));
+    }
 
     kvx::Log::Clear();
     EXPECT_FALSE(SaveLoad::LoadFromText<Minimal>(SaveLoad::MakeContainer("null")));
