@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 template <class T>
@@ -16,19 +17,35 @@ public:
     static constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
     static constexpr std::size_t kKept = 6;
 
+    // Plain values are kept in a buffer as they were given back, so that a writer that
+    // sets every element need not clear them first (TakeToOverwrite).
+    static constexpr bool kPlain = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>;
+
     // An empty vector; its capacity holds at least `count` elements when a kept buffer
     // is large enough (the smallest such one), else it has none. Small requests get none.
     static std::vector<T> Take(std::size_t count) {
-        if (count * sizeof(T) < kMinBytes) return {};  // not worth a kept buffer
-        Pool& pool = Instance();
-        std::lock_guard lock(pool.mutex);
-        auto best = pool.kept.end();
-        for (auto it = pool.kept.begin(); it != pool.kept.end(); ++it)
-            if (it->capacity() >= count && (best == pool.kept.end() || it->capacity() < best->capacity())) best = it;
-        if (best == pool.kept.end()) return {};
-        std::vector<T> out = std::move(*best);
-        pool.kept.erase(best);
+        std::vector<T> out = TakeKept(count);
+        out.clear();
         return out;
+    }
+
+    // A vector of `count` elements for a writer that sets every one of them: in a kept
+    // buffer they hold what it last held (only elements past its old length are
+    // cleared), in a new one they are cleared.
+    static std::vector<T> TakeToOverwrite(std::size_t count)
+        requires kPlain
+    {
+        std::vector<T> out = TakeKept(count);
+        out.resize(count);
+        return out;
+    }
+
+    // A kept buffer as it was given back, its old elements still in it, for a writer that
+    // overwrites them and sets the length it ends with; else (as Take) an empty vector.
+    static std::vector<T> TakeWithOldValues(std::size_t count)
+        requires kPlain
+    {
+        return TakeKept(count);
     }
 
     // Empties the vector (destroying its elements) and keeps its memory when it is worth it.
@@ -36,7 +53,7 @@ public:
         std::vector<T> v = std::move(buffer);
         const std::size_t bytes = v.capacity() * sizeof(T);
         if (bytes < kMinBytes || bytes > kMaxBytes) return;
-        v.clear();
+        if constexpr (!kPlain) v.clear();
         Pool& pool = Instance();
         std::lock_guard lock(pool.mutex);
         if (pool.kept.size() >= kKept) {
@@ -58,6 +75,19 @@ public:
     }
 
 private:
+    static std::vector<T> TakeKept(std::size_t count) {
+        if (count * sizeof(T) < kMinBytes) return {};  // not worth a kept buffer
+        Pool& pool = Instance();
+        std::lock_guard lock(pool.mutex);
+        auto best = pool.kept.end();
+        for (auto it = pool.kept.begin(); it != pool.kept.end(); ++it)
+            if (it->capacity() >= count && (best == pool.kept.end() || it->capacity() < best->capacity())) best = it;
+        if (best == pool.kept.end()) return {};
+        std::vector<T> out = std::move(*best);
+        pool.kept.erase(best);
+        return out;
+    }
+
     struct Pool {
         std::mutex mutex;
         std::vector<std::vector<T>> kept;

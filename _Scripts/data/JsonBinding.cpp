@@ -404,9 +404,18 @@ void Reader::ReadIntTable(std::vector<int>& data, std::size_t& rows, std::size_t
                (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
             ++p;
     };
+    // The table's values are data[0, used); past them a kept buffer may still hold its
+    // old values, to be overwritten rather than cleared first.
+    std::size_t used = data.size();
     auto fail = [&](const char* at, const char* why) {
+        data.resize(used);
         p_ = at;
         Fail(why);
+    };
+    auto put = [&](int v) {
+        if (used < data.size()) data[used] = v;
+        else data.push_back(v);
+        ++used;
     };
     constexpr std::size_t kCompactCols = 32;
     for (;;) {
@@ -415,7 +424,7 @@ void Reader::ReadIntTable(std::vector<int>& data, std::size_t& rows, std::size_t
         if (rows > 0 && cols > 0 && cols <= kCompactCols) {
             // Straight into the table, grown a thousand rows at a time within the room
             // reserved below: copying each short row in would cost more than reading it.
-            std::size_t filled = data.size();
+            std::size_t filled = used;
             bool closed = false;
             for (;;) {
                 if (data.size() < filled + cols)
@@ -439,10 +448,10 @@ void Reader::ReadIntTable(std::vector<int>& data, std::size_t& rows, std::size_t
                     closed = true;
                     break;
                 }
-                data.resize(filled);
+                used = filled;
                 fail(p, "expected ',' or ']' in an array");
             }
-            data.resize(filled);
+            used = filled;
             if (closed) break;
         }
         if (p >= end || *p != '[') fail(p, "expected an array");
@@ -459,6 +468,7 @@ void Reader::ReadIntTable(std::vector<int>& data, std::size_t& rows, std::size_t
                 const bool negative = p < end && *p == '-';
                 if (negative) ++p;
                 if (p >= end || static_cast<unsigned>(*p - '0') > 9) {
+                    data.resize(used);
                     p_ = start;
                     ReadInt32();  // reports what is there instead of a number
                 }
@@ -476,7 +486,7 @@ void Reader::ReadIntTable(std::vector<int>& data, std::size_t& rows, std::size_t
                 if (negative) v = -v;
                 if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
                     fail(start, "number out of range");
-                data.push_back(static_cast<int>(v));
+                put(static_cast<int>(v));
                 ++c;
                 ws();
                 if (p < end && *p == ',') {
@@ -498,8 +508,9 @@ void Reader::ReadIntTable(std::vector<int>& data, std::size_t& rows, std::size_t
             if (cols > 0) {
                 const std::size_t room = cols * (static_cast<std::size_t>(end - p) / rowBytes + 1);
                 // A kept buffer has its pages mapped already (a level's table is megabytes).
-                if (std::vector<int> kept = BufferPool<int>::Take(room); kept.capacity() >= room) {
-                    kept.assign(data.begin(), data.end());
+                if (std::vector<int> kept = BufferPool<int>::TakeWithOldValues(room); kept.capacity() >= room) {
+                    if (kept.size() < used) kept.resize(used);
+                    std::copy(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(used), kept.begin());
                     data.swap(kept);
                     BufferPool<int>::Give(std::move(kept));
                 } else {
@@ -521,6 +532,7 @@ void Reader::ReadIntTable(std::vector<int>& data, std::size_t& rows, std::size_t
         }
         fail(p, "expected ',' or ']' in an array");
     }
+    data.resize(used);
     p_ = p;
     --depth_;
 }

@@ -25,40 +25,30 @@ std::size_t CountChars(std::string_view text, std::size_t limit) {
 std::optional<std::vector<int>> LayersInOrder(const Json::Table<int>& blocks) {
     constexpr int L = LevelData::kLayers;
     static constexpr int kEmpty[L] = {-1, 0, 0, -1, 0, 0, -1, 0, -1, 0, 0, 0};
-    // Appended into a kept buffer's room, through a small staging block: nothing is
-    // cleared first only to be overwritten, and the vector is grown a few times per area.
-    std::vector<int> layers = BufferPool<int>::Take(LevelData::kCells * L);
-    layers.reserve(LevelData::kCells * L);
-    constexpr std::size_t kBlockCells = 256;
-    int block[kBlockCells * L];
-    std::size_t staged = 0;
-    auto put = [&](const int* cell) {
-        std::memcpy(block + staged * L, cell, sizeof(int) * L);
-        if (++staged == kBlockCells) {
-            layers.insert(layers.end(), block, block + staged * L);
-            staged = 0;
-        }
+    // Written in place: in a kept buffer nothing is cleared first only to be overwritten.
+    std::vector<int> layers = BufferPool<int>::TakeToOverwrite(LevelData::kCells * L);
+    int* const out = layers.data();
+    std::size_t c = 0;  // the next cell to write
+    auto emptyUpTo = [&](std::size_t cell) {
+        for (; c < cell; ++c) std::memcpy(out + c * L, kEmpty, sizeof kEmpty);
     };
     const std::size_t cols = blocks.cols;
     const int* row = blocks.data.data();
-    std::size_t c = 0;  // the next cell to write
     for (std::size_t r = 0; r < blocks.rows; ++r, row += cols) {
         const int x = row[12], y = row[13];
         if (!LevelData::OnGrid(x, y)) break;
         const std::size_t cell = LevelData::CellIndex(x, y);
         if (cell < c) break;  // out of order or repeated
-        for (; c < cell; ++c) put(kEmpty);
-        put(row);
+        emptyUpTo(cell);
+        std::memcpy(out + c * L, row, sizeof(int) * L);
         ++c;
         if (r + 1 == blocks.rows) {
-            for (; c < LevelData::kCells; ++c) put(kEmpty);
-            layers.insert(layers.end(), block, block + staged * L);
+            emptyUpTo(LevelData::kCells);
             return layers;
         }
     }
     if (blocks.rows == 0) {
-        for (; c < LevelData::kCells; ++c) put(kEmpty);
-        layers.insert(layers.end(), block, block + staged * L);
+        emptyUpTo(LevelData::kCells);
         return layers;
     }
     BufferPool<int>::Give(std::move(layers));

@@ -8,8 +8,10 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <numeric>
 #include <string>
 
+#include "_Scripts/data/BufferPool.h"
 #include "_Scripts/data/Keybind.h"
 
 namespace {
@@ -303,6 +305,34 @@ TEST(JsonBinding, ArraysMustHaveTheirShape) {
     auto spaced = ReadOk<Sample>("{\"table\":[[1,2],[ -3 , 4 ],[-2147483648,2147483647],[0,-0]]}");
     ASSERT_TRUE(spaced);
     EXPECT_EQ(spaced->table.data, (std::vector<int>{1, 2, -3, 4, INT_MIN, INT_MAX, 0, 0}));
+}
+
+// A large table is read into a kept buffer that still holds the last table's values:
+// only the new table's own values may come out, on the short path and the long one.
+TEST(JsonBinding, ATableReadIntoAKeptBufferHoldsOnlyItsOwnValues) {
+    auto table = [](int rows, int fill, bool spaced) {
+        std::string json = "{\"table\":[";
+        for (int r = 0; r < rows; ++r) {
+            json += r ? ",[" : "[";
+            for (int c = 0; c < 14; ++c) {
+                json += (c ? "," : "") + std::string(spaced && r % 1000 == 500 ? " " : "");
+                json += std::to_string(fill >= 0 ? fill : r * 14 + c);
+            }
+            json += "]";
+        }
+        return json + "]}";
+    };
+    for (const bool spaced : {false, true}) {
+        auto old = ReadOk<Sample>(table(9000, 9, false));
+        ASSERT_TRUE(old);
+        BufferPool<int>::Give(std::move(old->table.data));
+        auto s = ReadOk<Sample>(table(6000, -1, spaced));
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->table.rows, 6000u);
+        std::vector<int> expected(6000 * 14);
+        std::iota(expected.begin(), expected.end(), 0);
+        EXPECT_TRUE(s->table.data == expected) << "spaced " << spaced;
+    }
 }
 
 TEST(JsonBinding, MalformedJsonAndWrongKindsAreReadErrors) {

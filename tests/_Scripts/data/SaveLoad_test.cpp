@@ -362,6 +362,12 @@ TEST_F(SaveLoadTest, BlockRowsInAnyOrderDecompressAlike) {
         {row(4, 0, 1) + "," + row(5, 0, 1), 5, -1},  // a cell twice
         {row(4, 0, 1) + "," + row(7, 1, 5) + "," + row(8, 0, 1), 8, 7},
     };
+    // Layer buffers are kept with the last area's values in them (here, first, all 77s):
+    // every cell of a new area must be written all the same.
+    {
+        LevelData junk;
+        std::fill(junk.blocks.begin(), junk.blocks.end(), 77);
+    }
     for (const Case& c : cases) {
         std::optional<CompressedLevelData> stored;
         std::string error;
@@ -377,6 +383,13 @@ TEST_F(SaveLoadTest, BlockRowsInAnyOrderDecompressAlike) {
             EXPECT_EQ(area->Block(x, y, 8), -1);
             EXPECT_EQ(area->Block(x, y, 1), 0);
         }
+        const LevelData empty = EmptyArea();
+        int differ = 0;
+        for (int x = 0; x < LevelData::kWidth; ++x)
+            for (int y = 0; y < LevelData::kHeight; ++y)
+                if ((x != 0 || y != 1) && (x != 1 || y != 5))
+                    differ += !std::equal(area->Cell(x, y), area->Cell(x, y) + LevelData::kLayers, empty.Cell(x, y));
+        EXPECT_EQ(differ, 0) << c.rows;
     }
 }
 
