@@ -31,9 +31,14 @@ std::function<void()> On(LevelMenu& m, Call call) {
     };
 }
 
-GameObject* Box(kvx::Transform* parent, const std::string& name, Vector2 size) {
+// A dialogue box; framed, as on the world tab, where it covers much of the info box.
+GameObject* Box(kvx::Transform* parent, const std::string& name, Vector2 size, bool framed = false) {
     kvx::RectTransform* box = Rect(name, parent, {0, 0}, size);
-    Panel(box->gameObject(), {0.12f, 0.14f, 0.20f, 1});
+    Panel(box->gameObject(), framed ? palette::kGrey : kvx::Color{0.12f, 0.14f, 0.20f, 1});
+    if (framed) {
+        kvx::RectTransform* face = Rect("Face", &box->transform(), {0, 0}, {size.x - 12, size.y - 12});
+        Panel(face->gameObject(), {0.18f, 0.21f, 0.30f, 1});
+    }
     box->gameObject().SetActive(false);
     return &box->gameObject();
 }
@@ -119,16 +124,18 @@ void BuildInfo(kvx::Transform* parent, LevelMenu& m) {
     MakeButton(&up->transform(), "Deny", {"CANCEL", "やめる", "CANCELAR"}, {160, -110}, {280, 100}, palette::kGrey,
                On(m, &LevelMenu::UploadDeny), 36);
 
-    GameObject* refuse = Box(t, "Cancel Box", {900, 340});
+    // The refusal hides the status lines and the upper buttons whole: an edge across a line
+    // would leave half of it showing, as if it were the box's own text.
+    GameObject* refuse = Box(t, "Cancel Box", {1060, 480}, true);
     m.cancelBox = refuse;
     auto reasons = UploadRefusals();
     reasons.resize(4);  // the level's own; the world tab adds its two
-    m.cancelText = Label(&refuse->transform(), "Reason", reasons[0], {0, 60}, {840, 140}, 34, palette::kWhite);
+    m.cancelText = Label(&refuse->transform(), "Reason", reasons[0], {0, 70}, {960, 160}, 34, palette::kWhite);
     for (std::size_t i = 1; i < reasons.size(); ++i) AddEntry(*m.cancelText, reasons[i]);
     // The menu writes the reason before it shows the box: entry 0 at the box's first frame
     // would overwrite it.
     m.cancelText->initText = false;
-    MakeButton(&refuse->transform(), "OK", Same("OK"), {0, -100}, {240, 90}, palette::kGrey,
+    MakeButton(&refuse->transform(), "OK", Same("OK"), {0, -130}, {240, 90}, palette::kGrey,
                On(m, &LevelMenu::UploadDeny), 36);
 }
 

@@ -14,6 +14,7 @@
 
 namespace kvx {
 class Dropdown;
+class Image;
 }
 
 namespace scenes::title {
@@ -24,6 +25,10 @@ inline const kvx::Color kOpaquePanel{0.16f, 0.18f, 0.26f, 1};
 // An empty label the code fills in (its texts are not set by the language).
 KVXText* Blank(kvx::Transform* parent, const std::string& name, kvx::Vector2 pos, kvx::Vector2 size, int fontSize,
                kvx::Color color = palette::kWhite);
+// The like button of an information box: a star over its caption. The star's face, a
+// gold star over the outline, is returned for the code to colour: shown once liked, clear
+// before.
+kvx::Image* LikeButton(kvx::Transform* parent, kvx::Vector2 pos, std::function<void()> click);
 // A sort drop-down with the four orders, starting at "newest".
 kvx::Dropdown* SortDropdown(kvx::Transform* parent, const std::string& name, const std::array<const char*, 4>& entries,
                             std::function<void(int)> changed);

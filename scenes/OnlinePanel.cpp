@@ -196,9 +196,7 @@ void BuildLevelInfo(kvx::Transform* canvas, OnlineMenu& om) {
     }
 
     const kvx::Handle<OnlineMenu> h(&om);
-    kvx::Button* like = MakeButton(root, "Like", {"LIKE", "いいね", "ME GUSTA"}, {520, 35}, {160, 110},
-                                   palette::kGrey, [h] { if (h) h->LikeLevel(); }, 30);
-    om.likeImage = like->gameObject().GetComponent<kvx::Image>();
+    om.likeImage = LikeButton(root, {520, 35}, [h] { if (h) h->LikeLevel(); });
     KVXText* cleared = Label(root, "Cleared", {"CLEARED!", "クリア!", "¡SUPERADO!"}, {250, -60}, {400, 50}, 34,
                              palette::kGreen);
     om.winIcon = &cleared->gameObject();

@@ -72,9 +72,7 @@ void BuildInfo(kvx::Transform* menuRoot, WorldPanel& wp) {
         *stats[i] = Blank(root, "Stat", {x, -70}, {160, 50}, 40);
     }
     const kvx::Handle<WorldPanel> h(&wp);
-    kvx::Button* like = MakeButton(root, "Like", {"LIKE", "いいね", "ME GUSTA"}, {470, -50}, {160, 110},
-                                   palette::kGrey, [h] { if (h) h->LikeWorld(); }, 30);
-    wp.likeImage = like->gameObject().GetComponent<kvx::Image>();
+    wp.likeImage = LikeButton(root, {470, -50}, [h] { if (h) h->LikeWorld(); });
     KVXText* cleared = Label(root, "Cleared", {"CLEARED!", "クリア!", "¡SUPERADO!"}, {170, -130}, {400, 50}, 34,
                              palette::kGreen);
     wp.winIcon = &cleared->gameObject();

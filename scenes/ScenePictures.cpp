@@ -27,6 +27,29 @@ kvx::Color32 HeroPixel(float x, float y) {
     return {250, 150, 60, 255};
 }
 
+// A five-pointed star: along each direction, the distance to the straight edge between
+// the nearest outer and inner points. A dark gold rim round a gold face, or the rim alone.
+kvx::Color32 StarPixel(float x, float y, bool face) {
+    constexpr float kPi = 3.14159265f, kOuter = 0.95f, kInner = 0.42f, kHalf = kPi / 5;
+    const float r = std::sqrt(x * x + y * y);
+    const float a = std::atan2(x, y) + 2 * kPi;  // 0 at the top point
+    const float t = std::abs(std::fmod(a + kHalf, 2 * kHalf) - kHalf);  // 0 at a point, kHalf between
+    const float edge = kOuter * kInner * std::sin(kHalf) / (kOuter * std::sin(t) + kInner * std::sin(kHalf - t));
+    if (r > edge) return {0, 0, 0, 0};
+    if (r > edge - 0.09f) return {170, 110, 10, 255};
+    return face ? kvx::Color32{255, 215, 50, 255} : kvx::Color32{0, 0, 0, 0};
+}
+
+std::shared_ptr<kvx::Sprite> MakeStar(bool face) {
+    constexpr int kSize = 96;
+    auto tex = Paint(kSize, kSize, [face](int x, int y) {
+        return StarPixel((static_cast<float>(x) + 0.5f) / kSize * 2 - 1, (static_cast<float>(y) + 0.5f) / kSize * 2 - 1,
+                         face);
+    });
+    tex->SetFilterMode(kvx::FilterMode::Bilinear);
+    return kvx::Sprite::Create(tex, {0.5f, 0.5f}, static_cast<float>(kSize));
+}
+
 }  // namespace
 
 std::shared_ptr<kvx::Sprite> RoundedSprite() {
@@ -59,6 +82,11 @@ std::shared_ptr<kvx::Sprite> HeroFace() {
         return kvx::Sprite::Create(tex, {0.5f, 0.5f}, static_cast<float>(kSize));
     }();
     return sprite;
+}
+
+std::shared_ptr<kvx::Sprite> StarSprite(bool filled) {
+    static const std::shared_ptr<kvx::Sprite> whole = MakeStar(true), rim = MakeStar(false);
+    return filled ? whole : rim;
 }
 
 void ShowCatalogueIcons(std::unordered_map<int, kvx::Handle<kvx::GameObject>>& proxies, bool (*isKind)(int)) {

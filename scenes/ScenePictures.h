@@ -1,7 +1,7 @@
 #pragma once
 // Small pictures the scene builders draw at run time: a texture painted pixel by pixel,
 // the white rounded square that panels and keys are nine-sliced from, the hero's face,
-// and catalogue icons on editor proxies.
+// the like star, and catalogue icons on editor proxies.
 #include <memory>
 #include <unordered_map>
 
@@ -49,6 +49,9 @@ std::shared_ptr<kvx::Sprite> RoundedSprite();
 
 // The hero as a round face looking at the player (end-of-level and title cards).
 std::shared_ptr<kvx::Sprite> HeroFace();
+
+// A gold star with a dark rim (a like), or its rim alone, the same size: an outline.
+std::shared_ptr<kvx::Sprite> StarSprite(bool filled);
 
 // Each editor proxy of an item `isKind` takes shows the item's catalogue icon, untinted,
 // where the catalogue has one; the others keep their picture.

@@ -1,7 +1,5 @@
 #include "scenes/WinPanel.h"
 
-#include <cmath>
-
 #include "_Scripts/data/KVXText.h"
 #include "_Scripts/frontend/NextLevelFetch.h"
 #include "_Scripts/frontend/WinMenu.h"
@@ -20,30 +18,6 @@ using namespace scenes::title;
 
 namespace scenes {
 namespace {
-
-constexpr float kPi = 3.14159265f;
-
-std::shared_ptr<Sprite> Picture(int size, Color32 (*pixel)(float x, float y)) {
-    auto tex = Paint(size, size, [&](int x, int y) {
-        return pixel((static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2 - 1,
-                     (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2 - 1);
-    });
-    tex->SetFilterMode(FilterMode::Bilinear);
-    return Sprite::Create(tex, {0.5f, 0.5f}, static_cast<float>(size));
-}
-
-// A five-pointed star: along each direction, the distance to the straight edge between
-// the nearest outer and inner points.
-Color32 StarPixel(float x, float y) {
-    constexpr float kOuter = 0.95f, kInner = 0.42f, kHalf = kPi / 5;
-    const float r = std::sqrt(x * x + y * y);
-    const float a = std::atan2(x, y) + 2 * kPi;  // 0 at the top point
-    const float t = std::abs(std::fmod(a + kHalf, 2 * kHalf) - kHalf);  // 0 at a point, kHalf between
-    const float edge = kOuter * kInner * std::sin(kHalf) / (kOuter * std::sin(t) + kInner * std::sin(kHalf - t));
-    if (r > edge) return {0, 0, 0, 0};
-    if (r > edge - 0.09f) return {170, 110, 10, 255};
-    return {255, 215, 50, 255};
-}
 
 Image* PictureAt(const char* name, Transform* parent, Vector2 pos, Vector2 size, std::shared_ptr<Sprite> sprite) {
     RectTransform* rt = title::Rect(name, parent, pos, size);
@@ -82,7 +56,7 @@ WinMenu* BuildWinPanel(PlayMode& playMode, Canvas& canvas) {
 
     Button* star = MakeButton(p, "Star", Words{}, {-WinMenu::kStarShift, 45}, {170, 170}, palette::kWhite,
                               [h] { if (WinMenu* m = h.get()) m->LikeLevel(); });
-    star->gameObject().GetComponent<Image>()->SetSprite(Picture(96, StarPixel));
+    star->gameObject().GetComponent<Image>()->SetSprite(StarSprite(true));
     menu->starButton = &star->gameObject();
     menu->starText = &Label(p, "Star Caption", {"Like this level", "いいね!", "Me gusta este nivel"},
                             {-WinMenu::kStarShift, -60}, {320, 50}, 30, palette::kWhite)->gameObject();

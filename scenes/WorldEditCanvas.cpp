@@ -36,6 +36,7 @@ constexpr float kButtonStep = 138;
 constexpr float kTabWidth = 760, kTabHeight = 380;
 constexpr int kTabCaption = 34;
 const Color kBar{0.12f, 0.14f, 0.20f, 0.94f};
+const Color kMenu{0.12f, 0.14f, 0.20f, 1};  // the pause menu: no map through its text
 const Color kSlot{0.26f, 0.30f, 0.40f, 1};
 
 using Ed = Handle<WorldEditor>;
@@ -332,7 +333,7 @@ void BuildTopAndArrows(Transform* tools, WorldEditor& e, GraphicRaycaster* rayca
 
 void BuildPauseMenu(Transform* root, WorldEditor& e) {
     RectTransform* menu = title::Rect("Pause Menu", root, {0, 0}, {720, 700});
-    Panel(menu->gameObject(), kBar)->SetRaycastTarget(true);
+    Panel(menu->gameObject(), kMenu)->SetRaycastTarget(true);
     Transform* m = &menu->transform();
     KVXText* heading = Label(m, "Title", {"PAUSED", "ポーズ", "PAUSA"}, {0, 280}, {600, 80}, 54, palette::kButton);
     Button* save = MakeButton(m, "Save", {"SAVE", "セーブ", "GUARDAR"}, {0, 160}, {420, 100}, palette::kGreen,
@@ -361,7 +362,8 @@ void BuildPauseMenu(Transform* root, WorldEditor& e) {
                      &back->gameObject(), &saveText->gameObject()};
 
     RectTransform* box = title::Rect("Exit Menu", m, {0, -20}, {640, 340});
-    Panel(box->gameObject(), Color(0.3f, 0.1f, 0.12f, 0.98f))->SetRaycastTarget(true);
+    // Opaque: the menu's own buttons under it would show through the question.
+    Panel(box->gameObject(), Color(0.3f, 0.1f, 0.12f, 1))->SetRaycastTarget(true);
     KVXText* question = Label(&box->transform(), "Question", {"LEAVE WITHOUT SAVING?", "セーブ しないで でる?", "¿SALIR SIN GUARDAR?"},
                               {0, 80}, {600, 80}, 36, palette::kWhite);
     AddEntry(*question, {"LEAVE THE EDITOR?", "エディターを でる?", "¿SALIR DEL EDITOR?"});

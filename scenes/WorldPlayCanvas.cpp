@@ -36,6 +36,7 @@ namespace {
 
 constexpr float kFigureSpeed = 8;  // units per second: four cells a second
 const Color kBar{0.12f, 0.14f, 0.20f, 0.94f};
+const Color kMenu{0.12f, 0.14f, 0.20f, 1};  // the pause menu: no map through its text
 
 template <class F>
 std::function<void()> On(WorldPlay& play, F f) {
@@ -269,6 +270,7 @@ WorldPlay* BuildWorldPlay(WorldEditor& editor, WorldGame& hub, Camera& cam) {
 
     // The pause menu of play only.
     GameObject* menu = PanelAt(r, "Pause Menu", {0, 0}, {620, 420}, {0.5f, 0.5f});
+    menu->GetComponent<Image>()->SetColor(kMenu);
     Label(&menu->transform(), "Title", {"PAUSED", "ポーズ", "PAUSA"}, {0, 140}, {560, 80}, 54, palette::kButton);
     MakeButton(&menu->transform(), "Back", {"BACK", "もどる", "VOLVER"}, {0, 10}, {420, 100}, palette::kGrey,
                On(*play, [](WorldPlay& p) { p.PauseButton(); }), 40);

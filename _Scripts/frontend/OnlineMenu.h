@@ -66,7 +66,7 @@ public:
     kvx::Handle<kvx::GameObject> levelInfo;
     std::shared_ptr<kvx::Texture> bigThumb;
     kvx::Handle<kvx::Image> likeImage;
-    kvx::Color likeOn{1, 0.8f, 0.1f, 1}, likeOff{0.55f, 0.55f, 0.6f, 1};
+    kvx::Color likeOn{1, 1, 1, 1}, likeOff{1, 1, 1, 0};  // the like star's face: shown, or clear (its outline)
     kvx::Handle<kvx::GameObject> winIcon;
     kvx::Handle<KVXText> titleText, creatorText, levelIdText, downloadText, likeText, clearText, versionText;
     kvx::Handle<kvx::Button> saveButton;

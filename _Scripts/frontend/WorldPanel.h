@@ -48,7 +48,7 @@ public:
     kvx::Handle<kvx::GameObject> worldInfo, winIcon;
     kvx::Handle<KVXText> titleText, creatorText, idText, descText, downloadText, likeText, clearText;
     kvx::Handle<kvx::Image> likeImage;
-    kvx::Color likeOn{1, 0.8f, 0.1f, 1}, likeOff{0.55f, 0.55f, 0.6f, 1};
+    kvx::Color likeOn{1, 1, 1, 1}, likeOff{1, 1, 1, 0};  // the like star's face: shown, or clear (its outline)
     kvx::Handle<kvx::RawImage> bigThumb;
     kvx::Handle<kvx::Button> saveButton;
     kvx::Handle<KVXText> saveText;  // entry 0 "save", entry 1 "saved"

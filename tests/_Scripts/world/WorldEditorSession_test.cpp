@@ -2,13 +2,20 @@
 // timing, dropping carried objects, map switching, key bindings and the test-play hand-over.
 #include "tests/_Scripts/world/WorldTestSupport.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "_Scripts/_World/IWorldPlay.h"
+#include "_Scripts/_World/WorldPlay.h"
 #include "_Scripts/data/PlayerProfile.h"
 #include "_Scripts/data/SaveLoad.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
+#include "scenes/WorldTour.h"
 
 using namespace worldtest;
 using kvx::Vector2Int;
@@ -304,6 +311,54 @@ TEST_F(WorldTest, ThePauseMenuFitsItsShownControls) {
         e.PauseButton();
     }
     GameVar::worldNumber = -1;
+}
+
+// The pause menus over the map, and the leave question over the editor's menu, hide what
+// lies under them: on screen each panel is one colour wherever its own shown texts and
+// buttons are not.
+TEST_F(WorldTest, PauseMenusAndTheLeaveQuestionHideWhatIsUnder) {
+    const auto rectOf = [](const kvx::GameObject& o) { return o.GetComponent<kvx::RectTransform>()->worldRect(); };
+    const auto seeThrough = [&](const kvx::GameObject& panel) {
+        session->RunFrames(2);
+        const std::shared_ptr<kvx::Texture> frame = session->engine().GetSystem<kvx::RenderSystem>()->CaptureFrame();
+        const kvx::Rect box = rectOf(panel);
+        std::vector<kvx::Rect> own;
+        for (kvx::Transform* t : panel.transform().children())
+            if (t->gameObject().activeSelf()) own.push_back(rectOf(t->gameObject()));
+        constexpr int kCorner = 12;  // the rounded corners show what is under them
+        const int x0 = static_cast<int>(box.xMin()) + kCorner, x1 = static_cast<int>(box.xMax()) - kCorner;
+        const int y0 = static_cast<int>(box.yMin()) + kCorner, y1 = static_cast<int>(box.yMax()) - kCorner;
+        const kvx::Color32 face = frame->GetPixel32(x0, static_cast<int>(box.center().y));
+        int differing = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const kvx::Vector2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+                if (std::any_of(own.begin(), own.end(), [&](const kvx::Rect& r) { return r.Contains(p); })) continue;
+                const kvx::Color32 c = frame->GetPixel32(x, y);
+                differing += c.r != face.r || c.g != face.g || c.b != face.b;
+            }
+        return differing;
+    };
+    // The tour's first map, paths and objects under the menus' places.
+    const auto start = [&] {
+        session = std::make_unique<scenes::WorldEditScenario>(scenes::WorldEditOptions{1280, 720, true}, folder);
+        return scenes::SaveWorldTour(0);
+    };
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(session->Open(0));
+    WorldEditor& e = ed();
+    e.PauseButton();
+    EXPECT_EQ(seeThrough(*e.pauseMenu), 0) << "the editor's pause menu";
+    e.OpenExitMenu();
+    EXPECT_EQ(seeThrough(*e.exitMenu), 0) << "the leave question";
+
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(session->OpenForPlay(0));
+    auto& play = *dynamic_cast<WorldPlay*>(session->hub()->worldPlay.get());
+    for (int i = 0; i < 60 && play.IntroShowing(); ++i) session->RunFrames(10);
+    play.PauseButton();
+    ASSERT_TRUE(play.PauseOpen());
+    EXPECT_EQ(seeThrough(*play.pauseMenu), 0) << "world play's pause menu";
 }
 
 TEST_F(WorldTest, RocketsToMissingMapsLeaveOnlyInPlay) {

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/io/Base64.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "tests/_Scripts/frontend/online/OnlineTestSupport.h"
 
@@ -161,6 +162,32 @@ TEST_F(OnlineMenuTest, LikeAppliesToTheLevelItWasSentFor) {
     menu->LikeLevel();
     ASSERT_TRUE(Pump([&] { return menu->profile.LikedLevels().size() == 2; }));
     EXPECT_EQ(menu->likeImage->color(), menu->likeOn);
+}
+
+// On screen the like star is an outline until the like took, then a gold star: the share
+// of gold pixels over the star's square.
+TEST_F(OnlineMenuTest, TheLikeStarTurnsGoldOnlyOnceLiked) {
+    Seed("HILLS");
+    OpenOnline();
+    ASSERT_TRUE(ListDone());
+    menu->OpenLevelInfo(0);
+    ASSERT_TRUE(Pump([&] { return Shown(menu->levelInfo) && !menu->downloadText->text().empty(); }));
+    const auto gold = [&] {
+        Frames(2);
+        const std::shared_ptr<kvx::Texture> frame = engine->GetSystem<kvx::RenderSystem>()->CaptureFrame();
+        const kvx::Rect r = menu->likeImage->gameObject().GetComponent<kvx::RectTransform>()->worldRect();
+        int golden = 0, all = 0;
+        for (int y = static_cast<int>(r.yMin()); y < static_cast<int>(r.yMax()); ++y)
+            for (int x = static_cast<int>(r.xMin()); x < static_cast<int>(r.xMax()); ++x, ++all) {
+                const kvx::Color32 c = frame->GetPixel32(x, y);
+                golden += c.r > 200 && c.g > 150 && c.b < 120;
+            }
+        return all ? static_cast<float>(golden) / static_cast<float>(all) : 0.0f;
+    };
+    EXPECT_LT(gold(), 0.02f);
+    menu->LikeLevel();
+    ASSERT_TRUE(Pump([&] { return menu->profile.LikedLevels().size() == 1; }));
+    EXPECT_GT(gold(), 0.15f);
 }
 
 TEST_F(OnlineMenuTest, SavedOnlyWhenKeptInASlot) {

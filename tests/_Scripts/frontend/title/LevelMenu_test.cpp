@@ -2,6 +2,7 @@
 // uploads through the local protocol server.
 #include "tests/_Scripts/frontend/title/TitleTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -10,6 +11,7 @@
 #include "engine/io/Png.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "tests/_Scripts/frontend/FrontendTestSupport.h"
 
@@ -323,6 +325,49 @@ TEST_F(LibraryUploadTest, RefusalsShowTheirReason) {
         EXPECT_FALSE(menu.cancelBox->activeSelf());
         menu.CloseLevelinfo();
     }
+}
+
+// The refusal box opens over the info box: each text of the info it overlaps lies under it
+// whole (an edge across "CLEARED? NO" left half the line showing, as if the box's own),
+// and every reason fits the box's text, in each language and on a 16:9 and a 4:3 screen.
+TEST_F(LibraryUploadTest, TheRefusalHidesWholeLinesAndItsReasonsFit) {
+    SaveName("Rosa");
+    AddLevel(0, "HILLS", false);  // not cleared
+    const auto inside = [](const kvx::Rect& outer, const kvx::Rect& r) {
+        return r.xMin() >= outer.xMin() && r.xMax() <= outer.xMax() && r.yMin() >= outer.yMin() && r.yMax() <= outer.yMax();
+    };
+    // Where a centred text's lines are drawn, in screen pixels.
+    const auto drawn = [](kvx::Text& t) {
+        const auto* rt = t.gameObject().GetComponent<kvx::RectTransform>();
+        const kvx::Rect local = rt->rect(), screen = rt->worldRect();
+        const float scale = screen.width / local.width;
+        const kvx::Vector2 size{std::min(t.preferredWidth(), local.width) * scale,
+                                std::min(t.preferredHeight(), local.height) * scale};
+        return kvx::Rect{screen.center().x - size.x / 2, screen.center().y - size.y / 2, size.x, size.y};
+    };
+    for (const std::string language : {"en", "ja", "es"})
+        for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{960, 720}}) {
+            SCOPED_TRACE(language + " " + std::to_string(w));
+            engine.reset();
+            StartTitle(language, w, h);
+            LevelMenu& menu = Library();
+            menu.OpenLevelInfo(0);
+            menu.UploadDialogue();
+            Frames(2);
+            ASSERT_TRUE(menu.cancelBox->activeSelf());
+            const kvx::Rect box = menu.cancelBox->GetComponent<kvx::RectTransform>()->worldRect();
+            for (kvx::Text* t : menu.levelInfo->GetComponentsInChildren<kvx::Text>()) {
+                if (t->text().empty() || t->transform().IsChildOf(&menu.cancelBox->transform())) continue;
+                const kvx::Rect r = drawn(*t);
+                EXPECT_TRUE(!box.Overlaps(r) || inside(box, r)) << t->text();
+            }
+            auto* reason = menu.cancelText->gameObject().GetComponent<kvx::Text>();
+            for (int i = 0; i < 4; ++i) {
+                menu.cancelText->SetText(i);
+                EXPECT_LE(reason->preferredHeight(), reason->gameObject().GetComponent<kvx::RectTransform>()->rect().height)
+                    << reason->text();
+            }
+        }
 }
 
 TEST_F(LibraryUploadTest, SecondUploadAfterALostAnswerAndAFailedOne) {
