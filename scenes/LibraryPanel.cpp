@@ -100,33 +100,34 @@ void BuildInfo(kvx::Transform* parent, LevelMenu& m) {
                On(m, &LevelMenu::CloseLevelinfo), 32);
     m.levelNeededButtons = {&play->gameObject(), &edit->gameObject(), &upload->gameObject(), &bug->gameObject()};
 
-    GameObject* del = Box(t, "Delete Box", {760, 320});
+    // The info's question boxes hide its status lines and upper buttons whole: an edge
+    // across a line would leave half of it showing, as if it were the box's own text.
+    const Vector2 question{1060, 480};
+    GameObject* del = Box(t, "Delete Box", question, true);
     m.deleteBox = del;
     m.deleteConfirmText = Entries(&del->transform(), "Question",
                                   {{"DELETE THIS LEVEL?", "このレベルをけしますか?", "¿BORRAR ESTE NIVEL?"},
                                    {"DELETE THIS WORLD?", "このワールドをけしますか?", "¿BORRAR ESTE MUNDO?"}},
-                                  {0, 70}, {700, 80}, 40);
+                                  {0, 70}, {960, 80}, 40);
     MakeButton(&del->transform(), "Yes", {"DELETE", "けす", "BORRAR"}, {-150, -70}, {240, 100}, palette::kRed,
                On(m, &LevelMenu::DeleteConfirm), 36);
     MakeButton(&del->transform(), "No", {"KEEP", "やめる", "CONSERVAR"}, {150, -70}, {240, 100}, palette::kGrey,
                On(m, &LevelMenu::DeleteDeny), 36);
 
-    GameObject* up = Box(t, "Upload Box", {820, 380});
+    GameObject* up = Box(t, "Upload Box", question, true);
     m.uploadBox = up;
     Label(&up->transform(), "Question", {"UPLOAD THIS LEVEL?", "このレベルを アップロードしますか?", "¿PUBLICAR ESTE NIVEL?"},
-          {0, 120}, {760, 70}, 40, palette::kWhite);
-    m.uploadToggle = MakeToggle(&up->transform(), "Allow Other Maps", {-300, 20});
+          {0, 120}, {1000, 70}, 36, palette::kWhite);
+    m.uploadToggle = MakeToggle(&up->transform(), "Allow Other Maps", {-350, 20});
     Label(&up->transform(), "Allow Label",
           {"OTHERS MAY PUT IT ON THEIR WORLDS", "ほかの人のワールドにつかってOK", "OTROS PUEDEN USARLO EN SUS MUNDOS"},
-          {60, 20}, {620, 60}, 28, palette::kWhite, false);
-    MakeButton(&up->transform(), "Confirm", {"UPLOAD", "アップロード", "PUBLICAR"}, {-160, -110}, {280, 100},
+          {80, 20}, {760, 60}, 28, palette::kWhite, false);
+    MakeButton(&up->transform(), "Confirm", {"UPLOAD", "アップロード", "PUBLICAR"}, {-215, -110}, {400, 100},
                palette::kBlue, On(m, &LevelMenu::UploadConfirm), 36);
-    MakeButton(&up->transform(), "Deny", {"CANCEL", "やめる", "CANCELAR"}, {160, -110}, {280, 100}, palette::kGrey,
+    MakeButton(&up->transform(), "Deny", {"CANCEL", "やめる", "CANCELAR"}, {215, -110}, {400, 100}, palette::kGrey,
                On(m, &LevelMenu::UploadDeny), 36);
 
-    // The refusal hides the status lines and the upper buttons whole: an edge across a line
-    // would leave half of it showing, as if it were the box's own text.
-    GameObject* refuse = Box(t, "Cancel Box", {1060, 480}, true);
+    GameObject* refuse = Box(t, "Cancel Box", question, true);
     m.cancelBox = refuse;
     auto reasons = UploadRefusals();
     reasons.resize(4);  // the level's own; the world tab adds its two

@@ -327,12 +327,13 @@ TEST_F(LibraryUploadTest, RefusalsShowTheirReason) {
     }
 }
 
-// The refusal box opens over the info box: each text of the info it overlaps lies under it
-// whole (an edge across "CLEARED? NO" left half the line showing, as if the box's own),
-// and every reason fits the box's text, in each language and on a 16:9 and a 4:3 screen.
-TEST_F(LibraryUploadTest, TheRefusalHidesWholeLinesAndItsReasonsFit) {
+// The level info's question boxes open over it: each text of the info a box overlaps lies
+// under it whole (an edge across "CLEARED? NO" left half the line showing, as if the box's
+// own), and every refusal fits the box's text, in each language on a 16:9 and a 4:3 screen.
+TEST_F(LibraryUploadTest, InfoBoxesHideWholeLinesAndTheRefusalsFit) {
     SaveName("Rosa");
     AddLevel(0, "HILLS", false);  // not cleared
+    AddLevel(1, "PEAKS", false, true);
     const auto inside = [](const kvx::Rect& outer, const kvx::Rect& r) {
         return r.xMin() >= outer.xMin() && r.xMax() <= outer.xMax() && r.yMin() >= outer.yMin() && r.yMax() <= outer.yMax();
     };
@@ -345,29 +346,44 @@ TEST_F(LibraryUploadTest, TheRefusalHidesWholeLinesAndItsReasonsFit) {
                                 std::min(t.preferredHeight(), local.height) * scale};
         return kvx::Rect{screen.center().x - size.x / 2, screen.center().y - size.y / 2, size.x, size.y};
     };
+    struct Case {
+        const char* box;
+        int slot;
+        void (LevelMenu::*open)();
+        kvx::Handle<kvx::GameObject> LevelMenu::*shown;
+    };
+    const Case cases[] = {
+        {"refusal", 0, &LevelMenu::UploadDialogue, &LevelMenu::cancelBox},
+        {"upload", 1, &LevelMenu::UploadDialogue, &LevelMenu::uploadBox},
+        {"delete", 0, &LevelMenu::DeleteDialogue, &LevelMenu::deleteBox},
+    };
     for (const std::string language : {"en", "ja", "es"})
-        for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{960, 720}}) {
-            SCOPED_TRACE(language + " " + std::to_string(w));
-            engine.reset();
-            StartTitle(language, w, h);
-            LevelMenu& menu = Library();
-            menu.OpenLevelInfo(0);
-            menu.UploadDialogue();
-            Frames(2);
-            ASSERT_TRUE(menu.cancelBox->activeSelf());
-            const kvx::Rect box = menu.cancelBox->GetComponent<kvx::RectTransform>()->worldRect();
-            for (kvx::Text* t : menu.levelInfo->GetComponentsInChildren<kvx::Text>()) {
-                if (t->text().empty() || t->transform().IsChildOf(&menu.cancelBox->transform())) continue;
-                const kvx::Rect r = drawn(*t);
-                EXPECT_TRUE(!box.Overlaps(r) || inside(box, r)) << t->text();
+        for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{960, 720}})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(language + " " + std::to_string(w) + " " + c.box);
+                engine.reset();
+                StartTitle(language, w, h);
+                LevelMenu& menu = Library();
+                menu.OpenLevelInfo(c.slot);
+                (menu.*c.open)();
+                Frames(2);
+                kvx::GameObject* shown = (menu.*c.shown).get();
+                ASSERT_TRUE(shown->activeSelf());
+                const kvx::Rect box = shown->GetComponent<kvx::RectTransform>()->worldRect();
+                for (kvx::Text* t : menu.levelInfo->GetComponentsInChildren<kvx::Text>()) {
+                    if (t->text().empty() || t->transform().IsChildOf(&shown->transform())) continue;
+                    const kvx::Rect r = drawn(*t);
+                    EXPECT_TRUE(!box.Overlaps(r) || inside(box, r)) << t->text();
+                }
+                if (shown != menu.cancelBox.get()) continue;
+                auto* reason = menu.cancelText->gameObject().GetComponent<kvx::Text>();
+                for (int i = 0; i < 4; ++i) {
+                    menu.cancelText->SetText(i);
+                    EXPECT_LE(reason->preferredHeight(),
+                              reason->gameObject().GetComponent<kvx::RectTransform>()->rect().height)
+                        << reason->text();
+                }
             }
-            auto* reason = menu.cancelText->gameObject().GetComponent<kvx::Text>();
-            for (int i = 0; i < 4; ++i) {
-                menu.cancelText->SetText(i);
-                EXPECT_LE(reason->preferredHeight(), reason->gameObject().GetComponent<kvx::RectTransform>()->rect().height)
-                    << reason->text();
-            }
-        }
 }
 
 TEST_F(LibraryUploadTest, SecondUploadAfterALostAnswerAndAFailedOne) {
