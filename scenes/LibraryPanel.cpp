@@ -31,18 +31,6 @@ std::function<void()> On(LevelMenu& m, Call call) {
     };
 }
 
-// A dialogue box; framed, as on the world tab, where it covers much of the info box.
-GameObject* Box(kvx::Transform* parent, const std::string& name, Vector2 size, bool framed = false) {
-    kvx::RectTransform* box = Rect(name, parent, {0, 0}, size);
-    Panel(box->gameObject(), framed ? palette::kGrey : kvx::Color{0.12f, 0.14f, 0.20f, 1});
-    if (framed) {
-        kvx::RectTransform* face = Rect("Face", &box->transform(), {0, 0}, {size.x - 12, size.y - 12});
-        Panel(face->gameObject(), {0.18f, 0.21f, 0.30f, 1});
-    }
-    box->gameObject().SetActive(false);
-    return &box->gameObject();
-}
-
 KVXText* Entries(kvx::Transform* parent, const std::string& name, std::initializer_list<Words> entries, Vector2 pos,
                  Vector2 size, int fontSize) {
     auto it = entries.begin();
@@ -67,7 +55,7 @@ void BuildSquareTemplate(kvx::Transform* parent, LevelMenu& m) {
 }
 
 void BuildInfo(kvx::Transform* parent, LevelMenu& m) {
-    GameObject* info = Box(parent, "Level Info", {1180, 700});
+    GameObject* info = LibraryBox(parent, "Level Info", {1180, 700}, false);
     m.levelInfo = info;
     kvx::Transform* t = &info->transform();
     kvx::RectTransform* plate = Rect("Name Plate", t, {0, 290}, {1120, 90});
@@ -103,7 +91,7 @@ void BuildInfo(kvx::Transform* parent, LevelMenu& m) {
     // The info's question boxes hide its status lines and upper buttons whole: an edge
     // across a line would leave half of it showing, as if it were the box's own text.
     const Vector2 question{1060, 480};
-    GameObject* del = Box(t, "Delete Box", question, true);
+    GameObject* del = LibraryBox(t, "Delete Box", question, true);
     m.deleteBox = del;
     m.deleteConfirmText = Entries(&del->transform(), "Question",
                                   {{"DELETE THIS LEVEL?", "このレベルをけしますか?", "¿BORRAR ESTE NIVEL?"},
@@ -114,7 +102,7 @@ void BuildInfo(kvx::Transform* parent, LevelMenu& m) {
     MakeButton(&del->transform(), "No", {"KEEP", "やめる", "CONSERVAR"}, {150, -70}, {240, 100}, palette::kGrey,
                On(m, &LevelMenu::DeleteDeny), 36);
 
-    GameObject* up = Box(t, "Upload Box", question, true);
+    GameObject* up = LibraryBox(t, "Upload Box", question, true);
     m.uploadBox = up;
     Label(&up->transform(), "Question", {"UPLOAD THIS LEVEL?", "このレベルを アップロードしますか?", "¿PUBLICAR ESTE NIVEL?"},
           {0, 120}, {1000, 70}, 36, palette::kWhite);
@@ -127,7 +115,7 @@ void BuildInfo(kvx::Transform* parent, LevelMenu& m) {
     MakeButton(&up->transform(), "Deny", {"CANCEL", "やめる", "CANCELAR"}, {215, -110}, {400, 100}, palette::kGrey,
                On(m, &LevelMenu::UploadDeny), 36);
 
-    GameObject* refuse = Box(t, "Cancel Box", question, true);
+    GameObject* refuse = LibraryBox(t, "Cancel Box", question, true);
     m.cancelBox = refuse;
     auto reasons = UploadRefusals();
     reasons.resize(4);  // the level's own; the world tab adds its two
@@ -141,7 +129,7 @@ void BuildInfo(kvx::Transform* parent, LevelMenu& m) {
 }
 
 void BuildRefresh(kvx::Transform* parent, LevelMenu& m) {
-    GameObject* box = Box(parent, "Refresh Box", {860, 320});
+    GameObject* box = LibraryBox(parent, "Refresh Box", {860, 320}, false);
     m.refreshBox = box;
     KVXText* text = Label(&box->transform(), "Text", Same("RELOADING LEVELS..."), {0, 60}, {800, 100}, 40,
                           palette::kWhite);

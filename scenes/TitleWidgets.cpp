@@ -64,6 +64,17 @@ kvx::Image* Panel(kvx::GameObject& on, kvx::Color color) {
     return image;
 }
 
+kvx::GameObject* LibraryBox(kvx::Transform* parent, const std::string& name, kvx::Vector2 size, bool framed) {
+    kvx::RectTransform* box = Rect(name, parent, {0, 0}, size);
+    Panel(box->gameObject(), framed ? palette::kGrey : kvx::Color{0.12f, 0.14f, 0.20f, 1});
+    if (framed) {
+        kvx::RectTransform* face = Rect("Face", &box->transform(), {0, 0}, {size.x - 12, size.y - 12});
+        Panel(face->gameObject(), {0.18f, 0.21f, 0.30f, 1});
+    }
+    box->gameObject().SetActive(false);
+    return &box->gameObject();
+}
+
 void AddEntry(KVXText& text, const Words& words) {
     text.englishText.push_back(words.english);
     text.japaneseText.push_back(words.japanese);

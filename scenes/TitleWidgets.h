@@ -52,6 +52,9 @@ kvx::RectTransform* Fill(const std::string& name, kvx::Transform* parent);
 kvx::RectTransform* EdgeBar(const std::string& name, kvx::Transform* parent, float height, bool top = true);
 // A rounded panel.
 kvx::Image* Panel(kvx::GameObject& on, kvx::Color color);
+// A box of the library tabs, hidden until shown: plain, or framed so that it stands out
+// from the info box it opens over.
+kvx::GameObject* LibraryBox(kvx::Transform* parent, const std::string& name, kvx::Vector2 size, bool framed);
 // A label with its three texts (rich text off: labels may show the player's text).
 KVXText* Label(kvx::Transform* parent, const std::string& name, const Words& words, kvx::Vector2 pos,
                kvx::Vector2 size, int fontSize, kvx::Color color = palette::kDark, bool bold = true);

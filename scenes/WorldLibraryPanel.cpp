@@ -27,18 +27,6 @@ std::function<void()> On(WorldMenu& m, Call call) {
     };
 }
 
-// A dialogue box: framed, so that it stands out from the info box it opens over.
-GameObject* Box(kvx::Transform* parent, const std::string& name, Vector2 size, bool framed = true) {
-    kvx::RectTransform* box = Rect(name, parent, {0, 0}, size);
-    Panel(box->gameObject(), framed ? palette::kGrey : kvx::Color{0.12f, 0.14f, 0.20f, 1});
-    if (framed) {
-        kvx::RectTransform* face = Rect("Face", &box->transform(), {0, 0}, {size.x - 12, size.y - 12});
-        Panel(face->gameObject(), {0.18f, 0.21f, 0.30f, 1});
-    }
-    box->gameObject().SetActive(false);
-    return &box->gameObject();
-}
-
 KVXText* Blank(kvx::Transform* parent, const std::string& name, Vector2 pos, Vector2 size, int fontSize,
                kvx::Color color) {
     KVXText* t = Label(parent, name, Same(""), pos, size, fontSize, color);
@@ -63,7 +51,7 @@ void BuildSquareTemplate(kvx::Transform* parent, WorldMenu& m) {
 }
 
 void BuildUploadBoxes(kvx::Transform* t, WorldMenu& m) {
-    GameObject* up = Box(t, "Upload Box", {820, 320});
+    GameObject* up = LibraryBox(t, "Upload Box", {820, 320}, true);
     m.uploadBox = up;
     Label(&up->transform(), "Question", {"UPLOAD THIS WORLD?", "このマップを アップロードしますか?", "¿PUBLICAR ESTE MUNDO?"},
           {0, 80}, {760, 70}, 40, palette::kWhite);
@@ -72,7 +60,7 @@ void BuildUploadBoxes(kvx::Transform* t, WorldMenu& m) {
     MakeButton(&up->transform(), "Deny", {"CANCEL", "やめる", "CANCELAR"}, {160, -70}, {280, 100}, palette::kGrey,
                On(m, &WorldMenu::UploadDeny), 36);
 
-    GameObject* refuse = Box(t, "Cancel Box", {900, 340});
+    GameObject* refuse = LibraryBox(t, "Cancel Box", {900, 340}, true);
     m.cancelBox = refuse;
     const std::vector<Words> reasons = UploadRefusals();
     KVXText* reason = Label(&refuse->transform(), "Reason", reasons[0], {0, 60}, {840, 140}, 34, palette::kWhite);
@@ -82,7 +70,7 @@ void BuildUploadBoxes(kvx::Transform* t, WorldMenu& m) {
                On(m, &WorldMenu::UploadDeny), 36);
 
     // The levels-first box: the prompt with its two buttons, then the status and meter.
-    GameObject* levels = Box(t, "Upload Levels Box", {1120, 520});
+    GameObject* levels = LibraryBox(t, "Upload Levels Box", {1120, 520}, true);
     m.uploadLevelsBox = levels;
     kvx::Transform* l = &levels->transform();
     KVXText* text = Label(l, "Text",
@@ -120,7 +108,7 @@ void BuildUploadBoxes(kvx::Transform* t, WorldMenu& m) {
 }
 
 void BuildInfo(kvx::Transform* parent, WorldMenu& m) {
-    GameObject* info = Box(parent, "World Info", {1180, 700}, false);
+    GameObject* info = LibraryBox(parent, "World Info", {1180, 700}, false);
     m.worldInfo = info;
     kvx::Transform* t = &info->transform();
     kvx::RectTransform* plate = Rect("Name Plate", t, {0, 290}, {1120, 90});
@@ -148,7 +136,7 @@ void BuildInfo(kvx::Transform* parent, WorldMenu& m) {
                On(m, &WorldMenu::CloseWorldInfo), 32);
     m.infoButtons = {&play->gameObject(), &edit->gameObject(), &upload->gameObject(), &del->gameObject()};
 
-    GameObject* box = Box(t, "Delete Box", {900, 320});
+    GameObject* box = LibraryBox(t, "Delete Box", {900, 320}, true);
     m.deleteBox = box;
     m.deleteText = Blank(&box->transform(), "Question", {0, 70}, {860, 100}, 36, palette::kWhite);
     MakeButton(&box->transform(), "Yes", {"DELETE", "けす", "BORRAR"}, {-150, -70}, {240, 100}, palette::kRed,

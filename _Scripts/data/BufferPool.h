@@ -18,7 +18,7 @@ public:
     static constexpr std::size_t kKept = 6;
 
     // Plain values are kept in a buffer as they were given back, so that a writer that
-    // sets every element need not clear them first (TakeToOverwrite).
+    // sets every element need not clear them first (TakeWithOldValues).
     static constexpr bool kPlain = std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>;
 
     // An empty vector; its capacity holds at least `count` elements when a kept buffer
@@ -29,19 +29,9 @@ public:
         return out;
     }
 
-    // A vector of `count` elements for a writer that sets every one of them: in a kept
-    // buffer they hold what it last held (only elements past its old length are
-    // cleared), in a new one they are cleared.
-    static std::vector<T> TakeToOverwrite(std::size_t count)
-        requires kPlain
-    {
-        std::vector<T> out = TakeKept(count);
-        out.resize(count);
-        return out;
-    }
-
     // A kept buffer as it was given back, its old elements still in it, for a writer that
-    // overwrites them and sets the length it ends with; else (as Take) an empty vector.
+    // overwrites them and sets the length it ends with (a resize clears only elements
+    // past the old length); else (as Take) an empty vector.
     static std::vector<T> TakeWithOldValues(std::size_t count)
         requires kPlain
     {

@@ -26,7 +26,8 @@ std::optional<std::vector<int>> LayersInOrder(const Json::Table<int>& blocks) {
     constexpr int L = LevelData::kLayers;
     static constexpr int kEmpty[L] = {-1, 0, 0, -1, 0, 0, -1, 0, -1, 0, 0, 0};
     // Written in place: in a kept buffer nothing is cleared first only to be overwritten.
-    std::vector<int> layers = BufferPool<int>::TakeToOverwrite(LevelData::kCells * L);
+    std::vector<int> layers = BufferPool<int>::TakeWithOldValues(LevelData::kCells * L);
+    layers.resize(LevelData::kCells * L);
     int* const out = layers.data();
     std::size_t c = 0;  // the next cell to write
     auto emptyUpTo = [&](std::size_t cell) {
